@@ -1,0 +1,46 @@
+// Where keys and lines come from and where the screen is shown: a terminal, or a script
+// on standard input with the screen kept in memory. The console talks to either through
+// this interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screen.h"
+
+namespace zorfe {
+
+// Thrown by a read when the input has no more to give (end of a script, Ctrl-D).
+struct InputEnded {};
+
+// Thrown by a read when an interrupt, hang-up or terminate signal has arrived, or the
+// terminal went away (reported as a hang-up).
+struct Interrupted {
+    int signal;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // True for a terminal: keys come one at a time and lines are typed into the console's
+    // line editor. False for a script: keys and lines share one byte stream.
+    virtual bool interactive() const = 0;
+
+    // Brings what the operator sees up to date with the screen.
+    virtual void show(const Screen& screen) = 0;
+
+    // Waits for the next key code, 0..255 (an extended key gives 0, then its scan code).
+    // Shows the screen before waiting. Throws InputEnded or Interrupted.
+    virtual uint8_t read_key(const Screen& screen) = 0;
+
+    // Script only: the next input line with its line feed (none at the end of input or
+    // when the line is longer than the line limit). False when input has ended.
+    virtual bool read_script_line(std::string& line) = 0;
+
+    // Ends the display: a terminal is restored; a script's screen is printed as text.
+    // Safe to call more than once.
+    virtual void finish(const Screen& screen) = 0;
+};
+
+}  // namespace zorfe

@@ -1,0 +1,39 @@
+// Terminal bytes to PC key codes, in one pure, table-driven place. It reads nothing by
+// itself: it is fed bytes and told when a wait ran out, and hands out key codes.
+//
+// Printable bytes come out as themselves, Backspace and DEL as 8, Enter (CR or LF) as 13,
+// Escape as 27; cursor and function keys as 0 followed by the PC scan code, in both their
+// ESC [ and ESC O forms. Any other complete escape sequence is swallowed whole. A lone
+// Escape comes out only once the wait for a following byte has run out.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace zorfe {
+
+class KeyDecoder {
+public:
+    // How long to wait for the next byte of an escape sequence before the bytes held are
+    // taken as they stand (a lone Escape). Slow links deliver a key's bytes up to about
+    // 40 ms apart; a lone Escape must still act within 50 ms.
+    static constexpr int kEscapeWaitMs = 45;
+
+    void feed(uint8_t byte);
+    // The wait for the next byte ran out while waiting() was true.
+    void timeout();
+    // True while the bytes of an unfinished escape sequence are held.
+    bool waiting() const { return !held_.empty(); }
+    // The next decoded key code, if any.
+    std::optional<uint8_t> next();
+
+private:
+    void decide();
+
+    std::string held_;
+    std::deque<uint8_t> ready_;
+};
+
+}  // namespace zorfe

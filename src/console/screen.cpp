@@ -1,0 +1,164 @@
+#include "screen.h"
+
+#include "cp437.h"
+
+namespace zorfe {
+
+void Screen::set_window(int left, int top, int right, int bottom) {
+    if (left < 1 || left > right || right > kColumns) return;
+    if (top < 1 || top > bottom || bottom > kRows) return;
+    window_ = Window{left, top, right, bottom};
+    cursor_column_ = left;
+    cursor_row_ = top;
+}
+
+void Screen::clear_window() {
+    for (int row = window_.top; row <= window_.bottom; ++row)
+        for (int column = window_.left; column <= window_.right; ++column)
+            cells_[index(column, row)] = Cell{' ', attribute_};
+    cursor_column_ = window_.left;
+    cursor_row_ = window_.top;
+}
+
+void Screen::move_to(int column, int row) {
+    const int width = window_.right - window_.left + 1;
+    const int height = window_.bottom - window_.top + 1;
+    if (column < 1 || column > width || row < 1 || row > height) return;
+    cursor_column_ = window_.left + column - 1;
+    cursor_row_ = window_.top + row - 1;
+}
+
+void Screen::set_text_colour(int colour) {
+    attribute_ = static_cast<uint8_t>((attribute_ & 0x70) | (colour & 0x8F));
+}
+
+void Screen::set_text_background(int colour) {
+    attribute_ = static_cast<uint8_t>((attribute_ & 0x8F) | ((colour * 16) & 0x70));
+}
+
+void Screen::scroll_up(int left, int top, int right, int bottom, uint8_t fill_attr) {
+    for (int row = top; row < bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            cells_[index(column, row)] = cells_[index(column, row + 1)];
+    for (int column = left; column <= right; ++column)
+        cells_[index(column, bottom)] = Cell{' ', fill_attr};
+}
+
+void Screen::console_putc(uint8_t c) {
+    Window& w = window_;
+    switch (c) {
+        case 7:
+            ++bells_;
+            return;
+        case 8:
+            if (cursor_column_ > w.left) --cursor_column_;
+            return;
+        case 10:
+            if (cursor_row_ >= w.bottom) {
+                scroll_up(w.left, w.top, w.right, w.bottom, attribute_);
+                cursor_row_ = w.bottom;
+            } else {
+                ++cursor_row_;
+            }
+            return;
+        case 13:
+            cursor_column_ = w.left;
+            return;
+        default:
+            break;
+    }
+    // A cursor that the standard stream left outside the window is brought back into it
+    // before the character lands, as the console's own wrapping would.
+    if (cursor_column_ < w.left) cursor_column_ = w.left;
+    if (cursor_column_ > w.right) {
+        cursor_column_ = w.left;
+        ++cursor_row_;
+    }
+    if (cursor_row_ < w.top) cursor_row_ = w.top;
+    if (cursor_row_ > w.bottom) {
+        scroll_up(w.left, w.top, w.right, w.bottom, attribute_);
+        cursor_row_ = w.bottom;
+    }
+    cells_[index(cursor_column_, cursor_row_)] = Cell{c, attribute_};
+    if (++cursor_column_ > w.right) {
+        cursor_column_ = w.left;
+        if (++cursor_row_ > w.bottom) {
+            scroll_up(w.left, w.top, w.right, w.bottom, attribute_);
+            cursor_row_ = w.bottom;
+        }
+    }
+}
+
+void Screen::console_write(std::string_view text) {
+    for (char c : text) console_putc(static_cast<uint8_t>(c));
+}
+
+void Screen::clear_to_line_end() {
+    if (cursor_row_ < 1 || cursor_row_ > kRows) return;
+    for (int column = cursor_column_; column <= window_.right; ++column)
+        if (column >= 1) cells_[index(column, cursor_row_)] = Cell{' ', attribute_};
+}
+
+void Screen::stream_putc(uint8_t c) {
+    constexpr uint8_t kScrollAttr = 7;
+    switch (c) {
+        case 7:
+            ++bells_;
+            return;
+        case 8:
+            if (cursor_column_ > 1) --cursor_column_;
+            return;
+        case 13:
+            cursor_column_ = 1;
+            return;
+        case 10:
+            cursor_column_ = 1;
+            if (cursor_row_ >= kRows) {
+                scroll_up(1, 1, kColumns, kRows, kScrollAttr);
+                cursor_row_ = kRows;
+            } else {
+                ++cursor_row_;
+            }
+            return;
+        case 9:
+            do stream_putc(' ');
+            while ((cursor_column_ - 1) % 8 != 0);
+            return;
+        default:
+            break;
+    }
+    if (cursor_column_ < 1) cursor_column_ = 1;
+    if (cursor_row_ < 1) cursor_row_ = 1;
+    cells_[index(cursor_column_, cursor_row_)].ch = c;
+    if (++cursor_column_ > kColumns) {
+        cursor_column_ = 1;
+        if (++cursor_row_ > kRows) {
+            scroll_up(1, 1, kColumns, kRows, kScrollAttr);
+            cursor_row_ = kRows;
+        }
+    }
+}
+
+void Screen::stream_write(std::string_view text) {
+    for (char c : text) stream_putc(static_cast<uint8_t>(c));
+}
+
+std::string Screen::row_text(int row) const {
+    std::string out;
+    int last = kColumns;
+    while (last >= 1 && (at(last, row).ch == ' ' || at(last, row).ch == 0)) --last;
+    for (int column = 1; column <= last; ++column)
+        append_utf8(out, cp437_to_unicode(at(column, row).ch));
+    return out;
+}
+
+std::string Screen::to_text() const {
+    std::string out;
+    for (int row = 1; row <= kRows; ++row) {
+        out += row_text(row);
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace zorfe

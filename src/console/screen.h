@@ -1,0 +1,72 @@
+// The 80 x 25 PC text screen as a plain value: cells, cursor, console window and the
+// current attribute. It implements the text console's rules (window clipping, wrapping,
+// scrolling, control bytes, attribute arithmetic) and knows nothing about terminals, so
+// tests can build one, act on it and compare cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zorfe {
+
+struct Cell {
+    uint8_t ch = ' ';
+    uint8_t attr = 7;  // foreground bits 0-3, background 4-6, blink 7
+    bool operator==(const Cell&) const = default;
+};
+
+struct Window {
+    int left = 1, top = 1, right = 80, bottom = 25;
+    bool operator==(const Window&) const = default;
+};
+
+class Screen {
+public:
+    static constexpr int kColumns = 80;
+    static constexpr int kRows = 25;
+
+    // Console operations: window-relative positions, current attribute.
+    void set_window(int left, int top, int right, int bottom);
+    void clear_window();
+    void move_to(int column, int row);
+    void set_text_colour(int colour);
+    void set_text_background(int colour);
+    void console_putc(uint8_t c);
+    void console_write(std::string_view text);
+    void clear_to_line_end();
+
+    // The standard output stream landing on the screen: same cursor, keeps each cell's
+    // colours, ignores the window; CR to column 1, LF as CR LF, scrolls the whole screen.
+    void stream_putc(uint8_t c);
+    void stream_write(std::string_view text);
+
+    // Screen-absolute, 1-based.
+    const Cell& at(int column, int row) const { return cells_[index(column, row)]; }
+    int cursor_column() const { return cursor_column_; }
+    int cursor_row() const { return cursor_row_; }
+    const Window& window() const { return window_; }
+    uint8_t attribute() const { return attribute_; }
+    unsigned bells() const { return bells_; }
+
+    // One row as UTF-8 (code page 437 glyphs as Unicode), trailing blanks removed.
+    std::string row_text(int row) const;
+    // All 25 rows, each ended by a line feed.
+    std::string to_text() const;
+
+    bool operator==(const Screen&) const = default;
+
+private:
+    static int index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+    void scroll_up(int left, int top, int right, int bottom, uint8_t fill_attr);
+
+    std::array<Cell, kColumns * kRows> cells_{};
+    Window window_{};
+    int cursor_column_ = 1;
+    int cursor_row_ = 1;
+    uint8_t attribute_ = 7;
+    unsigned bells_ = 0;
+};
+
+}  // namespace zorfe

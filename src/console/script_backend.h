@@ -1,0 +1,37 @@
+// Script mode: keys and lines come from one byte stream (standard input, or a string in
+// tests); no terminal is touched and the screen lives in memory until the run ends, when
+// it is written out as text.
+#pragma once
+
+#include <string>
+
+#include "backend.h"
+
+namespace zorfe {
+
+class ScriptBackend : public Backend {
+public:
+    // Reads from a file descriptor; the final screen goes to output_fd (-1: nowhere).
+    ScriptBackend(int input_fd, int output_fd);
+    // Reads from the given bytes; the final screen is kept, not written.
+    explicit ScriptBackend(std::string input);
+
+    bool interactive() const override { return false; }
+    void show(const Screen&) override {}
+    uint8_t read_key(const Screen& screen) override;
+    bool read_script_line(std::string& line) override;
+    void finish(const Screen& screen) override;
+
+private:
+    // Next input byte, or -1 at the end of input. Throws Interrupted on a signal.
+    int next_byte();
+
+    int input_fd_ = -1;
+    int output_fd_ = -1;
+    std::string buffer_;
+    std::size_t position_ = 0;
+    bool ended_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace zorfe

@@ -1,0 +1,101 @@
+#include "signals.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <initializer_list>
+
+namespace zorfe {
+namespace {
+
+volatile sig_atomic_t g_pending_signal = 0;
+volatile sig_atomic_t g_resize = 0;
+int g_pipe[2] = {-1, -1};
+
+void wake() {
+    if (g_pipe[1] >= 0) {
+        const char byte = 1;
+        const int saved = errno;
+        [[maybe_unused]] ssize_t n = write(g_pipe[1], &byte, 1);
+        errno = saved;
+    }
+}
+
+void on_ending_signal(int signal) {
+    if (g_pending_signal == 0) g_pending_signal = signal;
+    wake();
+}
+
+void on_resize(int) {
+    g_resize = 1;
+    wake();
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+    if (g_pipe[0] >= 0) return;
+    if (pipe(g_pipe) != 0) return;
+    for (int fd : g_pipe) {
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = on_ending_signal;
+    for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) sigaction(signal, &action, nullptr);
+    action.sa_handler = on_resize;
+    sigaction(SIGWINCH, &action, nullptr);
+}
+
+int pending_signal() { return g_pending_signal; }
+
+bool take_resize() {
+    if (!g_resize) return false;
+    g_resize = 0;
+    return true;
+}
+
+int signal_wake_fd() { return g_pipe[0]; }
+
+void drain_signal_wake_fd() {
+    char buffer[64];
+    while (g_pipe[0] >= 0 && read(g_pipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+void raise_default(int signal) {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+}
+
+WaitResult wait_readable(int fd, int timeout_ms) {
+    for (;;) {
+        if (g_pending_signal) return WaitResult::Signal;
+        if (g_resize) return WaitResult::Resize;
+        pollfd fds[2] = {{fd, POLLIN, 0}, {g_pipe[0], POLLIN, 0}};
+        const nfds_t count = g_pipe[0] >= 0 ? 2 : 1;
+        const int ready = poll(fds, count, timeout_ms);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return WaitResult::Ready;  // let the read report the failure
+        }
+        if (g_pending_signal) return WaitResult::Signal;
+        if (g_resize) return WaitResult::Resize;
+        if (ready == 0) return WaitResult::Timeout;
+        if (fds[0].revents) return WaitResult::Ready;
+        drain_signal_wake_fd();  // a stale wake-up: the flag it stood for was handled
+    }
+}
+
+}  // namespace zorfe

@@ -1,0 +1,33 @@
+// Interrupt, hang-up, terminate (and quit) only set a flag here; the input loop wakes up
+// through a self-pipe, leaves what it was doing as an abort would and lets the program
+// restore the terminal before the signal is raised again.
+#pragma once
+
+namespace zorfe {
+
+// Installs the handlers (idempotent) and the self-pipe.
+void install_signal_handlers();
+
+// The first ending signal that arrived, or 0.
+int pending_signal();
+
+// True once a window-size change arrived; clears the flag.
+bool take_resize();
+
+// Read end of the self-pipe: readable whenever a signal has arrived.
+int signal_wake_fd();
+
+// Empties the self-pipe (after a resize has been handled).
+void drain_signal_wake_fd();
+
+// Restores the default action and raises the signal again, so the process ends as that
+// signal ends it. Returns only if the signal did not end the process.
+void raise_default(int signal);
+
+enum class WaitResult { Ready, Timeout, Signal, Resize };
+
+// Waits until fd is readable, the timeout (milliseconds, -1 for none) runs out, or a
+// signal arrives.
+WaitResult wait_readable(int fd, int timeout_ms);
+
+}  // namespace zorfe

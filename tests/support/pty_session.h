@@ -1,0 +1,66 @@
+// The real zorfe in a pseudo-terminal, its output read back through libvterm: the screen
+// a person sees (characters, colours, blink, cursor) and keys sent as a terminal sends
+// them. Waits poll the emulator's screen with a deadline; the child is killed on
+// destruction.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorfe::test {
+
+struct ScreenCell {
+    char32_t ch = ' ';
+    int fg = -1;      // palette index 0..15 (ANSI order), -1 for the default colour
+    int bg = -1;
+    bool blink = false;
+    bool bold = false;
+};
+
+class PtySession {
+public:
+    // Starts zorfe with the arguments in the folder, on a rows x columns pseudo-terminal,
+    // with TERM=xterm-256color and LC_ALL=C.UTF-8, and LINES, COLUMNS, ESCDELAY unset.
+    PtySession(const std::string& folder, const std::vector<std::string>& args,
+               int rows = 25, int columns = 80);
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void send(std::string_view bytes);
+    // Reads the child's output into the emulator until the predicate holds or the deadline
+    // passes; false on timeout (or when the child ended without it holding).
+    bool wait_until(const std::function<bool()>& predicate, int timeout_ms = 10000);
+    bool wait_for_text(std::string_view text, int timeout_ms = 10000);
+    // Reads whatever arrives for the given time (for checking that nothing happens).
+    void pump_for(int milliseconds);
+
+    std::string row_text(int row) const;   // 1-based, UTF-8, trailing blanks removed
+    std::string screen_text() const;       // every row, each ended by a line feed
+    ScreenCell cell(int column, int row) const;  // 1-based
+    int cursor_column() const;             // 1-based
+    int cursor_row() const;
+
+    void resize(int rows, int columns);
+    void signal(int signal_number);
+    // Waits for the child to end; its exit status, 128 + signal, or -1 on timeout.
+    int wait_exit(int timeout_ms = 10000);
+    bool running();
+    std::size_t bytes_received() const;
+    pid_t pid() const;
+
+    struct Impl;
+
+private:
+    Impl* impl_;
+};
+
+// The ANSI palette index that shows a PC colour (0..15): PC 1 blue is ANSI 4, and so on.
+int ansi_index_of_pc_colour(int pc_colour);
+
+}  // namespace zorfe::test
