@@ -1,1 +1,17 @@
-// placeholder
+#include "arguments.h"
+
+namespace zorfe {
+
+int16_t argument_value(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || (*p >= 9 && *p <= 13)) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    uint16_t magnitude = 0;  // only the low 16 bits are kept
+    for (; *p >= '0' && *p <= '9'; ++p)
+        magnitude = static_cast<uint16_t>(magnitude * 10u + static_cast<unsigned>(*p - '0'));
+    if (negative) magnitude = static_cast<uint16_t>(0u - magnitude);
+    return static_cast<int16_t>(magnitude);
+}
+
+}  // namespace zorfe

@@ -1,1 +1,144 @@
-// placeholder: being written
+#include "key_decoder.h"
+
+#include <array>
+#include <string_view>
+
+namespace zorfe {
+namespace {
+
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kBackspace = 8;
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kExtended = 0;
+
+struct KeySequence {
+    std::string_view bytes;  // after the Escape
+    uint8_t scan_code;
+};
+
+// Every form in which the terminals in use send the PC's cursor and function keys: the
+// normal (ESC [) and application (ESC O) forms, rxvt's Home and End, and the Linux
+// console's F1 to F5.
+constexpr std::array<KeySequence, 39> kKeys = {{
+    {"[A", 72},   {"OA", 72},   {"[B", 80},   {"OB", 80},   {"[D", 75},   {"OD", 75},
+    {"[C", 77},   {"OC", 77},   {"[H", 71},   {"OH", 71},   {"[F", 79},   {"OF", 79},
+    {"[1~", 71},  {"[7~", 71},  {"[4~", 79},  {"[8~", 79},  {"[5~", 73},  {"[6~", 81},
+    {"[2~", 82},  {"[3~", 83},  {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},
+    {"[11~", 59}, {"[12~", 60}, {"[13~", 61}, {"[14~", 62}, {"[15~", 63}, {"[17~", 64},
+    {"[18~", 65}, {"[19~", 66}, {"[20~", 67}, {"[21~", 68}, {"[[A", 59},  {"[[B", 60},
+    {"[[C", 61},  {"[[D", 62},  {"[[E", 63},
+}};
+
+bool is_parameter_or_intermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool is_final(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+
+}  // namespace
+
+void KeyDecoder::feed(uint8_t byte) {
+    if (stage_ != Stage::Ground && held_.size() < kMaxHeld)
+        held_ += static_cast<char>(byte);
+    else if (stage_ != Stage::Ground)
+        overlong_ = true;
+    switch (stage_) {
+        case Stage::Ground:
+            feed_ground(byte);
+            return;
+        case Stage::Escape:
+            if (byte == '[') {
+                stage_ = Stage::Csi;
+            } else if (byte == 'O') {
+                stage_ = Stage::Ss3;
+            } else {
+                // Not a sequence: the Escape was a key of its own, and so is this byte.
+                held_.clear();
+                stage_ = Stage::Ground;
+                ready_.push_back(kEscape);
+                feed_ground(byte);
+            }
+            return;
+        case Stage::Csi:
+            if (byte == '[' && held_.size() == 3) {
+                stage_ = Stage::LinuxFunction;
+            } else if (is_final(byte)) {
+                finish_sequence();
+            } else if (!is_parameter_or_intermediate(byte)) {
+                // A control or a non-ASCII byte cannot be part of the sequence: what was
+                // held is noise, the byte is typed.
+                drop_sequence();
+                feed_ground(byte);
+            }
+            return;
+        case Stage::LinuxFunction:
+            finish_sequence();
+            return;
+        case Stage::Ss3:
+            if (is_final(byte)) {
+                finish_sequence();
+            } else if (!is_parameter_or_intermediate(byte)) {
+                drop_sequence();
+                feed_ground(byte);
+            }
+            return;
+    }
+}
+
+void KeyDecoder::feed_ground(uint8_t byte) {
+    switch (byte) {
+        case kEscape:
+            stage_ = Stage::Escape;
+            held_.assign(1, static_cast<char>(kEscape));
+            overlong_ = false;
+            return;
+        case 0:
+            // A NUL (Ctrl-Space) would read as the first half of an extended key and eat
+            // the key after it.
+            return;
+        case 8:
+        case 127:
+            ready_.push_back(kBackspace);
+            return;
+        case '\r':
+        case '\n':
+            ready_.push_back(kEnter);
+            return;
+        default:
+            ready_.push_back(byte);
+            return;
+    }
+}
+
+void KeyDecoder::finish_sequence() {
+    // Sequences not in the table (modified keys, keypad 5, paste brackets, reports) are
+    // swallowed whole.
+    if (!overlong_) {
+        const std::string_view body = std::string_view(held_).substr(1);
+        for (const KeySequence& key : kKeys) {
+            if (key.bytes != body) continue;
+            ready_.push_back(kExtended);
+            ready_.push_back(key.scan_code);
+            break;
+        }
+    }
+    drop_sequence();
+}
+
+void KeyDecoder::drop_sequence() {
+    held_.clear();
+    overlong_ = false;
+    stage_ = Stage::Ground;
+}
+
+void KeyDecoder::timeout() {
+    if (stage_ == Stage::Escape) ready_.push_back(kEscape);
+    // A sequence cut short is dropped: its first bytes are never an Escape.
+    drop_sequence();
+}
+
+std::optional<uint8_t> KeyDecoder::next() {
+    if (ready_.empty()) return std::nullopt;
+    const uint8_t key = ready_.front();
+    ready_.pop_front();
+    return key;
+}
+
+}  // namespace zorfe

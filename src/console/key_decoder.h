@@ -4,9 +4,12 @@
 // Printable bytes come out as themselves, Backspace and DEL as 8, Enter (CR or LF) as 13,
 // Escape as 27; cursor and function keys as 0 followed by the PC scan code, in both their
 // ESC [ and ESC O forms. Any other complete escape sequence is swallowed whole. A lone
-// Escape comes out only once the wait for a following byte has run out.
+// Escape comes out only once the wait for a following byte has run out; an unfinished
+// sequence whose wait runs out is dropped rather than taken as an Escape, because an
+// Escape abandons a level and an arrow key must never do that.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -15,7 +18,7 @@
 namespace zorfe {
 
 class KeyDecoder {
-public:
+  public:
     // How long to wait for the next byte of an escape sequence before the bytes held are
     // taken as they stand (a lone Escape). Slow links deliver a key's bytes up to about
     // 40 ms apart; a lone Escape must still act within 50 ms.
@@ -25,14 +28,25 @@ public:
     // The wait for the next byte ran out while waiting() was true.
     void timeout();
     // True while the bytes of an unfinished escape sequence are held.
-    bool waiting() const { return !held_.empty(); }
+    bool waiting() const { return stage_ != Stage::Ground; }
     // The next decoded key code, if any.
     std::optional<uint8_t> next();
+    // How many decoded key codes wait to be taken.
+    std::size_t queued() const { return ready_.size(); }
 
-private:
-    void decide();
+    // Longest sequence kept; longer ones are still swallowed whole, byte by byte.
+    static constexpr std::size_t kMaxHeld = 16;
 
+  private:
+    enum class Stage { Ground, Escape, Csi, LinuxFunction, Ss3 };
+
+    void feed_ground(uint8_t byte);
+    void finish_sequence();
+    void drop_sequence();
+
+    Stage stage_ = Stage::Ground;
     std::string held_;
+    bool overlong_ = false;
     std::deque<uint8_t> ready_;
 };
 

@@ -1,0 +1,14 @@
+// Ending the run from deep inside it: carries the exit status (and a message for standard
+// error) back to run_front_end, so every way out closes the file and restores the terminal.
+#pragma once
+
+#include <string>
+
+namespace zorfe {
+
+struct RunEnd {
+    int status;
+    std::string message;  // empty: nothing to report
+};
+
+}  // namespace zorfe

@@ -1,0 +1,179 @@
+// The built zorfe driven through its standard input, as an unattended run would drive it:
+// the round file's exact bytes and the exit status after each run.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+// The round of tournament 3, round 12: four entrants, two nodes per level.
+const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
+// CHARLIE on GREEN, ALPHA on INDIGO; rows 01 07 and 04 00; saved; 15 minutes;
+// CHARLIE 1st with bonus 6, ALPHA 2nd with bonus 3.
+const std::string kFirstLevel = "20" "01070400" "\n" "15\n" "16" "23";
+// BRAVO on GREEN, DELTA on INDIGO; rows 00 05 and 02 02; 20 minutes; places 1, 2;
+// bonuses 8, 2.
+const std::string kSecondLevel = "y13" "00050202" "\n" "20\n" "18" "22";
+
+const std::string kHeader1 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n";
+const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+const std::string kBlock2 = "\r\n\r\n20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
+
+std::string header(int level) {
+    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level) + " 2\r\n\r\n";
+}
+
+TEST(ScriptRun, WorkedExampleRunByRun) {
+    TempDir dir;
+    const std::string file = dir.file("ROUND012.T03");
+
+    RunResult first = run_zorfe(dir.path(), {"3", "12"}, kRegister + kFirstLevel);
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(read_file(file), kHeader1 + kBlock1);
+    EXPECT_EQ(read_file(file).size(), 71u);
+    EXPECT_EQ(kHeader1.size(), 39u);
+
+    RunResult second = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(read_file(file), header(2) + kBlock1 + kBlock2);
+    EXPECT_EQ(read_file(file).size(), 107u);
+
+    // Escape at the first colour, then any key at the abort message.
+    RunResult third = run_zorfe(dir.path(), {"3", "12"}, "y\x1bx");
+    EXPECT_EQ(third.status, 1);
+    EXPECT_EQ(read_file(file), header(3) + kBlock1 + kBlock2 + "\r\n\r\n");
+    EXPECT_EQ(read_file(file).size(), 111u);
+    EXPECT_EQ(third.screen().at(0), "<ESC> hit, aborting level...");
+
+    RunResult fourth = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
+    EXPECT_EQ(fourth.status, 0) << fourth.err;
+    EXPECT_EQ(read_file(file),
+              header(4) + kBlock1 + kBlock2 + "\r\n\r\n" + "\r\n\r\n" +
+                  "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
+}
+
+TEST(ScriptRun, NumbersByPromptAndTheirScreen) {
+    TempDir dir;
+    // Tournament 123 keeps its last two digits in the name and the whole number inside.
+    RunResult run =
+        run_zorfe(dir.path(), {}, "y\n123\n7\n1\nSOLO\n1\n" "0" "05" "\n" "15\n" "12");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file("ROUND007.T23")),
+              "123 1 SOLO \r\n1 1\r\n\r\n15\r\n0 5 -5 1 2\r\n\r\n");
+}
+
+TEST(ScriptRun, WelcomeScreenAndRegistrationPrompts) {
+    TempDir dir;
+    RunResult run = run_zorfe(dir.path(), {"3", "12"}, "y\n2\nALPHA BRAVO\n1\n");
+    // The script ends in the colour assignment: the level is not recorded.
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(read_file(dir.file("ROUND012.T03")), "3 2 ALPHA BRAVO \r\n1 1\r\n\r\n");
+    EXPECT_NE(run.err.find("input ended"), std::string::npos) << run.err;
+}
+
+TEST(ScriptRun, RefusalTouchesNothing) {
+    for (const char* key : {"n", "N"}) {
+        TempDir dir;
+        RunResult run = run_zorfe(dir.path(), {"3", "12"}, key);
+        EXPECT_EQ(run.status, 1) << key;
+        EXPECT_FALSE(file_exists(dir.file("ROUND012.T03")));
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(ScriptRun, OutOfLimitArgumentsAreRefused) {
+    for (auto args : std::vector<std::vector<std::string>>{{"3", "1000"}, {"-1"}, {"3", "-1"}}) {
+        TempDir dir;
+        RunResult run = run_zorfe(dir.path(), args, "y\n");
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_NE(run.err.find("zorfe: "), std::string::npos);
+    }
+}
+
+TEST(ScriptRun, OutOfLimitAnswersAreAskedAgain) {
+    TempDir dir;
+    // 15 entrants, then 2; a name of eight characters, then one of seven; nodes 5 then 0,
+    // then 1. The level then records BRAVOOO on GREEN.
+    RunResult run = run_zorfe(dir.path(), {"4", "1"},
+                              "y\n15\n2\nALPHA\nBRAVOOOO\nBRAVOOO\n5\n0\n1\n1" "03" "\n" "9\n" "48");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file("ROUND001.T04")),
+              "4 2 ALPHA BRAVOOO \r\n1 1\r\n\r\n9\r\n1 3 -3 4 8\r\n\r\n");
+}
+
+TEST(ScriptRun, InputEndingDuringRegistrationLeavesNoFile) {
+    for (const char* input : {"y\n", "y\n3\nALPHA\n", "y\n1\nALPHA\n"}) {
+        TempDir dir;
+        RunResult run = run_zorfe(dir.path(), {"3", "12"}, input);
+        EXPECT_EQ(run.status, 2) << input;
+        EXPECT_FALSE(file_exists(dir.file("ROUND012.T03"))) << input;
+        EXPECT_NE(run.err.find("input ended"), std::string::npos) << run.err;
+    }
+}
+
+TEST(ScriptRun, UnusableRoundFilesAreLeftAsTheyWere) {
+    const std::string damaged[] = {
+        "3 4 ALPHA BRAVO\r\n",                      // cut short
+        "3 15 A B C D E F G H I J K L M N O \r\n1 2\r\n\r\n",  // too many entrants
+        "3 1 TOOLONGNAME \r\n1 2\r\n\r\n",          // name too long
+        "3 1 ALPHA \r\n1 5\r\n\r\n",                // nodes out of range
+        "3 1 ALPHA \r\n1 x\r\n\r\n",                // not a number
+    };
+    for (const auto& bytes : damaged) {
+        TempDir dir;
+        write_file(dir.file("ROUND012.T03"), bytes);
+        RunResult run = run_zorfe(dir.path(), {"3", "12"}, "y\n");
+        EXPECT_EQ(run.status, 2) << bytes;
+        EXPECT_EQ(read_file(dir.file("ROUND012.T03")), bytes);
+        EXPECT_EQ(run.err.rfind("zorfe: ROUND012.T03: ", 0), 0u) << run.err;
+    }
+}
+
+TEST(ScriptRun, ReadOnlyLockedAndFolderRoundFilesAreRefused) {
+    TempDir dir;
+    const std::string file = dir.file("ROUND012.T03");
+    write_file(file, kHeader1 + kBlock1);
+
+    chmod(file.c_str(), 0444);
+    RunResult read_only = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
+    EXPECT_EQ(read_only.status, 2);
+    EXPECT_EQ(read_file(file), kHeader1 + kBlock1);
+    chmod(file.c_str(), 0644);
+
+    const int fd = open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RunResult locked = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
+    EXPECT_EQ(locked.status, 2);
+    EXPECT_NE(locked.err.find("in use"), std::string::npos) << locked.err;
+    EXPECT_EQ(read_file(file), kHeader1 + kBlock1);
+    close(fd);
+
+    TempDir other;
+    mkdir(other.file("ROUND012.T03").c_str(), 0755);
+    RunResult folder = run_zorfe(other.path(), {"3", "12"}, kRegister + kFirstLevel);
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("ROUND012.T03"), std::string::npos);
+}
+
+TEST(ScriptRun, HelpAndVersion) {
+    TempDir dir;
+    RunResult help = run_zorfe(dir.path(), {"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zorfe", 0), 0u);
+    RunResult version = run_zorfe(dir.path(), {"--version"}, "");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("zorfe ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zorfe::test
