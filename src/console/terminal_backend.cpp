@@ -6,6 +6,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+// curses defines timeout() as a macro; the key decoder has a member of that name.
+#undef timeout
+
 #include <algorithm>
 #include <array>
 #include <cerrno>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 
 #include "console/console.h"
 #include "roundfile/round_file.h"
@@ -18,6 +19,13 @@ struct LevelContext {
     // round file and ends the run. It never returns (it throws).
     std::function<void()> abort_level;
 };
+
+// Escape at a level prompt. abort_level is bound never to come back; if it ever did, the
+// level must still not go on with what was typed.
+[[noreturn]] inline void abandon_level(LevelContext& context) {
+    context.abort_level();
+    throw std::logic_error("abort_level returned");
+}
 
 // The screen colour of each colour slot: GREEN, INDIGO, BROWN, RED.
 inline constexpr int kSlotColour[kMaxNodes] = {2, 9, 6, 4};

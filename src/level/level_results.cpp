@@ -1,1 +1,78 @@
-// placeholder: being written
+#include "level_results.h"
+
+#include <algorithm>
+
+#include "colour_assignment.h"
+#include "entrant_label.h"
+#include "frag_entry.h"
+#include "frag_screen.h"
+#include "roundfile/level_block.h"
+#include "screen_frame.h"
+
+namespace zorfe {
+namespace {
+
+constexpr int kSummaryColour = 2;
+constexpr int kPromptColour = 6;
+
+// Waits for a digit key from lowest to highest, echoes it, and gives its value.
+int16_t read_digit_key(Console& console, uint8_t lowest, uint8_t highest) {
+    for (;;) {
+        const uint8_t key = console.read_key();
+        if (key >= lowest && key <= highest) {
+            console.console_putc(key);
+            return static_cast<int16_t>(key - '0');
+        }
+    }
+}
+
+}  // namespace
+
+bool record_level(LevelContext& context, int16_t level) {
+    Console& console = context.console;
+    const RoundState& state = context.state;
+    const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
+
+    // Everything the block says is gathered here and reaches the file in one piece once
+    // the last bonus is in: an abort, an interrupt or the end of the input on the way
+    // leaves the file as it was.
+    LevelResult result;
+
+    console.set_window(1, 1, 80, 25);
+    console.clear_window();
+    draw_frag_screen(console, level);
+    for (int slot = 0; slot < nodes; ++slot)
+        result.entrant[slot] = choose_entrant(context, static_cast<int16_t>(slot));
+    enter_frag_matrix(context, result.frags, result.totals);
+
+    console.clear_window();
+    console.set_text_colour(8);
+    console.set_text_background(0);
+    draw_screen_frame(console);
+    console.set_window(15, 3, 75, 23);
+
+    console.set_text_colour(kSummaryColour);
+    for (int slot = 0; slot < nodes; ++slot)
+        console.console_print("     %7s: %d\n\r", entrant_label(state, result.entrant[slot]).data(),
+                              result.totals[slot]);
+
+    console.set_text_colour(kPromptColour);
+    console.console_print("\n\rEnter number of minutes --> __\b\b");
+    // A line that does not begin with a number leaves the minutes at 0, and its text
+    // stays pending for the reads that follow.
+    if (console.stdin_scan_int(result.minutes) == ScanResult::EndOfInput) throw InputEnded{};
+    console.console_print("\n\r");
+
+    for (int slot = 0; slot < nodes; ++slot) {
+        const EntrantName name = entrant_label(state, result.entrant[slot]);
+        console.console_print("\rEnter Place Attained for %s --> ", name.data());
+        result.place[slot] = read_digit_key(console, '1', '4');
+        console.console_print("\r\nEnter League Points Bonus for %s --> ", name.data());
+        result.bonus[slot] = read_digit_key(console, '2', '8');
+        console.stdout_print("\n\n");
+    }
+
+    return context.file.append(format_level_block(result, nodes));
+}
+
+}  // namespace zorfe

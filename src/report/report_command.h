@@ -9,7 +9,6 @@ namespace zorfe {
 
 // args: the command-line arguments after the program's name, the first being "--check"
 // or "--standings". Returns the exit status.
-int run_report_command(const std::vector<std::string>& args, std::ostream& out,
-                       std::ostream& err);
+int run_report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace zorfe

@@ -8,26 +8,37 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zorfe::test {
 
 struct ScreenCell {
     char32_t ch = ' ';
-    int fg = -1;      // palette index 0..15 (ANSI order), -1 for the default colour
+    int fg = -1;  // palette index 0..15 (ANSI order), -1 for the default colour
     int bg = -1;
     bool blink = false;
     bool bold = false;
+    bool reverse = false;
+};
+
+struct PtyOptions {
+    std::string program;  // empty: the built zorfe
+    // Applied after the defaults; a value of nullopt unsets the variable.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
 class PtySession {
-public:
+  public:
     // Starts zorfe with the arguments in the folder, on a rows x columns pseudo-terminal,
     // with TERM=xterm-256color and LC_ALL=C.UTF-8, and LINES, COLUMNS, ESCDELAY unset.
-    PtySession(const std::string& folder, const std::vector<std::string>& args,
-               int rows = 25, int columns = 80);
+    PtySession(const std::string& folder, const std::vector<std::string>& args, int rows = 25,
+               int columns = 80);
+    PtySession(const std::string& folder, const std::vector<std::string>& args, int rows,
+               int columns, const PtyOptions& options);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -40,11 +51,13 @@ public:
     // Reads whatever arrives for the given time (for checking that nothing happens).
     void pump_for(int milliseconds);
 
-    std::string row_text(int row) const;   // 1-based, UTF-8, trailing blanks removed
-    std::string screen_text() const;       // every row, each ended by a line feed
+    std::string row_text(int row) const;         // 1-based, UTF-8, trailing blanks removed
+    std::string screen_text() const;             // every row, each ended by a line feed
     ScreenCell cell(int column, int row) const;  // 1-based
-    int cursor_column() const;             // 1-based
+    int cursor_column() const;                   // 1-based
     int cursor_row() const;
+    // True while the program has the terminal's alternate screen in use.
+    bool alternate_screen() const;
 
     void resize(int rows, int columns);
     void signal(int signal_number);
@@ -56,7 +69,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     Impl* impl_;
 };
 

@@ -1,0 +1,143 @@
+// Keys and lines through the console: from a script, where both share one byte stream,
+// and from a terminal, where lines are typed into the console's own line editor.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "console/console.h"
+#include "console/script_backend.h"
+
+namespace zorfe {
+namespace {
+
+// A terminal that types the given keys and then reports that input has ended.
+class TypedKeys : public Backend {
+  public:
+    explicit TypedKeys(std::string keys) : keys_(keys.begin(), keys.end()) {}
+    bool interactive() const override { return true; }
+    void show(const Screen&) override {}
+    uint8_t read_key(const Screen&) override {
+        if (keys_.empty()) throw InputEnded{};
+        const auto key = static_cast<uint8_t>(keys_.front());
+        keys_.pop_front();
+        return key;
+    }
+    bool read_script_line(std::string&) override { return false; }
+    void finish(const Screen&) override {}
+
+  private:
+    std::deque<char> keys_;
+};
+
+TEST(ConsoleScript, KeyReadsTakeTheRestOfTheLineLastRead) {
+    ScriptBackend backend("12 y\nn\n");
+    Console console(backend);
+    int16_t value = 0;
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    EXPECT_EQ(value, 12);
+    EXPECT_TRUE(console.has_pending_input());
+    EXPECT_EQ(console.read_key(), ' ');
+    EXPECT_EQ(console.read_key(), 'y');
+    EXPECT_EQ(console.read_key(), 13);  // the line feed counts as Enter
+    EXPECT_FALSE(console.has_pending_input());
+    EXPECT_EQ(console.read_key(), 'n');
+    EXPECT_EQ(console.read_key(), 13);
+    EXPECT_THROW(console.read_key(), InputEnded);
+}
+
+TEST(ConsoleScript, CtrlZEndsTheInput) {
+    {
+        ScriptBackend backend("y\x1az");
+        Console console(backend);
+        EXPECT_EQ(console.read_key(), 'y');
+        EXPECT_THROW(console.read_key(), InputEnded);
+    }
+    {
+        ScriptBackend backend(
+            "5\x1a"
+            "6\n");
+        Console console(backend);
+        int16_t value = 0;
+        ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+        EXPECT_EQ(value, 5);
+        EXPECT_EQ(console.stdin_scan_int(value), ScanResult::EndOfInput);
+        EXPECT_EQ(value, 5);
+    }
+}
+
+TEST(ConsoleScript, LinesAreEchoedInTheCellsColoursAndEnterEndsTheScreenLine) {
+    ScriptBackend backend("  alice\r\n");
+    Console console(backend);
+    console.set_window(15, 3, 75, 23);
+    console.set_text_colour(4);
+    console.console_print("Name --> ");
+    std::string word;
+    ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
+    EXPECT_EQ(word, "alice");
+    const Screen& screen = console.screen();
+    EXPECT_EQ(screen.row_text(3), "              Name -->   alice");
+    EXPECT_EQ(screen.at(26, 3), (Cell{'a', 7}));  // typed over blank cells: their colours
+    EXPECT_EQ(screen.at(15, 3), (Cell{'N', 4}));
+    EXPECT_EQ(screen.cursor_column(), 1);  // the start of the next screen line
+    EXPECT_EQ(screen.cursor_row(), 4);
+}
+
+TEST(ConsoleScript, OverlongLinesAreReadInPiecesOfTheLineLimit) {
+    ScriptBackend backend(std::string(600, '7') + "\n3\n");
+    Console console(backend);
+    int16_t value = 0;
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(console.read_key(), 13);
+    EXPECT_THROW(console.read_key(), InputEnded);
+}
+
+TEST(ConsoleTerminal, LineEditorEchoesEditsAndEndsTheLineOnEnter) {
+    // "13", Backspace, "5", an arrow key (ignored), DEL, "7", Enter.
+    TypedKeys backend(
+        std::string("13\b5\0\x48\x7f"
+                    "7\r",
+                    9));
+    Console console(backend);
+    console.move_to(10, 5);
+    int16_t value = 0;
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    EXPECT_EQ(value, 17);
+    EXPECT_EQ(console.screen().row_text(5), "         17");
+    EXPECT_EQ(console.screen().cursor_column(), 1);
+    EXPECT_EQ(console.screen().cursor_row(), 6);
+}
+
+TEST(ConsoleTerminal, BackspaceOnAnEmptyLineErasesNothingBeforeIt) {
+    TypedKeys backend("\b\bx\r");
+    Console console(backend);
+    console.console_print("Q> ");
+    std::string word;
+    ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
+    EXPECT_EQ(word, "x");
+    EXPECT_EQ(console.screen().row_text(1), "Q> x");
+}
+
+TEST(ConsoleTerminal, CtrlDOnAnEmptyLineEndsTheInput) {
+    for (const char* keys : {"\x04", "ab\x04\b\b\x04"}) {
+        TypedKeys backend(keys);
+        Console console(backend);
+        int16_t value = 3;
+        EXPECT_EQ(console.stdin_scan_int(value), ScanResult::EndOfInput) << keys;
+        EXPECT_EQ(value, 3);
+    }
+}
+
+TEST(ConsoleTerminal, LineStopsTakingCharactersAtTheLineLimit) {
+    TypedKeys backend(std::string(Console::kMaxLine + 20, '9') + "\r");
+    Console console(backend);
+    std::string word;
+    ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
+    EXPECT_EQ(word.size(), Console::kMaxLine - 1);
+}
+
+}  // namespace
+}  // namespace zorfe

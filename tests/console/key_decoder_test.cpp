@@ -1,0 +1,173 @@
+// Terminal bytes to PC key codes: every cursor and function key in each form a terminal
+// sends it, sequences swallowed whole, and Escape only once the wait for more ran out.
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorfe {
+namespace {
+
+// Feeds the chunks, telling the decoder after each chunk but the last that the wait ran
+// out, as the terminal does when no byte follows within the wait. The last chunk is
+// followed by a timeout only when time_out_at_end is set.
+std::vector<int> decode(const std::vector<std::string_view>& chunks, bool time_out_at_end) {
+    KeyDecoder decoder;
+    std::vector<int> codes;
+    auto collect = [&] {
+        while (const auto key = decoder.next()) codes.push_back(*key);
+    };
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        for (char c : chunks[i]) decoder.feed(static_cast<uint8_t>(c));
+        collect();
+        if (i + 1 < chunks.size() || time_out_at_end) {
+            if (decoder.waiting()) decoder.timeout();
+            collect();
+        }
+    }
+    return codes;
+}
+
+std::vector<int> decode(std::string_view bytes) { return decode({bytes}, false); }
+
+TEST(KeyDecoder, EveryCursorAndFunctionKeyInEachForm) {
+    struct Case {
+        std::string_view bytes;
+        int scan_code;
+    };
+    const Case cases[] = {
+        {"\x1b[A", 72},   {"\x1bOA", 72},   {"\x1b[B", 80},   {"\x1bOB", 80},   {"\x1b[D", 75},
+        {"\x1bOD", 75},   {"\x1b[C", 77},   {"\x1bOC", 77},   {"\x1b[H", 71},   {"\x1bOH", 71},
+        {"\x1b[1~", 71},  {"\x1b[7~", 71},  {"\x1b[F", 79},   {"\x1bOF", 79},   {"\x1b[4~", 79},
+        {"\x1b[8~", 79},  {"\x1b[5~", 73},  {"\x1b[6~", 81},  {"\x1b[2~", 82},  {"\x1b[3~", 83},
+        {"\x1bOP", 59},   {"\x1bOQ", 60},   {"\x1bOR", 61},   {"\x1bOS", 62},   {"\x1b[11~", 59},
+        {"\x1b[12~", 60}, {"\x1b[13~", 61}, {"\x1b[14~", 62}, {"\x1b[15~", 63}, {"\x1b[17~", 64},
+        {"\x1b[18~", 65}, {"\x1b[19~", 66}, {"\x1b[20~", 67}, {"\x1b[21~", 68}, {"\x1b[[A", 59},
+        {"\x1b[[B", 60},  {"\x1b[[C", 61},  {"\x1b[[D", 62},  {"\x1b[[E", 63},
+    };
+    for (const Case& c : cases) {
+        // Alone, between typed keys, and with a wait running out after it.
+        EXPECT_EQ(decode(c.bytes), (std::vector<int>{0, c.scan_code})) << c.bytes.substr(1);
+        const std::string framed = "a" + std::string(c.bytes) + "b";
+        EXPECT_EQ(decode(framed), (std::vector<int>{'a', 0, c.scan_code, 'b'}))
+            << c.bytes.substr(1);
+        EXPECT_EQ(decode({c.bytes}, true), (std::vector<int>{0, c.scan_code})) << c.bytes.substr(1);
+    }
+}
+
+TEST(KeyDecoder, SingleBytes) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"az09 ~!", {'a', 'z', '0', '9', ' ', '~', '!'}},
+        {"\b\x7f", {8, 8}},          // Backspace and DEL are both Backspace
+        {"\r\n", {13, 13}},          // Enter, however the terminal sends it
+        {"\t\x04\x1a", {9, 4, 26}},  // other controls as themselves
+        {"\xc3\xa9\xff", {0xC3, 0xA9, 0xFF}},
+        {std::string_view("a\0b", 3), {'a', 'b'}},  // a NUL would start an extended key
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes);
+}
+
+TEST(KeyDecoder, OtherCompleteSequencesAreSwallowedWhole) {
+    const std::string_view sequences[] = {
+        "\x1b[1;5A",                             // Ctrl-Up
+        "\x1b[1;2P",                             // Shift-F1
+        "\x1b[3;5~",                             // Ctrl-Del
+        "\x1b[23~",                              // F11
+        "\x1b[24~",                              // F12
+        "\x1b[99~",                              // unknown
+        "\x1b[Z",                                // Shift-Tab
+        "\x1b[E",                                // keypad 5
+        "\x1bOE",                                // keypad 5, application form
+        "\x1bOM",                                // keypad Enter, application form
+        "\x1bO5P",                               // an old modified F1
+        "\x1b[200~",                             // bracketed paste start
+        "\x1b[?1;2c",                            // a device report
+        "\x1b[<0;12;5M",                         // a mouse report
+        "\x1b[I",                                // focus in
+        "\x1b[123456789012345678901234567890~",  // longer than anything kept
+    };
+    for (std::string_view sequence : sequences) {
+        const std::string framed = "x" + std::string(sequence) + "y";
+        EXPECT_EQ(decode({framed}, true), (std::vector<int>{'x', 'y'})) << sequence.substr(1);
+    }
+}
+
+TEST(KeyDecoder, LoneEscapeOnlyOnceTheWaitRunsOut) {
+    KeyDecoder decoder;
+    decoder.feed(27);
+    EXPECT_TRUE(decoder.waiting());
+    EXPECT_FALSE(decoder.next());
+    decoder.timeout();
+    EXPECT_EQ(decoder.next(), 27);
+    EXPECT_FALSE(decoder.next());
+    EXPECT_FALSE(decoder.waiting());
+    decoder.timeout();  // nothing held: nothing happens
+    EXPECT_FALSE(decoder.next());
+
+    EXPECT_EQ(decode({"\x1b", "\x1b"}, true), (std::vector<int>{27, 27}));
+    EXPECT_EQ(decode({"\x1b\x1b"}, true), (std::vector<int>{27, 27}));
+    // Without the wait running out, an Escape is not yet a key.
+    EXPECT_EQ(decode("\x1b"), (std::vector<int>{}));
+}
+
+TEST(KeyDecoder, EscapeBeforeAByteThatStartsNoSequenceIsAKeyOfItsOwn) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"\x1bx", {27, 'x'}},
+        {"\x1b\r", {27, 13}},
+        {"\x1b\x7f", {27, 8}},
+        {"\x1b"
+         "5",
+         {27, '5'}},
+        {"\x1b\x1b[A", {27, 0, 72}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes.substr(1);
+}
+
+TEST(KeyDecoder, ArrowArrivingByteByByteWithoutTheWaitRunningOutIsStillTheArrow) {
+    KeyDecoder decoder;
+    for (char c : std::string_view("\x1bO")) {
+        decoder.feed(static_cast<uint8_t>(c));
+        EXPECT_FALSE(decoder.next());
+        EXPECT_TRUE(decoder.waiting());
+    }
+    decoder.feed('A');
+    EXPECT_EQ(decoder.next(), 0);
+    EXPECT_EQ(decoder.next(), 72);
+    EXPECT_FALSE(decoder.waiting());
+
+    std::vector<int> codes;
+    KeyDecoder slow;
+    for (char c : std::string_view("\x1b[2")) slow.feed(static_cast<uint8_t>(c));
+    slow.feed('1');
+    slow.feed('~');
+    while (const auto key = slow.next()) codes.push_back(*key);
+    EXPECT_EQ(codes, (std::vector<int>{0, 68}));
+}
+
+TEST(KeyDecoder, SequenceCutShortIsDroppedNeverTakenAsEscape) {
+    struct Case {
+        std::vector<std::string_view> chunks;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {{"\x1b[", "A"}, {'A'}},  // the wait ran out inside an arrow
+        {{"\x1bO", "A"}, {'A'}},  {{"\x1b[1;", "5A"}, {'5', 'A'}},
+        {{"\x1b[1", "\r"}, {13}}, {{"\x1b[1\r"}, {13}},  // a control cannot be part of a sequence
+        {{"\x1bO\x7f"}, {8}},     {{"\x1b[\xc3"}, {0xC3}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.chunks, true), c.codes);
+}
+
+}  // namespace
+}  // namespace zorfe

@@ -1,0 +1,93 @@
+// What the level tests share: a console fed from a key string, a round with named
+// entrants, a level context whose abort throws a test exception, and screen readers.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/script_backend.h"
+#include "level/level_context.h"
+#include "roundfile/round_file.h"
+#include "roundfile/round_state.h"
+
+namespace zorfe::test {
+
+// Thrown by the test's abort_level, so a test can see that the level was abandoned.
+struct TestAbort {};
+
+// A script backend that lets the test look at the screen before every key is read.
+class ProbingBackend : public ScriptBackend {
+public:
+    using Probe = std::function<void(const Screen&)>;
+    ProbingBackend(std::string keys, Probe probe)
+        : ScriptBackend(std::move(keys)), probe_(std::move(probe)) {}
+    uint8_t read_key(const Screen& screen) override {
+        if (probe_) probe_(screen);
+        return ScriptBackend::read_key(screen);
+    }
+
+private:
+    Probe probe_;
+};
+
+inline RoundState make_round(std::initializer_list<std::string_view> names, int nodes) {
+    RoundState state;
+    int i = 0;
+    for (std::string_view name : names) set_name(state.entrants[i++], name);
+    state.entrant_count = static_cast<int16_t>(names.size());
+    state.nodes_per_level = static_cast<int16_t>(nodes);
+    return state;
+}
+
+// A round of `count` entrants with seven-character names: PLAYR00, PLAYR01, ...
+inline RoundState make_long_round(int count, int nodes) {
+    RoundState state;
+    for (int i = 0; i < count; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "PLAYR%02d", i);
+        set_name(state.entrants[i], name);
+    }
+    state.entrant_count = static_cast<int16_t>(count);
+    state.nodes_per_level = static_cast<int16_t>(nodes);
+    return state;
+}
+
+// One level's surroundings: the keys, the console, the round, a round file that is never
+// opened (only abort_level would use it) and the abort counter.
+struct LevelRig {
+    explicit LevelRig(RoundState round, std::string keys = {},
+                      ProbingBackend::Probe probe = nullptr,
+                      const std::string& path = "never-opened.T00")
+        : backend(std::move(keys), std::move(probe)),
+          console(backend),
+          state(round),
+          file(path),
+          context{console, state, file, [this] {
+                      ++aborts;
+                      throw TestAbort{};
+                  }} {}
+    LevelRig(const LevelRig&) = delete;
+    LevelRig& operator=(const LevelRig&) = delete;
+
+    ProbingBackend backend;
+    Console console;
+    RoundState state;
+    RoundFile file;
+    int aborts = 0;
+    LevelContext context;
+};
+
+// The raw code page 437 characters of columns first..last of a row.
+inline std::string chars(const Screen& screen, int row, int first, int last) {
+    std::string out;
+    for (int column = first; column <= last; ++column)
+        out += static_cast<char>(screen.at(column, row).ch);
+    return out;
+}
+
+}  // namespace zorfe::test
