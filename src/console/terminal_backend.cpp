@@ -88,20 +88,17 @@ struct TerminalBackend::State {
 
 void TerminalBackend::State::set_up_colours() {
     if (!has_colors() || start_color() == ERR) return;
-    bright_colours = COLORS >= 16;
-    const int foregrounds = bright_colours ? 16 : 8;
-    if (COLOR_PAIRS > foregrounds * 8) {
-        colour = true;
-    } else if (!bright_colours && COLOR_PAIRS >= 64) {
-        colour = true;
-        eight_pairs_only = true;
-    } else {
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+        bright_colours = true;
+    } else if (COLORS < 8 || COLOR_PAIRS < 64) {
         return;
     }
+    colour = true;
+    const int foregrounds = bright_colours ? 16 : 8;
     for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < foregrounds; ++foreground) {
             const short pair = pair_of(foreground, background);
-            if (pair == 0) continue;  // white on black already, by curses' default
+            if (pair == 0) continue;  // curses' own pair 0 is light grey on black
             const short curses_foreground = static_cast<short>(
                 kCursesColour[static_cast<std::size_t>(foreground & 7)] + (foreground & 8));
             init_pair(pair, curses_foreground, kCursesColour[static_cast<std::size_t>(background)]);
@@ -111,13 +108,11 @@ void TerminalBackend::State::set_up_colours() {
 
 short TerminalBackend::State::pair_of(int foreground, int background) const {
     if (!colour) return 0;
-    if (!eight_pairs_only) {
-        const int foregrounds = bright_colours ? 16 : 8;
-        return static_cast<short>(1 + background * foregrounds + (foreground % foregrounds));
-    }
-    // Pairs 1..63 and pair 0 (light grey on black) cover the 64 combinations: light grey
-    // on black takes pair 0, and black on black the number it leaves free.
-    const int index = background * 8 + (foreground & 7);
+    const int foregrounds = bright_colours ? 16 : 8;
+    // Light grey on black, the screen's usual colours, is curses' pair 0: text in it
+    // needs no colour change after each update's reset. Black on black takes the number
+    // it leaves free, so 64 pairs are enough for 8 colours.
+    const int index = background * foregrounds + (foreground % foregrounds);
     if (index == 7) return 0;
     if (index == 0) return 7;
     return static_cast<short>(index);

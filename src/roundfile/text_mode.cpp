@@ -1,1 +1,25 @@
-// placeholder: being written
+#include "text_mode.h"
+
+namespace zorfe {
+
+std::string to_file_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::string from_file_text(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        if (c == kCtrlZ) break;
+        if (c != '\r') out += c;
+    }
+    return out;
+}
+
+}  // namespace zorfe

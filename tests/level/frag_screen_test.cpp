@@ -188,9 +188,11 @@ TEST(FragScreen, RowTotalsTakeThreeColumnsInTheBlocksColour) {
         // A total already shown is covered whole by the next one, and blanked whole.
         show_row_total(console, r, 297);
         show_row_total(console, r, test.total);
-        if (test.total >= -99) EXPECT_EQ(chars(screen, line, 62, 64), test.shown);
+        if (test.total >= -99) {
+            EXPECT_EQ(chars(screen, line, 62, 64), test.shown);
+        }
         clear_row_total(console, r);
-        EXPECT_EQ(screen, drawn);
+        EXPECT_EQ(differences(drawn, screen, [](int, int) { return false; }), "");
         EXPECT_EQ(screen.cursor_column(), 65);
         EXPECT_EQ(screen.cursor_row(), line);
     }

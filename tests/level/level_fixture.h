@@ -2,7 +2,6 @@
 // entrants, a level context whose abort throws a test exception, and screen readers.
 #pragma once
 
-#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -48,9 +47,9 @@ inline RoundState make_round(std::initializer_list<std::string_view> names, int 
 inline RoundState make_long_round(int count, int nodes) {
     RoundState state;
     for (int i = 0; i < count; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "PLAYR%02d", i);
-        set_name(state.entrants[i], name);
+        const char name[] = {'P', 'L', 'A', 'Y', 'R', static_cast<char>('0' + i / 10),
+                             static_cast<char>('0' + i % 10)};
+        set_name(state.entrants[i], std::string_view(name, sizeof name));
     }
     state.entrant_count = static_cast<int16_t>(count);
     state.nodes_per_level = static_cast<int16_t>(nodes);

@@ -151,6 +151,11 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
     return text.replace(at, from.size(), to);
 }
 
+std::string lf_only(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
 // Each damaged file is the worked example with one piece changed (written with "\n" for
 // CR LF); the messages are the exact lines --check gives after "FILE:".
 TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
@@ -199,8 +204,7 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
         {"a block with a line too many", with("0 4 0 4 2 3\n", "0 4 0 4 2 3\n0 4 0 4 2 3\n"),
          "7: a level block ends with an empty line after its 2 colour lines; this line is not "
          "empty\n"},
-        {"LF-only line ends", replaced(replaced(sound, "\r\n", "\n"), "\r\n", "\n"),
-         "1: line end of LF alone, not CR LF\n2: line end of LF alone, not CR LF (11 more below)\n"},
+        {"LF-only line ends", lf_only(sound), "1: line end of LF alone, not CR LF (12 more below)\n"},
         {"a carriage return inside a line", with("15\n", "1\r5\n"),
          "4: carriage return that is not part of a line end\n"},
         {"data after a Ctrl-Z", first_run + "\x1a" + sound.substr(71),
@@ -233,7 +237,7 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
          "2: a tab or other white space where a single blank belongs\n"},
         {"nodes outside 1..4: the blocks cannot be read", with("2 2\n", "2 5\n"),
          "2: nodes per level 5 is outside 1..4\n"},
-        {"a header cut short", sound.substr(0, 37), "1: the header is cut short: it has 1 of its 3 lines\n"},
+        {"a header cut short", sound.substr(0, 32), "1: the header is cut short: it has 1 of its 3 lines\n"},
         {"an empty file", "", "1: the file is empty\n"},
     };
     TempDir dir;

@@ -19,8 +19,8 @@ inline std::string crlf(std::string_view text) {
     return bytes;
 }
 
-inline std::string worked_example() {
-    return read_file(ZORFE_TEST_DATA "/report/fixtures/ROUND012.T03");
-}
+inline std::string worked_example_path() { return ZORFE_TEST_DATA "/report/fixtures/ROUND012.T03"; }
+
+inline std::string worked_example() { return read_file(worked_example_path()); }
 
 }  // namespace zorfe::test

@@ -208,12 +208,13 @@ PtySession::~PtySession() {
         kill(im.child, SIGKILL);
         im.reap(true);
     }
-    close(im.master);
+    if (im.master >= 0) close(im.master);
     vterm_free(im.vt);
     delete impl_;
 }
 
 void PtySession::send(std::string_view bytes) {
+    if (impl_->master < 0) return;
     std::size_t done = 0;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (done < bytes.size() && Clock::now() < deadline) {
@@ -302,11 +303,19 @@ int PtySession::cursor_row() const {
 bool PtySession::alternate_screen() const { return impl_->alternate_screen; }
 
 void PtySession::resize(int rows, int columns) {
+    if (impl_->master < 0) return;
     vterm_set_size(impl_->vt, rows, columns);
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     ioctl(impl_->master, TIOCSWINSZ, &size);  // the kernel tells the child (SIGWINCH)
+}
+
+void PtySession::hang_up() {
+    if (impl_->master < 0) return;
+    close(impl_->master);
+    impl_->master = -1;
+    impl_->output_ended = true;
 }
 
 void PtySession::signal(int signal_number) {

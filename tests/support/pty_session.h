@@ -60,6 +60,8 @@ class PtySession {
     bool alternate_screen() const;
 
     void resize(int rows, int columns);
+    // Closes the terminal's other side, as when the terminal window is closed.
+    void hang_up();
     void signal(int signal_number);
     // Waits for the child to end; its exit status, 128 + signal, or -1 on timeout.
     int wait_exit(int timeout_ms = 10000);

@@ -1,0 +1,163 @@
+// Fuzzes the round-file reader. Any bytes: the reader must not crash, hang or read out of
+// bounds, every problem must name a line of the file in printable text, and a file it
+// accepts must be exactly what the writer writes for the contents read, so that nothing
+// --check would report gets through. Bytes after a leading 0xFF instead describe a round
+// that the writer writes out; the reader must accept that file and read back the same.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/standings.h"
+#include "roundfile/header.h"
+#include "roundfile/level_block.h"
+#include "roundfile/round_reader.h"
+#include "roundfile/text_mode.h"
+
+namespace zorfe {
+namespace {
+
+void require(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "round reader fuzz: %s\n", what);
+    std::abort();
+}
+
+std::string rewritten(const RoundContents& round) {
+    std::string text = format_header(round.header, round.header.level_number);
+    std::size_t next = 0;
+    for (int run = 1; run <= round.runs; ++run) {
+        if (run > 1) text += kLevelSeparator;
+        if (next < round.levels.size() && round.levels[next].run == run)
+            text += format_level_block(round.levels[next++].result, round.header.nodes_per_level);
+    }
+    require(next == round.levels.size(), "two blocks in one run were accepted");
+    return to_file_text(text);
+}
+
+bool same_header(const RoundState& a, const RoundState& b) {
+    if (a.tournament_number != b.tournament_number || a.entrant_count != b.entrant_count ||
+        a.level_number != b.level_number || a.nodes_per_level != b.nodes_per_level)
+        return false;
+    for (int i = 0; i < a.entrant_count; ++i)
+        if (name_text(a.entrants[i]) != name_text(b.entrants[i])) return false;
+    return true;
+}
+
+void check_any_bytes(std::string_view bytes) {
+    const RoundRead read = read_round(bytes);
+    const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    require(read.problems.size() <= kMaxProblems + 1, "too many problems");
+    for (const RoundProblem& problem : read.problems) {
+        require(problem.line >= 1 && problem.line <= lines, "a problem outside the file");
+        require(!problem.what.empty(), "a problem without a message");
+        for (char c : problem.what)
+            require(c >= 0x20 && c < 0x7F, "a message with a byte that is not printable");
+    }
+    if (!read.ok()) return;
+
+    const std::string again = rewritten(read.round);
+    const bool ends_in_ctrl_z = !bytes.empty() && bytes.back() == kCtrlZ;
+    require(bytes == again || (ends_in_ctrl_z && bytes.substr(0, bytes.size() - 1) == again),
+            "an accepted file is not what the writer writes");
+
+    RoundState state;
+    const HeaderRead header = read_header(bytes, state);
+    require(header.ok, "the program's own header reader refuses an accepted file");
+    require(same_header(state, read.round.header), "the two header readers disagree");
+
+    const Standings standings = compute_standings({{"fuzz", read.round}});
+    for (const EntrantStanding& entrant : standings.entrants)
+        require(entrant.frags == entrant.frags_on_others - entrant.self_frags,
+                "frags are not frags on others less self-frags");
+}
+
+// Reads the describing bytes one at a time; zero once they run out.
+class Bytes {
+public:
+    Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    unsigned next() { return pos_ < size_ ? data_[pos_++] : 0u; }
+    int below(int limit) { return static_cast<int>(next() % static_cast<unsigned>(limit)); }
+
+private:
+    const uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+void check_written_round(Bytes in) {
+    RoundState state;
+    state.tournament_number = static_cast<int16_t>((in.next() << 8 | in.next()) & 0x7FFF);
+    state.entrant_count = static_cast<int16_t>(in.below(kMaxEntrants + 1));
+    for (int i = 0; i < state.entrant_count; ++i) {
+        std::string name(static_cast<std::size_t>(1 + in.below(kMaxNameLength)), 'A');
+        for (char& c : name) {
+            const auto byte = static_cast<char>(in.next());
+            // A name is a word; the writer takes no zero byte and no Ctrl-Z in it either.
+            const bool usable = byte != '\0' && byte != kCtrlZ && byte != ' ' &&
+                                !(byte >= '\t' && byte <= '\r');
+            c = usable ? byte : static_cast<char>('A' + (static_cast<unsigned char>(byte) % 26));
+        }
+        set_name(state.entrants[i], name);
+    }
+    state.nodes_per_level = static_cast<int16_t>(1 + in.below(kMaxNodes));
+    const int nodes = state.nodes_per_level;
+    const int runs = 1 + in.below(24);
+    std::vector<LevelResult> levels;
+    std::string text;
+    for (int run = 1; run <= runs; ++run) {
+        if (run > 1) text += kLevelSeparator;
+        if (state.entrant_count == 0 || in.below(3) == 0) continue;  // abandoned
+        LevelResult result;
+        result.minutes = static_cast<int16_t>(in.next() << 8 | in.next());
+        for (int slot = 0; slot < nodes; ++slot) {
+            result.entrant[slot] = static_cast<int16_t>(in.below(state.entrant_count));
+            int total = 0;
+            for (int column = 0; column < nodes; ++column) {
+                const int cell = in.below(100);
+                result.frags[slot][column] = static_cast<int16_t>(cell);
+                total += column == slot ? -cell : cell;
+            }
+            result.totals[slot] = static_cast<int16_t>(total);
+            result.place[slot] = static_cast<int16_t>(1 + in.below(4));
+            result.bonus[slot] = static_cast<int16_t>(2 + in.below(7));
+        }
+        text += format_level_block(result, nodes);
+        levels.push_back(result);
+    }
+    // A header update that went no further than the header leaves the field ahead.
+    const auto level_field = static_cast<int16_t>(runs + in.below(3));
+    std::string bytes = to_file_text(format_header(state, level_field) + text);
+    if (in.below(2)) bytes += kCtrlZ;
+
+    const RoundRead read = read_round(bytes);
+    for (const RoundProblem& problem : read.problems)
+        std::fprintf(stderr, "%zu: %s\n", problem.line, problem.what.c_str());
+    require(read.ok(), "a file that the writer writes has a problem");
+    state.level_number = level_field;
+    require(same_header(read.round.header, state), "the header read back differs");
+    require(read.round.runs == runs, "the runs read back differ");
+    require(read.round.levels.size() == levels.size(), "the levels read back differ");
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const LevelResult& a = levels[i];
+        const LevelResult& b = read.round.levels[i].result;
+        require(a.minutes == b.minutes && a.entrant == b.entrant && a.frags == b.frags &&
+                    a.totals == b.totals && a.place == b.place && a.bonus == b.bonus,
+                "a level read back differs");
+    }
+}
+
+}  // namespace
+}  // namespace zorfe
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    if (size > 0 && data[0] == 0xFF) {
+        zorfe::check_written_round(zorfe::Bytes(data + 1, size - 1));
+    } else {
+        zorfe::check_any_bytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    }
+    return 0;
+}

@@ -1,0 +1,158 @@
+// The real zorfe in a pseudo-terminal, read back through libvterm: the welcome screen as a
+// person sees it, refusing, keys as a terminal sends them (an arrow is never an Escape),
+// a terminal too small, and the terminal given back afterwards.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+constexpr const char* kQuestion = "Do you wish to continue?? -->";
+constexpr const char* kTournamentPrompt = "Input Tournament Number -->";
+
+bool folder_is_empty(const TempDir& dir) {
+    return std::filesystem::is_empty(std::filesystem::path(dir.path()));
+}
+
+bool welcome_shown(PtySession& session) { return session.wait_for_text(kQuestion); }
+
+TEST(PtyConsole, WelcomeScreenInItsColours) {
+    TempDir dir;
+    PtySession session(dir.path(), {});
+    ASSERT_TRUE(welcome_shown(session)) << session.screen_text();
+
+    std::string border;
+    for (int i = 0; i < 64; ++i) border += "═";
+    EXPECT_EQ(session.row_text(1), "       ╔" + border + "╗");
+    EXPECT_EQ(session.row_text(2), "       ║" + std::string(64, ' ') + "║");
+    EXPECT_EQ(session.row_text(23), "       ╚" + border + "╝");
+    for (const auto& [column, row] : {std::pair{8, 1}, {73, 1}, {8, 12}, {40, 23}, {73, 23}}) {
+        EXPECT_EQ(session.cell(column, row).fg, 8) << column << "," << row;  // dark grey
+        EXPECT_EQ(session.cell(column, row).bg, 0) << column << "," << row;
+    }
+
+    EXPECT_EQ(session.row_text(3).substr(0, 14), std::string(14, ' '));
+    EXPECT_EQ(session.row_text(3).find("Welcome to the ZOR GUI FRONT END!!"), 14u);
+    for (int column = 15; column < 15 + 34; ++column)
+        EXPECT_EQ(session.cell(column, 3).fg, ansi_index_of_pc_colour(1)) << column;  // blue
+
+    EXPECT_EQ(session.row_text(6).find(kQuestion), 15u);
+    EXPECT_EQ(session.cell(16, 6).fg, ansi_index_of_pc_colour(4));  // red
+    EXPECT_EQ(session.cell(16, 6).bg, 0);
+    // The cursor waits after the question.
+    EXPECT_EQ(session.cursor_row(), 6);
+    EXPECT_EQ(session.cursor_column(), 15 + 31);
+}
+
+TEST(PtyConsole, RefusingEndsWithStatusOneAndTouchesNoFile) {
+    for (const char* key : {"n", "N"}) {
+        TempDir dir;
+        PtySession session(dir.path(), {"3", "12"});
+        ASSERT_TRUE(welcome_shown(session)) << session.screen_text();
+        ASSERT_TRUE(session.alternate_screen());
+        session.send(key);
+        EXPECT_EQ(session.wait_exit(), 1) << key;
+        EXPECT_TRUE(folder_is_empty(dir)) << key;
+        // The terminal is given back: curses has left the alternate screen.
+        EXPECT_FALSE(session.alternate_screen()) << key;
+    }
+}
+
+TEST(PtyConsole, LoneEscapeAtTheWelcomeIsAKeyThatGoesOn) {
+    TempDir dir;
+    PtySession session(dir.path(), {});
+    ASSERT_TRUE(welcome_shown(session));
+    session.send("\x1b");
+    EXPECT_TRUE(session.wait_for_text(kTournamentPrompt)) << session.screen_text();
+}
+
+TEST(PtyConsole, ArrowAtTheWelcomeGoesOnAndLeavesNothingBehind) {
+    for (const char* arrow : {"\x1b[A", "\x1bOA"}) {
+        TempDir dir;
+        PtySession session(dir.path(), {});
+        ASSERT_TRUE(welcome_shown(session));
+        session.send(arrow);
+        ASSERT_TRUE(session.wait_for_text(kTournamentPrompt)) << session.screen_text();
+        // Had the arrow been taken as Escape and letters, the letters would be typed here.
+        session.send("12\r");
+        ASSERT_TRUE(session.wait_for_text("Input Round Number")) << session.screen_text();
+        EXPECT_NE(session.screen_text().find(std::string(kTournamentPrompt) + " 12 "),
+                  std::string::npos)
+            << session.screen_text();
+    }
+}
+
+TEST(PtyConsole, ArrowDuringTheLevelNeverAbandonsIt) {
+    TempDir dir;
+    PtySession session(dir.path(), {"3", "12"});
+    ASSERT_TRUE(welcome_shown(session));
+    session.send("y");
+    ASSERT_TRUE(session.wait_for_text("Input # of Entrants")) << session.screen_text();
+    session.send("2\r");
+    ASSERT_TRUE(session.wait_for_text("Enter Player #1")) << session.screen_text();
+    session.send("alice\r");
+    ASSERT_TRUE(session.wait_for_text("Enter Player #2")) << session.screen_text();
+    session.send("bob\r");
+    ASSERT_TRUE(session.wait_for_text("Input Number of Nodes")) << session.screen_text();
+    session.send("2\r");
+    // The entrant list of the colour assignment: Escape here abandons the level.
+    ASSERT_TRUE(session.wait_for_text("[1] -> bob")) << session.screen_text();
+
+    session.send("\x1b[A\x1bOA\x1b[B\x1bOD\x1b[1;5C");
+    session.send("1");
+    // The chosen name lands in GREEN's block, above the list.
+    ASSERT_TRUE(session.wait_until([&] {
+        for (int row = 1; row <= 23; ++row)
+            if (session.row_text(row).find("bob") != std::string::npos) return true;
+        return false;
+    })) << session.screen_text();
+    EXPECT_EQ(session.screen_text().find("aborting"), std::string::npos);
+
+    // A lone Escape does abandon it.
+    session.send("\x1b");
+    ASSERT_TRUE(session.wait_for_text("<ESC> hit, aborting level...")) << session.screen_text();
+    session.send(" ");
+    EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_FALSE(session.alternate_screen());
+}
+
+TEST(PtyConsole, TooSmallTerminalShowsANoticeUntilEnlarged) {
+    TempDir dir;
+    PtySession session(dir.path(), {"3", "12"}, 24, 80);
+    ASSERT_TRUE(session.wait_for_text(
+        "zorfe needs a terminal of 80 x 25; this one is 80 x 24. Please enlarge it."))
+        << session.screen_text();
+    session.send("y");  // kept until the screen can be seen
+    session.resize(25, 80);
+    ASSERT_TRUE(session.wait_for_text("Input # of Entrants")) << session.screen_text();
+    EXPECT_NE(session.row_text(3).find("Welcome to the ZOR GUI FRONT END!!"), std::string::npos);
+    EXPECT_EQ(session.screen_text().find("enlarge"), std::string::npos);
+}
+
+TEST(PtyConsole, InterruptAtTheWelcomeRestoresTheTerminal) {
+    TempDir dir;
+    PtySession session(dir.path(), {"3", "12"});
+    ASSERT_TRUE(welcome_shown(session));
+    session.send("\x03");  // Ctrl-C
+    EXPECT_EQ(session.wait_exit(), 128 + SIGINT);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_TRUE(folder_is_empty(dir));
+}
+
+TEST(PtyConsole, UnknownTerminalTypeEndsWithAMessage) {
+    TempDir dir;
+    PtySession session(dir.path(), {"3", "12"}, 25, 80,
+                       PtyOptions{{}, {{"TERM", std::string("no-such-terminal")}}});
+    EXPECT_EQ(session.wait_exit(), 2);
+    EXPECT_NE(session.screen_text().find("zorfe: "), std::string::npos) << session.screen_text();
+    EXPECT_TRUE(folder_is_empty(dir));
+}
+
+}  // namespace
+}  // namespace zorfe::test

@@ -1,0 +1,135 @@
+// One level from the frag screen to the level block: the summary screen row by row, the
+// block's exact bytes, and a round file left untouched by every way out before the last
+// bonus.
+#include "level/level_results.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "level_fixture.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+using namespace std::string_literals;
+
+// A summary window row (1-based within the window), up to the frame's right side.
+std::string window_row(const Screen& screen, int row) {
+    std::string text = chars(screen, row + 2, 15, 72);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+struct LevelCase {
+    const char* what;
+    RoundState round;
+    std::string keys;  // after the last bonus, 'Z' must be left unread
+    std::string block;
+    std::vector<std::string> summary;  // window rows from 1; later rows must be empty
+};
+
+TEST(RecordLevel, SummaryScreenAndBlock) {
+    const LevelCase cases[] = {
+        {"the worked example, with ignored keys at the place and bonus prompts",
+         make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2),
+         "20" "01070400\r" "15\n" "\x1b\b\r0591" "0196" "2" "3Z",
+         "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n",
+         {"     CHARLIE: 6", "       ALPHA: 4", "", "Enter number of minutes --> 15", "",
+          "Enter Place Attained for CHARLIE --> 1", "Enter League Points Bonus for CHARLIE --> 6",
+          "", "Enter Place Attained for ALPHA --> 2", "Enter League Points Bonus for ALPHA --> 3"}},
+        {"one node", make_round({"ALPHA"}, 1), "0" "05\r" "15\n" "2" "4Z",
+         "15\r\n0 5 -5 2 4\r\n\r\n",
+         {"       ALPHA: -5", "", "Enter number of minutes --> 15", "",
+          "Enter Place Attained for ALPHA --> 2", "Enter League Points Bonus for ALPHA --> 4"}},
+        {"four nodes, one entrant twice, extended keys judged code by code",
+         make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA", "FOXTROT"}, 4),
+         "4200" "01020304" "10000000" "00009900" "05050509\r" "7\n" + "\0" "1" "8" "1" "2"
+         "4" "5" "3" "\0H\0"s + "7Z",
+         "7\r\n4 1 2 3 4 8 1 8\r\n2 10 0 0 0 10 1 2\r\n0 0 0 99 0 -99 4 5\r\n"
+         "0 5 5 5 9 6 3 7\r\n\r\n",
+         {"     FOXTROT: 8", "     CHARLIE: 10", "       ALPHA: -99", "       ALPHA: 6", "",
+          "Enter number of minutes --> 7_", "", "Enter Place Attained for FOXTROT --> 1",
+          "Enter League Points Bonus for FOXTROT --> 8", "",
+          "Enter Place Attained for CHARLIE --> 1", "Enter League Points Bonus for CHARLIE --> 2",
+          "", "Enter Place Attained for ALPHA --> 4", "Enter League Points Bonus for ALPHA --> 5",
+          "", "Enter Place Attained for ALPHA --> 3", "Enter League Points Bonus for ALPHA --> 7"}},
+        {"no nodes: only the minutes", make_round({"ALPHA"}, 0), "-5\nZ", "-5\r\n\r\n",
+         {"", "Enter number of minutes --> -5"}},
+        {"minutes that are no number stay 0", make_round({"ALPHA"}, 1),
+         "0" "00\r" "none\n" "1" "2Z", "0\r\n0 0 0 1 2\r\n\r\n",
+         {"       ALPHA: 0", "", "Enter number of minutes --> none", "",
+          "Enter Place Attained for ALPHA --> 1", "Enter League Points Bonus for ALPHA --> 2"}},
+    };
+    for (const LevelCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        TempDir dir;
+        LevelRig rig(test.round, test.keys, nullptr, dir.file("ROUND012.T03"));
+        rig.file.open_or_create();
+
+        EXPECT_TRUE(record_level(rig.context, 1));
+        uint8_t next = rig.console.read_key();
+        if (next == 13) next = rig.console.read_key();  // the end of the minutes line
+        EXPECT_EQ(next, 'Z');
+        EXPECT_EQ(rig.aborts, 0);
+        ASSERT_TRUE(rig.file.close());
+        EXPECT_EQ(read_file(dir.file("ROUND012.T03")), test.block);
+
+        const Screen& screen = rig.console.screen();
+        EXPECT_EQ(screen.at(8, 1).ch, 0xC9);
+        EXPECT_EQ(screen.at(73, 23).ch, 0xBC);
+        EXPECT_EQ(screen.at(8, 1).attr, 8);
+        for (int row = 1; row <= 20; ++row) {  // row 21 is the frame's bottom line
+            const std::string expected =
+                row <= static_cast<int>(test.summary.size()) ? test.summary[row - 1] : "";
+            EXPECT_EQ(window_row(screen, row), expected) << "window row " << row;
+            if (expected.empty()) continue;
+            const bool summary_line = row <= test.round.nodes_per_level;
+            EXPECT_EQ(screen.at(15, row + 2).attr, summary_line ? 2 : 6) << row;
+        }
+        // The summary window and brown stay in force; the last gap put the cursor in
+        // column 1, three rows below the last prompt.
+        EXPECT_EQ(screen.window(), (Window{15, 3, 75, 23}));
+        EXPECT_EQ(screen.attribute(), 6);
+        if (test.round.nodes_per_level > 0) {
+            EXPECT_EQ(screen.cursor_column(), 1);
+            EXPECT_EQ(screen.cursor_row(), static_cast<int>(test.summary.size()) + 4);
+        }
+    }
+}
+
+TEST(RecordLevel, NothingReachesTheFileBeforeTheLastBonus) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        bool aborted;  // else the input ends
+    };
+    const Case cases[] = {
+        {"Escape at the colour assignment", "2\x1b", true},
+        {"Escape in the frag matrix", "20" "0107\x1b\r", true},
+        {"input ends at the minutes", "20" "01070400\r", false},
+        {"input ends at a place prompt", "20" "01070400\r" "15\n" "16", false},
+        {"input ends at the last bonus prompt", "20" "01070400\r" "15\n" "16" "2", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        TempDir dir;
+        const std::string path = dir.file("ROUND012.T03");
+        LevelRig rig(make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2), test.keys, nullptr,
+                     path);
+        rig.file.open_or_create();
+        ASSERT_TRUE(rig.file.append("3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n"));
+        const std::string before = read_file(path);
+        if (test.aborted)
+            EXPECT_THROW(record_level(rig.context, 1), TestAbort);
+        else
+            EXPECT_THROW(record_level(rig.context, 1), InputEnded);
+        EXPECT_EQ(read_file(path), before);
+        EXPECT_EQ(rig.aborts, test.aborted ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace zorfe::test
