@@ -57,7 +57,9 @@ uint8_t Console::read_key() {
         scanner_.pending().erase(0, 1);
         return c == '\n' ? kEnter : c;
     }
-    return backend_.read_key(screen_);
+    const uint8_t key = backend_.read_key(screen_);
+    scan_code_pending_ = backend_.interactive() && key == 0 && !scan_code_pending_;
+    return key;
 }
 
 bool Console::has_pending_input() const {
@@ -79,6 +81,12 @@ bool Console::next_line(std::string& line) {
 // line, Ctrl-D (or Ctrl-Z) on an empty line ends the input. Extended keys are ignored.
 bool Console::edit_line(std::string& line) {
     line.clear();
+    // A prompt that took only the 0 of an extended key (an arrow at "continue?") leaves
+    // its scan code queued; it is no part of the line.
+    if (scan_code_pending_) {
+        scan_code_pending_ = false;
+        backend_.read_key(screen_);
+    }
     for (;;) {
         const uint8_t key = backend_.read_key(screen_);
         if (key == 0) {

@@ -62,6 +62,9 @@ private:
     Backend& backend_;
     Screen screen_;
     LineScanner scanner_;
+    // A terminal's extended key was handed out as 0 and its scan code is still unread:
+    // a line read must not take that code for a typed character.
+    bool scan_code_pending_ = false;
 };
 
 // printf into a std::string.

@@ -88,6 +88,9 @@ struct TerminalBackend::State {
 
 void TerminalBackend::State::set_up_colours() {
     if (!has_colors() || start_color() == ERR) return;
+    // Pair 0 stays light grey on black (never the terminal's own default colours): the PC
+    // screen is black, whatever the terminal's background.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     if (COLORS >= 16 && COLOR_PAIRS >= 128) {
         bright_colours = true;
     } else if (COLORS < 8 || COLOR_PAIRS < 64) {

@@ -15,7 +15,8 @@ void draw_screen_frame(Console& console) {
     inside[kInsideWidth] = '\0';
 
     console.console_print("       \xC9%s\xBB\r\n", border);
-    for (int line = 0; line < kSideLines; ++line) console.console_print("       \xBA%s\xBA\r\n", inside);
+    for (int line = 0; line < kSideLines; ++line)
+        console.console_print("       \xBA%s\xBA\r\n", inside);
     console.console_print("       \xC8%s\xBC\r\n", border);
 }
 

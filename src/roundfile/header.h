@@ -19,6 +19,7 @@ struct HeaderRead {
     std::string error;            // what is wrong, when not ok
     std::size_t stored_length = 0;  // bytes of the stored header, its closing empty line included
     bool canonical = false;       // the stored bytes are exactly what format_header writes
+    bool needs_more = false;      // read_header_prefix only: the bytes end before it is told
 };
 
 // Reads tournament number, entrant count, names, level field and nodes per level from
@@ -26,5 +27,9 @@ struct HeaderRead {
 // limits (over 14 entrants, a name over 7 characters, nodes outside 1..4, a level field
 // that cannot be counted up) is not ok; the state is then left as it was.
 HeaderRead read_header(std::string_view stored, RoundState& state);
+
+// The same for the first bytes of a file that may go on: when they end before the header
+// is either complete or plainly wrong, only needs_more is set (and the state is untouched).
+HeaderRead read_header_prefix(std::string_view first_bytes, RoundState& state);
 
 }  // namespace zorfe

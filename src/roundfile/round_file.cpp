@@ -1,1 +1,378 @@
-// placeholder: being written
+#include "round_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+#include <utility>
+
+#include "header.h"
+#include "level_block.h"
+#include "text_mode.h"
+
+namespace zorfe {
+namespace {
+
+constexpr std::size_t kFirstRead = 4096;
+// A header is a few hundred bytes at most; one that is not complete this far into the
+// file is not a round file's, and the rest of the file need not be read to say so.
+constexpr std::size_t kLongestHeader = 64 * 1024;
+constexpr int kOpenAttempts = 100;
+
+std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+// Closes the descriptor when the scope is left, unless it was handed on.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+// Removes a temporary name when the scope is left, unless it became the file's name.
+class TempName {
+  public:
+    explicit TempName(std::string name) : name_(std::move(name)) {}
+    ~TempName() {
+        if (!name_.empty()) ::unlink(name_.c_str());
+    }
+    TempName(const TempName&) = delete;
+    TempName& operator=(const TempName&) = delete;
+    const char* c_str() const { return name_.c_str(); }
+    void keep() { name_.clear(); }
+    void remove_now() {
+        ::unlink(name_.c_str());
+        name_.clear();
+    }
+
+  private:
+    std::string name_;
+};
+
+[[noreturn]] void update_failed(int error) {
+    throw RoundFileError("could not be updated: " + reason(error));
+}
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file beside `path`, in the same folder so that it can be renamed or linked over
+// the name; its name goes to `name`. -1 with errno set when none can be made.
+int create_beside(const std::string& path, mode_t mode, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        name = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd =
+            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Makes the folder's entries durable: a new or renamed name survives a crash. 0 or errno.
+int sync_folder(const std::string& path) {
+    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+int lock_now(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// The descriptor is the file that the path names at this moment (a rename may have put
+// another one in its place, or an unlink taken it away).
+bool names_same_file(int fd, const std::string& path) {
+    struct stat open_file {};
+    struct stat named {};
+    if (::fstat(fd, &open_file) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+    return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+int write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+int pwrite_all(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return 0;
+}
+
+// Reads up to `count` bytes at `offset` onto the end of `out`; fewer only at the end of
+// the file. 0 or errno.
+int pread_onto(int fd, std::string& out, std::size_t count, off_t offset) {
+    const std::size_t start = out.size();
+    out.resize(start + count);
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n =
+            ::pread(fd, out.data() + start + got, count - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            out.resize(start + got);
+            return errno;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    out.resize(start + got);
+    return 0;
+}
+
+// Why an existing name cannot be opened for update, in the words the organiser needs.
+std::string open_failure(int error, const std::string& path) {
+    if (error == ELOOP) return "is a symbolic link, not a regular file";
+    if (error == EISDIR) return "is not a regular file";
+    if (error == EACCES || error == EPERM) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (!S_ISREG(st.st_mode)) return "is not a regular file";
+            if ((st.st_mode & 0222) == 0) return "is read-only";
+        }
+    }
+    if (error == EWOULDBLOCK) return "is in use by another program";
+    return "cannot be opened for update: " + reason(error);
+}
+
+}  // namespace
+
+RoundFile::RoundFile(std::string path) : path_(std::move(path)) {}
+
+RoundFile::~RoundFile() { close(); }
+
+bool RoundFile::open_or_create() {
+    if (fd_ >= 0) throw RoundFileError("is already open");
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        // O_NONBLOCK keeps a FIFO of that name from holding the run up; it is refused below.
+        Descriptor fd(
+            ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+        if (fd.get() < 0) {
+            const int error = errno;
+            if (error != ENOENT) throw RoundFileError(open_failure(error, path_));
+            if (create_new()) return false;
+            continue;  // another run created it first: open that one
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0)
+            throw RoundFileError("cannot be opened for update: " + reason(errno));
+        if (!S_ISREG(st.st_mode)) throw RoundFileError("is not a regular file");
+        // Even where the permissions do not bind (root), a file the organiser made
+        // read-only is meant to stay as it is.
+        if ((st.st_mode & 0222) == 0) throw RoundFileError("is read-only");
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            throw RoundFileError("cannot be opened for update: " + reason(errno));
+        if (const int error = lock_now(fd.get())) {
+            if (error == EWOULDBLOCK) throw RoundFileError("is in use by another run of zorfe");
+            throw RoundFileError("cannot be locked: " + reason(error));
+        }
+        if (!names_same_file(fd.get(), path_)) continue;  // replaced while we waited
+        fd_ = fd.release();
+        created_ = false;
+        return true;
+    }
+    throw RoundFileError("keeps being replaced while it is opened");
+}
+
+// Of two runs that create the file at the same moment exactly one succeeds: the new file
+// is locked before its name appears, and the name appears at once or not at all. False
+// when another run's file took the name first.
+bool RoundFile::create_new() {
+    std::string temp_path;
+    Descriptor fd(create_beside(path_, 0666, temp_path));
+    if (fd.get() < 0) throw RoundFileError("cannot be created: " + reason(errno));
+    TempName temp(temp_path);
+    if (const int error = lock_now(fd.get()))
+        throw RoundFileError("cannot be locked: " + reason(error));
+
+    if (::link(temp.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        if (error == EEXIST) return false;
+        if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK &&
+            error != ENOSYS)
+            throw RoundFileError("cannot be created: " + reason(error));
+        // A file system without hard links: create the name itself and wait for any run
+        // that opened it in between to see that it is empty and let go.
+        Descriptor direct(
+            ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (direct.get() < 0) {
+            if (errno == EEXIST) return false;
+            throw RoundFileError("cannot be created: " + reason(errno));
+        }
+        while (::flock(direct.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) throw RoundFileError("cannot be locked: " + reason(errno));
+        }
+        fd_ = direct.release();
+    } else {
+        temp.remove_now();
+        fd_ = fd.release();
+    }
+    created_ = true;
+    header_read_ = false;
+    if (sync_folder(path_) != 0) failed_ = true;
+    return true;
+}
+
+void RoundFile::read_header(RoundState& state) {
+    if (fd_ < 0) throw RoundFileError("is not open");
+    std::string bytes;
+    std::size_t wanted = kFirstRead;
+    for (;;) {
+        if (const int error =
+                pread_onto(fd_, bytes, wanted - bytes.size(), static_cast<off_t>(bytes.size())))
+            throw RoundFileError("cannot be read: " + reason(error));
+        const bool whole = bytes.size() < wanted;
+        const HeaderRead read =
+            whole ? zorfe::read_header(bytes, state) : read_header_prefix(bytes, state);
+        if (read.needs_more) {
+            if (wanted >= kLongestHeader)
+                throw RoundFileError("the header goes on past its first " +
+                                     std::to_string(kLongestHeader / 1024) +
+                                     " KiB; this is not a round file");
+            wanted = std::min(wanted * 2, kLongestHeader);
+            continue;
+        }
+        if (!read.ok) throw RoundFileError(read.error);
+        header_read_ = true;
+        stored_length_ = read.stored_length;
+        canonical_ = read.canonical;
+        return;
+    }
+}
+
+void RoundFile::count_level_up(const RoundState& state) {
+    if (fd_ < 0 || !header_read_) throw RoundFileError("has no header read to count up");
+    if (state.level_number < 0 || state.level_number >= INT16_MAX)
+        throw RoundFileError("the level field cannot be counted up");
+    const std::string header =
+        to_file_text(format_header(state, static_cast<int16_t>(state.level_number + 1)));
+    if (canonical_ && header.size() == stored_length_) {
+        if (int error = pwrite_all(fd_, header, 0); error != 0 || ::fdatasync(fd_) != 0)
+            throw RoundFileError("could not be updated: " + reason(error ? error : errno));
+    } else {
+        rewrite_beside(header);
+    }
+    stored_length_ = header.size();
+    canonical_ = true;
+    if (!append(kLevelSeparator))
+        throw RoundFileError("the level separator could not be written: " + write_error_);
+}
+
+// The header changes its length: the file is written again beside the old one and put in
+// its place in one rename, so that a crash leaves the old file or the new one, never a
+// mixture, and every byte after the header is kept.
+void RoundFile::rewrite_beside(const std::string& header) {
+    struct stat old {};
+    if (::fstat(fd_, &old) != 0) update_failed(errno);
+    std::string temp_path;
+    Descriptor fd(create_beside(path_, 0600, temp_path));
+    if (fd.get() < 0) update_failed(errno);
+    TempName temp(temp_path);
+
+    if (const int error = write_all(fd.get(), header)) update_failed(error);
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string chunk;
+    for (auto offset = static_cast<off_t>(stored_length_);;) {
+        chunk.clear();
+        if (const int error = pread_onto(fd_, chunk, kChunk, offset)) update_failed(error);
+        if (chunk.empty()) break;
+        if (const int error = write_all(fd.get(), chunk)) update_failed(error);
+        offset += static_cast<off_t>(chunk.size());
+    }
+    // The owner can be kept only with the right to give files away; the permissions always.
+    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) update_failed(errno);
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) update_failed(errno);
+    if (::fsync(fd.get()) != 0) update_failed(errno);
+    if (const int error = lock_now(fd.get())) update_failed(error);
+    if (::rename(temp.c_str(), path_.c_str()) != 0) update_failed(errno);
+    temp.keep();
+    ::close(fd_);
+    fd_ = fd.release();
+    if (const int error = sync_folder(path_))
+        throw RoundFileError("was updated, but the update could not be made durable: " +
+                             reason(error));
+}
+
+void RoundFile::write_new_header(const RoundState& state) {
+    if (fd_ < 0 || !created_) throw RoundFileError("is not a new file");
+    if (!append(format_header(state, 1)))
+        throw RoundFileError("the header could not be written: " + write_error_);
+}
+
+bool RoundFile::append(std::string_view text) {
+    if (fd_ < 0) {
+        failed_ = true;
+        write_error_ = "the file is not open";
+        return false;
+    }
+    const std::string bytes = to_file_text(text);
+    struct stat st {};
+    int error = ::fstat(fd_, &st) != 0 ? errno : 0;
+    // Appending lands at the end the file has at the moment of the write; the run's lock
+    // keeps any other run from moving that end while the piece goes in.
+    const int flags = error ? -1 : ::fcntl(fd_, F_GETFL);
+    if (!error && (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0)) error = errno;
+    if (!error) error = write_all(fd_, bytes);
+    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags);
+    if (error == 0) return true;
+    // A piece that went in only in part is taken out again.
+    if (flags >= 0 && ::ftruncate(fd_, st.st_size) != 0) error = errno;
+    failed_ = true;
+    write_error_ = reason(error);
+    return false;
+}
+
+bool RoundFile::close() {
+    if (fd_ < 0) return !failed_;
+    if (::fdatasync(fd_) != 0) failed_ = true;
+    // On Linux the descriptor is gone even when close reports an interruption.
+    if (::close(fd_) != 0 && errno != EINTR) failed_ = true;
+    fd_ = -1;
+    return !failed_;
+}
+
+void RoundFile::remove_new_file() {
+    if (fd_ < 0) return;
+    if (created_ && names_same_file(fd_, path_)) ::unlink(path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace zorfe

@@ -3,6 +3,7 @@
 // mixing a byte, appended to in whole pieces, and closed with an honest outcome.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,10 +60,17 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    bool create_new();
+    void rewrite_beside(const std::string& header);
+
     std::string path_;
-    int fd_ = -1;
+    int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open
     bool created_ = false;
     bool failed_ = false;
+    std::string write_error_;  // why the last append failed
+    bool header_read_ = false;
+    std::size_t stored_length_ = 0;  // of the header as read
+    bool canonical_ = false;         // the stored header is exactly what the writer writes
 };
 
 }  // namespace zorfe

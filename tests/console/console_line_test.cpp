@@ -111,6 +111,31 @@ TEST(ConsoleTerminal, LineEditorEchoesEditsAndEndsTheLineOnEnter) {
     EXPECT_EQ(console.screen().cursor_row(), 6);
 }
 
+TEST(ConsoleTerminal, ScanCodeLeftByAKeyPromptIsNoPartOfTheNextLine) {
+    // Up arrow (0, 72 = 'H') at a key prompt that reads one key, then a typed number.
+    TypedKeys backend(
+        std::string("\0\x48"
+                    "12\r",
+                    5));
+    Console console(backend);
+    EXPECT_EQ(console.read_key(), 0);
+    int16_t value = 0;
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    EXPECT_EQ(value, 12);
+    EXPECT_EQ(console.screen().row_text(1), "12");
+
+    // A prompt that reads both halves leaves nothing to drop.
+    TypedKeys both(
+        std::string("\0\x48"
+                    "5\r",
+                    4));
+    Console second(both);
+    EXPECT_EQ(second.read_key(), 0);
+    EXPECT_EQ(second.read_key(), 72);
+    ASSERT_EQ(second.stdin_scan_int(value), ScanResult::Stored);
+    EXPECT_EQ(value, 5);
+}
+
 TEST(ConsoleTerminal, BackspaceOnAnEmptyLineErasesNothingBeforeIt) {
     TypedKeys backend("\b\bx\r");
     Console console(backend);

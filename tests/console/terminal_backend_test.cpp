@@ -20,7 +20,8 @@ PtyOptions probe(std::vector<std::pair<std::string, std::optional<std::string>>>
 
 // The probe's screen, up and waiting for keys.
 bool probe_ready(PtySession& session) {
-    return session.wait_until([&] { return session.row_text(6).rfind(kKeysRow, 0) == 0; });
+    return session.wait_until(
+        [&] { return session.row_text(6).rfind(kKeysRow, 0) == 0 && session.cursor_row() == 6; });
 }
 
 bool wait_for_row(PtySession& session, int row, const std::string& text) {

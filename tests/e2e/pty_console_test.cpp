@@ -20,7 +20,23 @@ bool folder_is_empty(const TempDir& dir) {
     return std::filesystem::is_empty(std::filesystem::path(dir.path()));
 }
 
-bool welcome_shown(PtySession& session) { return session.wait_for_text(kQuestion); }
+// The characters of columns first..last of a row (ASCII only).
+std::string text_at(const PtySession& session, int first, int row, int last) {
+    std::string out;
+    for (int column = first; column <= last; ++column)
+        out += static_cast<char>(session.cell(column, row).ch);
+    return out;
+}
+
+// The whole welcome screen is up once the cursor waits after the question: curses moves
+// it there after drawing every row.
+bool welcome_shown(PtySession& session) {
+    return session.wait_until([&] {
+        return session.row_text(6).find(kQuestion) != std::string::npos &&
+               session.row_text(23).find("╝") != std::string::npos && session.cursor_row() == 6 &&
+               session.cursor_column() == 46;
+    });
+}
 
 TEST(PtyConsole, WelcomeScreenInItsColours) {
     TempDir dir;
@@ -37,14 +53,16 @@ TEST(PtyConsole, WelcomeScreenInItsColours) {
         EXPECT_EQ(session.cell(column, row).bg, 0) << column << "," << row;
     }
 
-    EXPECT_EQ(session.row_text(3).substr(0, 14), std::string(14, ' '));
-    EXPECT_EQ(session.row_text(3).find("Welcome to the ZOR GUI FRONT END!!"), 14u);
-    for (int column = 15; column < 15 + 34; ++column)
+    EXPECT_EQ(text_at(session, 9, 3, 14), std::string(6, ' '));
+    EXPECT_EQ(text_at(session, 15, 3, 48), "Welcome to the ZOR GUI FRONT END!!");
+    for (int column = 15; column <= 48; ++column)
         EXPECT_EQ(session.cell(column, 3).fg, ansi_index_of_pc_colour(1)) << column;  // blue
 
-    EXPECT_EQ(session.row_text(6).find(kQuestion), 15u);
-    EXPECT_EQ(session.cell(16, 6).fg, ansi_index_of_pc_colour(4));  // red
-    EXPECT_EQ(session.cell(16, 6).bg, 0);
+    EXPECT_EQ(text_at(session, 15, 6, 45), " Do you wish to continue?? --> ");
+    for (int column = 16; column <= 44; ++column) {
+        EXPECT_EQ(session.cell(column, 6).fg, ansi_index_of_pc_colour(4)) << column;  // red
+        EXPECT_EQ(session.cell(column, 6).bg, 0) << column;
+    }
     // The cursor waits after the question.
     EXPECT_EQ(session.cursor_row(), 6);
     EXPECT_EQ(session.cursor_column(), 15 + 31);

@@ -28,6 +28,7 @@ TEST(ChooseEntrant, FullListForUpToEightEntrants) {
         RoundState round;
         std::string row24, row25;
     };
+    // clang-format off
     const Case cases[] = {
         {make_round({}, 1), "    [0] ->   [1] ->   [2] ->   [3] ->", ""},
         {make_round({"ALPHA"}, 1), "    [0] -> ALPHA  [1] ->   [2] ->   [3] ->", ""},
@@ -42,6 +43,7 @@ TEST(ChooseEntrant, FullListForUpToEightEntrants) {
          "    [0] -> A  [1] -> B  [2] -> C  [3] -> D",
          "    [4] -> NAME04  [5] -> NAME05  [6] -> NAME06  [7] -> NAME07  [8] -> NAME08"},
     };
+    // clang-format on
     for (const Case& test : cases) {
         SCOPED_TRACE(test.row24);
         const Screen screen = list_as_shown(test.round, 1);
@@ -62,6 +64,7 @@ TEST(ChooseEntrant, LongListsNeverScrollAndShowEveryEntrantWithItsKey) {
         RoundState round;
         std::string row24, row25;
     };
+    // clang-format off
     const Case cases[] = {
         {make_long_round(9, 2),
          "  [0]PLAYR00 [1]PLAYR01 [2]PLAYR02 [3]PLAYR03 [4]PLAYR04 [5]PLAYR05 [6]PLAYR06",
@@ -74,6 +77,7 @@ TEST(ChooseEntrant, LongListsNeverScrollAndShowEveryEntrantWithItsKey) {
          "  [0]A       [1]B       [2]C       [3]D       [4]NAME04  [5]NAME05  [6]NAME06",
          "  [7]NAME07  [8]NAMEE08"},
     };
+    // clang-format on
     for (const Case& test : cases) {
         SCOPED_TRACE(test.row25);
         Screen drawn;
@@ -97,6 +101,7 @@ TEST(ChooseEntrant, AcceptsOnlyTheKeysOfEntrantsAndWritesTheName) {
         std::string keys;  // the choosing key is followed by 'Z', which must stay unread
         int16_t chosen;
     };
+    // clang-format off
     const Case cases[] = {
         {make_round({"ALPHA"}, 1), 0, "1 9\r\b/0Z", 0},
         {make_round({"ALPHA", "BRAVO", "CHARLIE"}, 2), 1, "3\xB0\xB2" "2Z", 2},
@@ -105,6 +110,7 @@ TEST(ChooseEntrant, AcceptsOnlyTheKeysOfEntrantsAndWritesTheName) {
         {make_long_round(14, 4), 3, ">?=Z", 13},
         {make_long_round(14, 4), 0, ":Z", 10},
     };
+    // clang-format on
     for (const Case& test : cases) {
         SCOPED_TRACE(test.keys);
         LevelRig rig(test.round, test.keys);
@@ -116,8 +122,7 @@ TEST(ChooseEntrant, AcceptsOnlyTheKeysOfEntrantsAndWritesTheName) {
 
         const std::string name = name_text(test.round.entrants[test.chosen]).data();
         const int row = 4 * test.slot + 8;
-        EXPECT_EQ(chars(screen, row, 14, 22),
-                  "(" + name + std::string(7 - name.size(), ' ') + ")");
+        EXPECT_EQ(chars(screen, row, 14, 22), "(" + name + std::string(7 - name.size(), ' ') + ")");
         for (std::size_t i = 0; i < name.size(); ++i)
             EXPECT_EQ(screen.at(15 + static_cast<int>(i), row).attr, kSlotColour[test.slot]);
         // The list is gone and nothing else of the frag screen changed.
@@ -139,10 +144,12 @@ TEST(ChooseEntrant, EscapeAbandonsTheLevelAndIsTheOnlyWayOutOfAnEmptyRound) {
         RoundState round;
         std::string keys;
     };
+    // clang-format off
     const Case cases[] = {
         {make_round({"ALPHA", "BRAVO"}, 2), "x\x1b" "0"},
         {make_round({}, 1), "0123x\x1b" "0"},
     };
+    // clang-format on
     for (const Case& test : cases) {
         LevelRig rig(test.round, test.keys);
         draw_frag_screen(rig.console, 1);

@@ -26,6 +26,7 @@ TEST(ReadFragValue, TwoDigitsMakeAValueBackspaceAndEscapeMakeSentinels) {
         std::string shown;  // the cell's character columns afterwards
         int cursor_column;
     };
+    // clang-format off
     const Case cases[] = {
         {"07Z", 7, '0', '7', "07", 29},
         {"99Z", 99, '9', '9', "99", 29},
@@ -39,6 +40,7 @@ TEST(ReadFragValue, TwoDigitsMakeAValueBackspaceAndEscapeMakeSentinels) {
         // second code of an extended key is judged like a typed character.
         {"\ra\xB5\0H"s + "3\r\xB3\0" + "5Z", 35, '3', '5', "35", 29},
     };
+    // clang-format on
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::PrintToString(test.keys));
         LevelRig rig(make_round({"A"}, 1), test.keys);
@@ -63,12 +65,14 @@ TEST(RowTotal, SelfFragsCountAgainstTheRow) {
         FragRow cells;
         int16_t total;
     };
+    // clang-format off
     const Case cases[] = {
         {4, 2, {10, 20, 5, 7}, 32}, {4, 0, {99, 0, 0, 0}, -99}, {4, 3, {99, 99, 99, 0}, 297},
         {1, 0, {5, 40, 40, 40}, -5}, {2, 0, {1, 7, 50, 50}, 6},  {2, 1, {4, 0, 50, 50}, 4},
         {3, 1, {1, 2, 3, 50}, 2},    {0, 0, {9, 9, 9, 9}, 0},
         {9, 0, {1, 2, 3, 4}, 8},  // more nodes than there is room for: the four there are
     };
+    // clang-format on
     for (const Case& test : cases) {
         RoundState state = make_round({}, test.nodes);
         EXPECT_EQ(row_total(state, test.row, test.cells), test.total)
@@ -147,6 +151,7 @@ void run_entry_case(const EntryCase& test) {
 }
 
 TEST(EnterFragMatrix, KeySequences) {
+    // clang-format off
     const EntryCase cases[] = {
         {"worked example", 2, "01070400\rZ", Outcome::Saved, {{{1, 7}, {4, 0}}}, {6, 4},
          " 01  07 | 06/ 04  00 | 04", kSavePrompt},
@@ -203,6 +208,7 @@ TEST(EnterFragMatrix, KeySequences) {
         {"Escape on the cell re-entered from the save prompt", 2, "01070400\b\x1b\r" "Z",
          Outcome::Aborted, {}, {}, " 01  07 | 06/ 04     |   ", kAbortPrompt},
     };
+    // clang-format on
     for (const EntryCase& test : cases) run_entry_case(test);
 }
 
@@ -257,7 +263,12 @@ void check_entry_screen(const Screen& screen, int nodes, std::string& failures) 
 
 TEST(EnterFragMatrix, RandomKeysNeverLetASentinelOrStaleValueThrough) {
     std::mt19937 random(20240611);
-    const std::string alphabet = "0123456789" "0123456789" "\b\b\b\b\b" "\rx\xB5"s + '\0';
+    const std::string alphabet =
+        "0123456789"
+        "0123456789"
+        "\b\b\b\b\b"
+        "\rx\xB5"s +
+        '\0';
     for (int run = 0; run < 400; ++run) {
         const int nodes = 1 + run % 4;
         std::string keys;

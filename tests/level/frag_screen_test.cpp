@@ -9,6 +9,7 @@
 #include <string>
 
 #include "level/level_context.h"
+#include "level/screen_frame.h"
 #include "level_fixture.h"
 
 namespace zorfe::test {
@@ -37,6 +38,23 @@ std::string differences(const Screen& expected, const Screen& actual, Allowed al
             if (!allowed(column, row) && !(expected.at(column, row) == actual.at(column, row)))
                 out += "(" + std::to_string(column) + "," + std::to_string(row) + ") ";
     return out;
+}
+
+TEST(ScreenFrame, DrawnInTheColoursInForceLeavingTheCursorOnRow24) {
+    ScriptBackend backend{std::string{}};
+    Console console(backend);
+    console.set_text_colour(8);
+    console.set_text_background(0);
+    draw_screen_frame(console);
+    const Screen& screen = console.screen();
+    const std::string border(64, '\xCD');
+    EXPECT_EQ(chars(screen, 1, 1, 80), "       \xC9" + border + "\xBB       ");
+    for (int row = 2; row <= 22; ++row)
+        EXPECT_EQ(chars(screen, row, 1, 80), "       \xBA" + std::string(64, ' ') + "\xBA       ");
+    EXPECT_EQ(chars(screen, 23, 1, 80), "       \xC8" + border + "\xBC       ");
+    for (int column = 8; column <= 73; ++column) EXPECT_EQ(screen.at(column, 12).attr, 8);
+    EXPECT_EQ(screen.cursor_column(), 1);
+    EXPECT_EQ(screen.cursor_row(), 24);
 }
 
 TEST(FragScreen, MatchesThePictureOfLevelOne) {
@@ -155,9 +173,8 @@ TEST(FragScreen, RowTotalsTakeThreeColumnsInTheBlocksColour) {
         const char* shown;  // columns 62 to 64
     };
     const Case cases[] = {
-        {0, " 00"},    {7, " 07"},    {10, " 10"},   {42, " 42"},  {-5, " -5"},
-        {-10, "-10"},  {-42, "-42"},  {-99, "-99"},  {297, "297"}, {99, " 99"},
-        {-100, "   "}, {-32768, "   "},
+        {0, " 00"},   {7, " 07"},   {10, " 10"},  {42, " 42"}, {-5, " -5"},   {-10, "-10"},
+        {-42, "-42"}, {-99, "-99"}, {297, "297"}, {99, " 99"}, {-100, "   "}, {-32768, "   "},
     };
     int index = 0;
     for (const Case& test : cases) {

@@ -21,7 +21,7 @@ struct TestAbort {};
 
 // A script backend that lets the test look at the screen before every key is read.
 class ProbingBackend : public ScriptBackend {
-public:
+  public:
     using Probe = std::function<void(const Screen&)>;
     ProbingBackend(std::string keys, Probe probe)
         : ScriptBackend(std::move(keys)), probe_(std::move(probe)) {}
@@ -30,7 +30,7 @@ public:
         return ScriptBackend::read_key(screen);
     }
 
-private:
+  private:
     Probe probe_;
 };
 
@@ -47,9 +47,8 @@ inline RoundState make_round(std::initializer_list<std::string_view> names, int 
 inline RoundState make_long_round(int count, int nodes) {
     RoundState state;
     for (int i = 0; i < count; ++i) {
-        const char name[] = {'P', 'L', 'A', 'Y', 'R', static_cast<char>('0' + i / 10),
-                             static_cast<char>('0' + i % 10)};
-        set_name(state.entrants[i], std::string_view(name, sizeof name));
+        const std::string name = "PLAYR" + std::to_string(i / 10) + std::to_string(i % 10);
+        set_name(state.entrants[i], name);
     }
     state.entrant_count = static_cast<int16_t>(count);
     state.nodes_per_level = static_cast<int16_t>(nodes);

@@ -32,6 +32,7 @@ struct LevelCase {
 };
 
 TEST(RecordLevel, SummaryScreenAndBlock) {
+    // clang-format off
     const LevelCase cases[] = {
         {"the worked example, with ignored keys at the place and bonus prompts",
          make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2),
@@ -63,13 +64,23 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
          {"       ALPHA: 0", "", "Enter number of minutes --> none", "",
           "Enter Place Attained for ALPHA --> 1", "Enter League Points Bonus for ALPHA --> 2"}},
     };
+    // clang-format on
     for (const LevelCase& test : cases) {
         SCOPED_TRACE(test.what);
         TempDir dir;
-        LevelRig rig(test.round, test.keys, nullptr, dir.file("ROUND012.T03"));
+        std::string first_title;  // the frag screen's title when the first key is asked for
+        auto probe = [&](const Screen& screen) {
+            if (first_title.empty()) first_title = screen.row_text(2);
+        };
+        LevelRig rig(test.round, test.keys, probe, dir.file("ROUND012.T03"));
         rig.file.open_or_create();
 
-        EXPECT_TRUE(record_level(rig.context, 1));
+        EXPECT_TRUE(record_level(rig.context, 7));
+        if (test.round.nodes_per_level > 0) {
+            EXPECT_EQ(first_title,
+                      "       \u2551                  Insert Frag Values for Level 7"
+                      "                \u2551");
+        }
         uint8_t next = rig.console.read_key();
         if (next == 13) next = rig.console.read_key();  // the end of the minutes line
         EXPECT_EQ(next, 'Z');
@@ -106,6 +117,7 @@ TEST(RecordLevel, NothingReachesTheFileBeforeTheLastBonus) {
         std::string keys;
         bool aborted;  // else the input ends
     };
+    // clang-format off
     const Case cases[] = {
         {"Escape at the colour assignment", "2\x1b", true},
         {"Escape in the frag matrix", "20" "0107\x1b\r", true},
@@ -113,6 +125,7 @@ TEST(RecordLevel, NothingReachesTheFileBeforeTheLastBonus) {
         {"input ends at a place prompt", "20" "01070400\r" "15\n" "16", false},
         {"input ends at the last bonus prompt", "20" "01070400\r" "15\n" "16" "2", false},
     };
+    // clang-format on
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
         TempDir dir;

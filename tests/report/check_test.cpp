@@ -173,6 +173,7 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
         {"a colour line one item short", with("2 1 7 6 1 6\n", "2 1 7 6 1\n"),
          "5: a colour line holds 6 numbers (entrant, 2 cells, total, place, bonus); this one "
          "holds 5 items\n"},
+        {"a block without its minutes line", with("15\n", ""), "4: the level block has no minutes line\n"},
         {"a minutes line of two items", with("20\n", "20 1\n"),
          "10: a minutes line holds 1 number; this one holds 2 items\n"},
         {"a non-number", with("2 1 7 6 1 6\n", "2 1 x 6 1 6\n"), "5: INDIGO cell 'x' is not a number\n"},
@@ -272,8 +273,8 @@ TEST(RoundCheck, ManyFilesOneReportAndTheWorstStatus) {
 }
 
 TEST(RoundCheck, AFileOfGarbageGivesABoundedReport) {
-    std::string garbage;
-    for (int i = 0; i < 5000; ++i) garbage += "x y\r\n\r\n";
+    std::string garbage = crlf("3 1 A \n1 1\n\n");
+    for (int i = 0; i < 5000; ++i) garbage += crlf("x\n0 1 -1 1 9\n\n\n\n");
     const RoundRead read = read_round(garbage);
     ASSERT_EQ(read.problems.size(), kMaxProblems + 1);
     EXPECT_EQ(read.problems.back().what, "too many problems; the rest of the file is not checked");

@@ -1,0 +1,400 @@
+// The round file on disk across runs: exact bytes after each run, header updates in place
+// and by rewriting, the run's lock, refusals that leave the file alone, racing creators
+// and appends that cannot be written whole.
+#include "roundfile/round_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <latch>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+const std::string kHeader1 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n";
+const std::string kHeader2 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n2 2\r\n\r\n";
+const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+const std::string kBlock2 = "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
+const std::string kSeparator = "\r\n\r\n";
+constexpr const char* kName = "ROUND012.T03";
+
+struct Umask {
+    explicit Umask(mode_t mask) : old(umask(mask)) {}
+    ~Umask() { umask(old); }
+    mode_t old;
+};
+
+struct stat status_of(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+std::vector<std::string> entries_of(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One later run on an existing file, as far as the header and separator go; the block is
+// appended when given.
+RoundState run_on_existing(const std::string& path, const char* block = nullptr) {
+    RoundFile file(path);
+    EXPECT_TRUE(file.open_or_create());
+    EXPECT_FALSE(file.created());
+    RoundState state;
+    file.read_header(state);
+    file.count_level_up(state);
+    if (block) {
+        EXPECT_TRUE(file.append(block));
+    }
+    EXPECT_TRUE(file.close());
+    return state;
+}
+
+// The message of the RoundFileError that the call throws; empty when it throws none.
+template <typename Call>
+std::string refusal(Call call) {
+    try {
+        call();
+    } catch (const RoundFileError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST(RoundFile, WorkedExampleFileAfterEachRun) {
+    const Umask mask(022);
+    TempDir dir;
+    const std::string path = dir.file(kName);
+
+    RoundFile first(path);
+    EXPECT_FALSE(first.open_or_create());
+    EXPECT_TRUE(first.created());
+    EXPECT_EQ(read_file(path), "");
+    RoundState state;
+    state.tournament_number = 3;
+    state.entrant_count = 4;
+    state.nodes_per_level = 2;
+    for (int i = 0; const char* name : {"ALPHA", "BRAVO", "CHARLIE", "DELTA"})
+        set_name(state.entrants[i++], name);
+    first.write_new_header(state);
+    EXPECT_TRUE(first.append("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"));
+    EXPECT_TRUE(first.close());
+    EXPECT_TRUE(first.close());
+    EXPECT_EQ(read_file(path), kHeader1 + kBlock1);
+    EXPECT_EQ(read_file(path).size(), 71u);
+    EXPECT_EQ(status_of(path).st_mode & 07777, 0644u);
+
+    const RoundState second = run_on_existing(path, "20\n1 0 5 5 1 8\n3 2 2 0 2 2\n\n");
+    EXPECT_EQ(second.level_number, 1);
+    EXPECT_EQ(second.entrant_count, 4);
+    EXPECT_EQ(name_text(second.entrants[2]), "CHARLIE");
+    EXPECT_EQ(read_file(path), kHeader2 + kBlock1 + kSeparator + kBlock2);
+    EXPECT_EQ(read_file(path).size(), 107u);
+
+    EXPECT_EQ(run_on_existing(path).level_number, 2);  // abandoned: no block
+    EXPECT_EQ(read_file(path), "3 4 ALPHA BRAVO CHARLIE DELTA \r\n3 2\r\n\r\n" + kBlock1 +
+                                   kSeparator + kBlock2 + kSeparator);
+    EXPECT_EQ(read_file(path).size(), 111u);
+    EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+}
+
+TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
+    const std::string rest = kBlock1 + std::string("\x01\xff odd bytes\r\n\0", 16);
+    const struct {
+        std::string before, after;
+    } cases[] = {
+        {kHeader1, kHeader2},
+        {"3 4 ALPHA BRAVO CHARLIE DELTA \r\n8 2\r\n\r\n",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n9 2\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        write_file(path, c.before + rest);
+        const ino_t inode = status_of(path).st_ino;
+        {
+            RoundFile file(path);
+            ASSERT_TRUE(file.open_or_create());
+            RoundState state;
+            file.read_header(state);
+            file.count_level_up(state);
+            RoundFile second(path);
+            EXPECT_EQ(refusal([&] { second.open_or_create(); }),
+                      "is in use by another run of zorfe");
+        }
+        EXPECT_EQ(read_file(path), c.after + rest + kSeparator);
+        EXPECT_EQ(status_of(path).st_ino, inode);
+    }
+}
+
+TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"level field gains a digit", "3 4 ALPHA BRAVO CHARLIE DELTA \r\n9 2\r\n\r\n" + kBlock1,
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n10 2\r\n\r\n" + kBlock1},
+        {"LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n",
+         kHeader2 + "15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"},
+        {"other spacing, shorter", "3  0\t\r\n 1  1 \r\n\r\nx", "3 0 \r\n2 1\r\n\r\nx"},
+        {"no closing empty line", "3 0 \r\n1 1\r\n9\r\n", "3 0 \r\n2 1\r\n\r\n9\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        write_file(path, c.before);
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        const struct stat before = status_of(path);
+        {
+            RoundFile file(path);
+            ASSERT_TRUE(file.open_or_create());
+            RoundState state;
+            file.read_header(state);
+            file.count_level_up(state);
+            // The run's lock moved to the new file along with the name.
+            RoundFile second(path);
+            EXPECT_EQ(refusal([&] { second.open_or_create(); }),
+                      "is in use by another run of zorfe");
+            EXPECT_TRUE(file.append("5\n"));
+            EXPECT_TRUE(file.close());
+        }
+        EXPECT_EQ(read_file(path), c.after + kSeparator + "5\r\n");
+        const struct stat after = status_of(path);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+    }
+}
+
+TEST(RoundFile, AppendsFollowAFinalCtrlZ) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    write_file(path, kHeader1 + kBlock1 + "\x1A");
+    run_on_existing(path, "20\n1 0 5 5 1 8\n3 2 2 0 2 2\n\n");
+    EXPECT_EQ(read_file(path), kHeader2 + kBlock1 + "\x1A" + kSeparator + kBlock2);
+}
+
+TEST(RoundFile, UnusableFilesAreRefusedAndLeftAsTheyWere) {
+    const std::string bytes = kHeader1 + kBlock1;
+    const struct {
+        const char* what;
+        std::string error;
+        void (*set_up)(const std::string& path, const std::string& bytes);
+    } cases[] = {
+        {"read-only", "is read-only",
+         [](const std::string& path, const std::string& b) {
+             write_file(path, b);
+             chmod(path.c_str(), 0444);
+         }},
+        {"a folder", "is not a regular file",
+         [](const std::string& path, const std::string&) { mkdir(path.c_str(), 0755); }},
+        {"a FIFO", "is not a regular file",
+         [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0644); }},
+        {"a symbolic link", "is a symbolic link, not a regular file",
+         [](const std::string& path, const std::string& b) {
+             write_file(path + ".real", b);
+             symlink((path + ".real").c_str(), path.c_str());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        c.set_up(path, bytes);
+        const std::vector<std::string> entries = entries_of(dir);
+        RoundFile file(path);
+        EXPECT_EQ(refusal([&] { file.open_or_create(); }), c.error);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(entries_of(dir), entries);
+        const std::string target = std::string(c.what) == "a symbolic link" ? path + ".real" : path;
+        const struct stat st = status_of(target);
+        if (S_ISREG(st.st_mode)) {
+            EXPECT_EQ(read_file(target), bytes);
+        }
+    }
+}
+
+TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    write_file(path, kHeader1 + kBlock1);
+
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    RoundFile locked(path);
+    EXPECT_EQ(refusal([&] { locked.open_or_create(); }), "is in use by another run of zorfe");
+    close(fd);
+
+    RoundFile holder(path);
+    ASSERT_TRUE(holder.open_or_create());
+    RoundFile second(path);
+    EXPECT_EQ(refusal([&] { second.open_or_create(); }), "is in use by another run of zorfe");
+    EXPECT_TRUE(holder.close());
+    EXPECT_EQ(read_file(path), kHeader1 + kBlock1);
+
+    const std::string damaged = "3 4 ALPHA BRAVO\r\n";
+    write_file(path, damaged);
+    RoundFile file(path);
+    ASSERT_TRUE(file.open_or_create());
+    RoundState state;
+    EXPECT_EQ(refusal([&] { file.read_header(state); }), "the header is cut short");
+    EXPECT_EQ(refusal([&] { file.count_level_up(state); }), "has no header read to count up");
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(read_file(path), damaged);
+}
+
+TEST(RoundFile, HeaderIsReadAPieceAtATimeAndOnlySoFar) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    // A header spread over more than the first piece, then a long file after it.
+    const std::string spread = "3 1" + std::string(10000, ' ') + "ALPHA\r\n1 1\r\n\r\n";
+    const std::string rest(300000, '7');
+    write_file(path, spread + rest);
+    RoundState state = run_on_existing(path);
+    EXPECT_EQ(name_text(state.entrants[0]), "ALPHA");
+    EXPECT_EQ(read_file(path), "3 1 ALPHA \r\n2 1\r\n\r\n" + rest + kSeparator);
+
+    const std::string endless = "3 1 ALPHA \r\n1" + std::string(200000, '0');
+    write_file(path, endless);
+    RoundFile file(path);
+    ASSERT_TRUE(file.open_or_create());
+    EXPECT_EQ(refusal([&] { file.read_header(state); }),
+              "the header goes on past its first 64 KiB; this is not a round file");
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(read_file(path), endless);
+}
+
+TEST(RoundFile, OfRacingCreatorsExactlyOneCreatesTheFile) {
+    constexpr int kRunners = 6;
+    for (int round = 0; round < 20; ++round) {
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        std::vector<std::unique_ptr<RoundFile>> files;
+        for (int i = 0; i < kRunners; ++i) files.push_back(std::make_unique<RoundFile>(path));
+        std::vector<std::string> outcome(kRunners);
+        std::latch start(kRunners);
+        std::vector<std::thread> runners;
+        for (int i = 0; i < kRunners; ++i) {
+            runners.emplace_back([&, i] {
+                start.arrive_and_wait();
+                try {
+                    outcome[i] = files[i]->open_or_create() ? "opened" : "created";
+                } catch (const RoundFileError& error) {
+                    outcome[i] = error.what();
+                }
+            });
+        }
+        for (auto& runner : runners) runner.join();
+        // The creator still holds its lock, so every other run is turned away.
+        EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "created"), 1);
+        EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "is in use by another run of zorfe"),
+                  kRunners - 1);
+        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+    }
+}
+
+TEST(RoundFile, RemovingANewFileRemovesOnlyThatFile) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    RoundFile file(path);
+    ASSERT_FALSE(file.open_or_create());
+    file.remove_new_file();
+    EXPECT_FALSE(file_exists(path));
+    EXPECT_FALSE(file.is_open());
+
+    // Someone put another file in its place meanwhile: that one stays.
+    RoundFile again(path);
+    ASSERT_FALSE(again.open_or_create());
+    write_file(path + ".other", "other");
+    ASSERT_EQ(rename((path + ".other").c_str(), path.c_str()), 0);
+    again.remove_new_file();
+    EXPECT_EQ(read_file(path), "other");
+
+    // An existing file is never removed.
+    write_file(path, kHeader1);
+    RoundFile existing(path);
+    ASSERT_TRUE(existing.open_or_create());
+    existing.remove_new_file();
+    EXPECT_EQ(read_file(path), kHeader1);
+}
+
+// Holds the file size limit low for the length of a scope, with the signal that would
+// end the process ignored, so that a write fails part of the way through.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit low = old_;
+        low.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    sighandler_t old_handler_{};
+};
+
+TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    write_file(path, kHeader1 + kBlock1);
+    RoundFile file(path);
+    ASSERT_TRUE(file.open_or_create());
+    RoundState state;
+    file.read_header(state);
+    file.count_level_up(state);
+    const std::string before = read_file(path);
+    {
+        const FileSizeLimit limit(before.size() + 10);
+        EXPECT_FALSE(file.append("20\n1 0 5 5 1 8\n3 2 2 0 2 2\n\n"));
+    }
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_FALSE(file.close());
+    EXPECT_FALSE(file.close());
+
+    // A new file whose header cannot be written is taken away again.
+    TempDir other;
+    const std::string new_path = other.file(kName);
+    RoundFile fresh(new_path);
+    ASSERT_FALSE(fresh.open_or_create());
+    {
+        const FileSizeLimit limit(5);
+        EXPECT_EQ(refusal([&] { fresh.write_new_header(state); }),
+                  "the header could not be written: File too large");
+    }
+    EXPECT_EQ(read_file(new_path), "");
+    fresh.remove_new_file();
+    EXPECT_FALSE(file_exists(new_path));
+}
+
+}  // namespace
+}  // namespace zorfe::test
