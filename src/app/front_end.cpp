@@ -48,12 +48,12 @@ void check_arguments(const RoundState& state) {
 void ask_numbers(Console& console, RoundState& state) {
     state.tournament_number =
         ask_number(console,
-                   {"  Input Tournament Number --> ", 0, 32767, "(0 or more)",
-                    "the tournament number"},
+                   {"  Input Tournament Number --> ", 0, 32767,
+                    "  Tournament Number, 0 or more --> ", "the tournament number"},
                    state.tournament_number);
     state.round_number = ask_number(console,
                                     {"\r  Input Round Number for this tournament --> ", 0, 999,
-                                     "(0 to 999)", "the round number"},
+                                     "  Round Number, 0 to 999 --> ", "the round number"},
                                     state.round_number);
 }
 

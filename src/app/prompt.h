@@ -1,6 +1,6 @@
 // Asking for a number or a word on the welcome window, with the limits the round file
-// needs: an answer outside them is refused with a short note on the prompt's row and
-// asked for again; input that ends before an answer ends the run (status 2).
+// needs: an answer outside them is refused, the prompt's row then names the limits and
+// asks again; input that ends before an answer ends the run (status 2).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace zorfe {
 struct NumberPrompt {
     const char* text;   // printed with console_print before the answer
     int low, high;      // accepted values
-    const char* note;   // shown when an answer is refused
+    const char* retry;  // replaces the prompt on its row when an answer is refused
     const char* what;   // names the answer in the message when input ends
 };
 
@@ -24,7 +24,7 @@ int16_t ask_number(Console& console, const NumberPrompt& prompt, int16_t value);
 struct WordPrompt {
     const char* text;
     std::size_t max_length;
-    const char* note;
+    const char* retry;
     const char* what;
 };
 
