@@ -49,7 +49,8 @@ bool same_header(const RoundState& a, const RoundState& b) {
 
 void check_any_bytes(std::string_view bytes) {
     const RoundRead read = read_round(bytes);
-    const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     require(read.problems.size() <= kMaxProblems + 1, "too many problems");
     for (const RoundProblem& problem : read.problems) {
         require(problem.line >= 1 && problem.line <= lines, "a problem outside the file");
@@ -64,10 +65,15 @@ void check_any_bytes(std::string_view bytes) {
     require(bytes == again || (ends_in_ctrl_z && bytes.substr(0, bytes.size() - 1) == again),
             "an accepted file is not what the writer writes");
 
+    // The program's own header reader takes the same header, except a level field that
+    // can no longer be counted up: the writer leaves such a file alone.
     RoundState state;
     const HeaderRead header = read_header(bytes, state);
-    require(header.ok, "the program's own header reader refuses an accepted file");
-    require(same_header(state, read.round.header), "the two header readers disagree");
+    if (read.round.header.level_number < 32767) {
+        require(header.ok && header.canonical,
+                "the program's own header reader refuses an accepted file");
+        require(same_header(state, read.round.header), "the two header readers disagree");
+    }
 
     const Standings standings = compute_standings({{"fuzz", read.round}});
     for (const EntrantStanding& entrant : standings.entrants)
@@ -77,12 +83,12 @@ void check_any_bytes(std::string_view bytes) {
 
 // Reads the describing bytes one at a time; zero once they run out.
 class Bytes {
-public:
+  public:
     Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     unsigned next() { return pos_ < size_ ? data_[pos_++] : 0u; }
     int below(int limit) { return static_cast<int>(next() % static_cast<unsigned>(limit)); }
 
-private:
+  private:
     const uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
@@ -97,8 +103,8 @@ void check_written_round(Bytes in) {
         for (char& c : name) {
             const auto byte = static_cast<char>(in.next());
             // A name is a word; the writer takes no zero byte and no Ctrl-Z in it either.
-            const bool usable = byte != '\0' && byte != kCtrlZ && byte != ' ' &&
-                                !(byte >= '\t' && byte <= '\r');
+            const bool usable =
+                byte != '\0' && byte != kCtrlZ && byte != ' ' && !(byte >= '\t' && byte <= '\r');
             c = usable ? byte : static_cast<char>('A' + (static_cast<unsigned char>(byte) % 26));
         }
         set_name(state.entrants[i], name);

@@ -4,7 +4,7 @@
 #include "arguments.h"
 #include "level/level_results.h"
 #include "level/screen_frame.h"
-#include "prompt.h"
+#include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
 #include "roundfile/round_file.h"
@@ -49,12 +49,10 @@ void ask_numbers(Console& console, RoundState& state) {
     state.tournament_number =
         ask_number(console,
                    {"  Input Tournament Number --> ", 0, 32767,
-                    "  Tournament Number, 0 or more --> ", "the tournament number"},
-                   state.tournament_number);
+                    "  Tournament Number, 0 or more --> ", "the tournament number"});
     state.round_number = ask_number(console,
                                     {"\r  Input Round Number for this tournament --> ", 0, 999,
-                                     "  Round Number, 0 to 999 --> ", "the round number"},
-                                    state.round_number);
+                                     "  Round Number, 0 to 999 --> ", "the round number"});
 }
 
 std::string file_message(const RoundFile& file, const std::string& what) {
@@ -121,8 +119,9 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {
         return {128 + interrupted.signal, {}, interrupted.signal};
-    } catch (const InputEnded&) {
-        return {2, "input ended before the round could be opened", 0};
+    } catch (const InputEnded& ended) {
+        if (ended.awaited.empty()) return {2, "input ended before the round was set up", 0};
+        return {2, "input ended before " + ended.awaited + " was given", 0};
     }
 }
 

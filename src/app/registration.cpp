@@ -1,6 +1,6 @@
 #include "registration.h"
 
-#include "prompt.h"
+#include "level/window_prompt.h"
 
 namespace zorfe {
 
@@ -8,8 +8,7 @@ void register_round(Console& console, RoundState& state) {
     state.entrant_count = ask_number(console,
                                      {"\r\n  Input # of Entrants this round --> _\b", 0,
                                       kMaxEntrants, "  # of Entrants, 0 to 14 --> _\b",
-                                      "the number of entrants"},
-                                     state.entrant_count);
+                                      "the number of entrants"});
     for (int i = 0; i < state.entrant_count; ++i) {
         const std::string text =
             format_text("\r    Enter Player #%d: _______\b\b\b\b\b\b\b", i + 1);
@@ -23,8 +22,7 @@ void register_round(Console& console, RoundState& state) {
     state.nodes_per_level = ask_number(console,
                                        {"\r\n  Input Number of Nodes <per level> --> ", 1,
                                         kMaxNodes, "  Number of Nodes, 1 to 4 --> ",
-                                        "the number of nodes per level"},
-                                       state.nodes_per_level);
+                                        "the number of nodes per level"});
 }
 
 }  // namespace zorfe

@@ -11,7 +11,9 @@
 namespace zorfe {
 
 // Thrown by a read when the input has no more to give (end of a script, Ctrl-D).
-struct InputEnded {};
+struct InputEnded {
+    std::string awaited;  // what was being asked for, when known
+};
 
 // Thrown by a read when an interrupt, hang-up or terminate signal has arrived, or the
 // terminal went away (reported as a hang-up).

@@ -63,8 +63,7 @@ struct TerminalBackend::State {
 
     bool utf8 = false;
     bool colour = false;
-    bool bright_colours = false;    // 16 colours: the bright ones without bold
-    bool eight_pairs_only = false;  // 64 pairs: pair 0 has to serve one combination
+    bool bright_colours = false;  // 16 colours: the bright ones without bold
 
     int rows = 0;
     int columns = 0;

@@ -8,6 +8,7 @@
 #include "frag_screen.h"
 #include "roundfile/level_block.h"
 #include "screen_frame.h"
+#include "window_prompt.h"
 
 namespace zorfe {
 namespace {
@@ -57,10 +58,11 @@ bool record_level(LevelContext& context, int16_t level) {
                               result.totals[slot]);
 
     console.set_text_colour(kPromptColour);
-    console.console_print("\n\rEnter number of minutes --> __\b\b");
-    // A line that does not begin with a number leaves the minutes at 0, and its text
-    // stays pending for the reads that follow.
-    if (console.stdin_scan_int(result.minutes) == ScanResult::EndOfInput) throw InputEnded{};
+    // Minutes are not range-tested, but a line that is not a number is asked for again
+    // rather than taken as 0 minutes with its text left to be read as place keys.
+    result.minutes = ask_number(console, {"\n\rEnter number of minutes --> __\b\b", -32768,
+                                          32767, "Minutes, as a number --> __\b\b",
+                                          "the minutes"});
     console.console_print("\n\r");
 
     for (int slot = 0; slot < nodes; ++slot) {

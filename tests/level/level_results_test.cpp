@@ -59,9 +59,9 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
           "", "Enter Place Attained for ALPHA --> 3", "Enter League Points Bonus for ALPHA --> 7"}},
         {"no nodes: only the minutes", make_round({"ALPHA"}, 0), "-5\nZ", "-5\r\n\r\n",
          {"", "Enter number of minutes --> -5"}},
-        {"minutes that are no number stay 0", make_round({"ALPHA"}, 1),
-         "0" "00\r" "none\n" "1" "2Z", "0\r\n0 0 0 1 2\r\n\r\n",
-         {"       ALPHA: 0", "", "Enter number of minutes --> none", "",
+        {"minutes that are no number are asked for again", make_round({"ALPHA"}, 1),
+         "0" "00\r" "none\n" "12\n" "1" "2Z", "12\r\n0 0 0 1 2\r\n\r\n",
+         {"       ALPHA: 0", "", "Minutes, as a number --> 12", "",
           "Enter Place Attained for ALPHA --> 1", "Enter League Points Bonus for ALPHA --> 2"}},
     };
     // clang-format on
@@ -98,7 +98,8 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
             EXPECT_EQ(window_row(screen, row), expected) << "window row " << row;
             if (expected.empty()) continue;
             const bool summary_line = row <= test.round.nodes_per_level;
-            EXPECT_EQ(screen.at(15, row + 2).attr, summary_line ? 2 : 6) << row;
+            const bool retry_line = expected.rfind("Minutes, as a number", 0) == 0;
+            EXPECT_EQ(screen.at(15, row + 2).attr, summary_line ? 2 : retry_line ? 4 : 6) << row;
         }
         // The summary window and brown stay in force; the last gap put the cursor in
         // column 1, three rows below the last prompt.

@@ -59,8 +59,8 @@ LevelResult level_of(int16_t minutes, const std::vector<std::vector<int16_t>>& l
 // after the first adding the separator and its block, or nothing when it was abandoned.
 std::string written(const RoundState& state, const std::vector<std::optional<LevelResult>>& runs,
                     int16_t level_field = 0) {
-    std::string text = format_header(
-        state, level_field ? level_field : static_cast<int16_t>(runs.size()));
+    std::string text =
+        format_header(state, level_field ? level_field : static_cast<int16_t>(runs.size()));
     for (std::size_t run = 0; run < runs.size(); ++run) {
         if (run > 0) text += kLevelSeparator;
         if (runs[run]) text += format_level_block(*runs[run], state.nodes_per_level);
@@ -74,8 +74,10 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
     const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
     const RoundState one = round_of(7, {"SOLO"}, 1);
     const RoundState four = round_of(123, {"A", "B", "C", "D", "E"}, 4);
-    const LevelResult of_four = level_of(
-        -5, {{4, 9, 0, 0, 0, 1, 8}, {0, 1, 2, 3, 4, 2, 2}, {1, 0, 0, 99, 0, 3, 5}, {0, 0, 0, 0, 0, 4, 2}});
+    const LevelResult of_four = level_of(-5, {{4, 9, 0, 0, 0, 1, 8},
+                                              {0, 1, 2, 3, 4, 2, 2},
+                                              {1, 0, 0, 99, 0, 3, 5},
+                                              {0, 0, 0, 0, 0, 4, 2}});
     std::vector<std::string> fourteen;
     for (char c = 'A'; c < 'A' + kMaxEntrants; ++c) fourteen.push_back(std::string(7, c));
 
@@ -95,14 +97,14 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
         {"one node per level", written(one, {level_of(3, {{0, 4, 1, 2}})}), 1, 1},
         {"four nodes, a negative total and minutes",
          written(four, {of_four, std::nullopt, of_four}), 3, 2},
-        {"no entrants, two runs abandoned", written(round_of(0, {}, 2), {std::nullopt, std::nullopt}),
-         2, 0},
+        {"no entrants, two runs abandoned",
+         written(round_of(0, {}, 2), {std::nullopt, std::nullopt}), 2, 0},
         {"fourteen entrants of seven characters",
          written(round_of(32767, fourteen, 1), {level_of(1, {{13, 0, 1, 2}})}), 1, 1},
-        {"the same entrant on two colours", written(two, {level_of(9, {{1, 2, 3, 1, 2}, {1, 4, 5, 1, 2}})}),
+        {"the same entrant on two colours",
+         written(two, {level_of(9, {{1, 2, 3, 1, 2}, {1, 4, 5, 1, 2}})}), 1, 1},
+        {"a level field above the runs (an update that went no further)", written(two, {first}, 5),
          1, 1},
-        {"a level field above the runs (an update that went no further)",
-         written(two, {first}, 5), 1, 1},
         {"a level field of five digits", written(two, {first}, 10000), 1, 1},
         {"a Ctrl-Z at the very end", written(two, {first, second}) + "\x1a", 2, 2},
     };
@@ -173,16 +175,19 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
         {"a colour line one item short", with("2 1 7 6 1 6\n", "2 1 7 6 1\n"),
          "5: a colour line holds 6 numbers (entrant, 2 cells, total, place, bonus); this one "
          "holds 5 items\n"},
-        {"a block without its minutes line", with("15\n", ""), "4: the level block has no minutes line\n"},
+        {"a block without its minutes line", with("15\n", ""),
+         "4: the level block has no minutes line\n"},
         {"a minutes line of two items", with("20\n", "20 1\n"),
          "10: a minutes line holds 1 number; this one holds 2 items\n"},
-        {"a non-number", with("2 1 7 6 1 6\n", "2 1 x 6 1 6\n"), "5: INDIGO cell 'x' is not a number\n"},
+        {"a non-number", with("2 1 7 6 1 6\n", "2 1 x 6 1 6\n"),
+         "5: INDIGO cell 'x' is not a number\n"},
         {"bytes of a non-number are shown escaped", with("15\n", "1\x1b[2J\n"),
          "4: minutes '1\\x1B[2J' is not a number\n"},
         {"a number not written as zorfe writes it", with("15\n", "015\n"),
          "4: minutes '015' is not written as zorfe writes numbers (no plus sign, no leading "
          "zeros)\n"},
-        {"a number beyond 16 bits", with("15\n", "40000\n"), "4: minutes '40000' is outside -32768..32767\n"},
+        {"a number beyond 16 bits", with("15\n", "40000\n"),
+         "4: minutes '40000' is outside -32768..32767\n"},
         {"an entrant index outside the table", with("3 2 2 0 2 2\n", "4 2 2 0 2 2\n"),
          "12: entrant index 4 is outside the entrant table (0..3)\n"},
         {"a cell outside 0..99", with("2 1 7 6 1 6\n", "2 1 107 106 1 6\n"),
@@ -205,7 +210,8 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
         {"a block with a line too many", with("0 4 0 4 2 3\n", "0 4 0 4 2 3\n0 4 0 4 2 3\n"),
          "7: a level block ends with an empty line after its 2 colour lines; this line is not "
          "empty\n"},
-        {"LF-only line ends", lf_only(sound), "1: line end of LF alone, not CR LF (12 more below)\n"},
+        {"LF-only line ends", lf_only(sound),
+         "1: line end of LF alone, not CR LF (12 more below)\n"},
         {"a carriage return inside a line", with("15\n", "1\r5\n"),
          "4: carriage return that is not part of a line end\n"},
         {"data after a Ctrl-Z", first_run + "\x1a" + sound.substr(71),
@@ -225,11 +231,12 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
          "8: a line of white space where an empty line belongs\n"},
         {"the header's empty line missing", with("2 2\n\n", "2 2\n"),
          "3: the header ends with an empty line; this line is not empty\n"},
-        {"a name too long", with("ALPHA", "ALPHABET"), "1: name 'ALPHABET' is longer than 7 characters\n"},
+        {"a name too long", with("ALPHA", "ALPHABET"),
+         "1: name 'ALPHABET' is longer than 7 characters\n"},
         {"fewer names than entrants", with("DELTA ", ""), "1: 4 entrants, but 3 names\n"},
-        {"more than 14 entrants", with("3 4 ", "3 15 "),
-         "1: entrant count 15 is outside 0..14\n"},
-        {"a negative tournament number", with("3 4 ", "-3 4 "), "1: tournament number -3 is negative\n"},
+        {"more than 14 entrants", with("3 4 ", "3 15 "), "1: entrant count 15 is outside 0..14\n"},
+        {"a negative tournament number", with("3 4 ", "-3 4 "),
+         "1: tournament number -3 is negative\n"},
         {"no blank at the end of header line 1", with("DELTA \n", "DELTA\n"),
          "1: the line must end with a blank\n"},
         {"two blanks between items", with("2 1 7 6 1 6\n", "2 1  7 6 1 6\n"),
@@ -238,7 +245,8 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
          "2: a tab or other white space where a single blank belongs\n"},
         {"nodes outside 1..4: the blocks cannot be read", with("2 2\n", "2 5\n"),
          "2: nodes per level 5 is outside 1..4\n"},
-        {"a header cut short", sound.substr(0, 32), "1: the header is cut short: it has 1 of its 3 lines\n"},
+        {"a header cut short", sound.substr(0, 32),
+         "1: the header is cut short: it has 1 of its 3 lines\n"},
         {"an empty file", "", "1: the file is empty\n"},
     };
     TempDir dir;
@@ -264,12 +272,14 @@ TEST(RoundCheck, ManyFilesOneReportAndTheWorstStatus) {
     EXPECT_EQ(problems.status, 1);
     EXPECT_EQ(problems.out, dir.file("bad") + ":4: minutes 'x' is not a number\n");
 
-    const Outcome unreadable = run({"--check", dir.file("bad"), dir.file("none"), dir.path(), dir.file("good")});
+    const Outcome unreadable =
+        run({"--check", dir.file("bad"), dir.file("none"), dir.path(), dir.file("good")});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.out, dir.file("bad") + ":4: minutes 'x' is not a number\n");
     EXPECT_EQ(unreadable.err, "zorfe: " + dir.file("none") +
                                   ": cannot be read: No such file or directory\n"
-                                  "zorfe: " + dir.path() + ": cannot be read: is a folder, not a round file\n");
+                                  "zorfe: " +
+                                  dir.path() + ": cannot be read: is a folder, not a round file\n");
 }
 
 TEST(RoundCheck, AFileOfGarbageGivesABoundedReport) {
@@ -286,7 +296,8 @@ TEST(RoundCheck, RefusesBadArguments) {
         const Outcome outcome = run(args);
         EXPECT_EQ(outcome.status, 2);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_NE(outcome.err.find("usage: zorfe --check FILE..."), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("usage: zorfe --check FILE..."), std::string::npos)
+            << outcome.err;
     }
 }
 

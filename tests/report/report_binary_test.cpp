@@ -11,8 +11,19 @@ namespace {
 
 // The worked example's runs: registration and the first level, the second level, an
 // abandoned third run and the second level again.
-const std::string kFirstRun = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n" "20" "01070400" "\n15\n16" "23";
-const std::string kSecondLevel = "y13" "00050202" "\n" "20\n" "18" "22";
+const std::string kFirstRun =
+    "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n"
+    "20"
+    "01070400"
+    "\n15\n16"
+    "23";
+const std::string kSecondLevel =
+    "y13"
+    "00050202"
+    "\n"
+    "20\n"
+    "18"
+    "22";
 const std::string kAbandoned = "y\x1bx";
 
 TEST(ReportBinary, EveryRunOfZorfeLeavesAFileThatChecksClean) {

@@ -68,31 +68,37 @@ TEST(Standings, WorkedExampleAsJson) {
               "{\n"
               "  \"tournament\": 3,\n"
               "  \"rounds\": [\n"
-              "    {\"file\": \"" + path + "\", \"runs\": 2, \"levels\": 2}\n"
-              "  ],\n"
-              "  \"entrants\": [\n" +
+              "    {\"file\": \"" +
+                  path +
+                  "\", \"runs\": 2, \"levels\": 2}\n"
+                  "  ],\n"
+                  "  \"entrants\": [\n" +
                   entrant("BRAVO",
                           "\"levels\": 1, \"frags\": 5, \"frags_on_others\": 5, "
                           "\"frags_suffered\": 2, \"self_frags\": 0, \"placed_1st\": 1, "
                           "\"placed_2nd\": 0, \"placed_3rd\": 0, \"placed_4th\": 0, "
-                          "\"league_points\": 8, \"minutes\": 20") + ",\n" +
+                          "\"league_points\": 8, \"minutes\": 20") +
+                  ",\n" +
                   entrant("CHARLIE",
                           "\"levels\": 1, \"frags\": 6, \"frags_on_others\": 7, "
                           "\"frags_suffered\": 4, \"self_frags\": 1, \"placed_1st\": 1, "
                           "\"placed_2nd\": 0, \"placed_3rd\": 0, \"placed_4th\": 0, "
-                          "\"league_points\": 6, \"minutes\": 15") + ",\n" +
+                          "\"league_points\": 6, \"minutes\": 15") +
+                  ",\n" +
                   entrant("ALPHA",
                           "\"levels\": 1, \"frags\": 4, \"frags_on_others\": 4, "
                           "\"frags_suffered\": 7, \"self_frags\": 0, \"placed_1st\": 0, "
                           "\"placed_2nd\": 1, \"placed_3rd\": 0, \"placed_4th\": 0, "
-                          "\"league_points\": 3, \"minutes\": 15") + ",\n" +
+                          "\"league_points\": 3, \"minutes\": 15") +
+                  ",\n" +
                   entrant("DELTA",
                           "\"levels\": 1, \"frags\": 0, \"frags_on_others\": 2, "
                           "\"frags_suffered\": 5, \"self_frags\": 2, \"placed_1st\": 0, "
                           "\"placed_2nd\": 1, \"placed_3rd\": 0, \"placed_4th\": 0, "
-                          "\"league_points\": 2, \"minutes\": 20") + "\n"
-              "  ]\n"
-              "}\n");
+                          "\"league_points\": 2, \"minutes\": 20") +
+                  "\n"
+                  "  ]\n"
+                  "}\n");
 }
 
 // Round 12 adds to round 13: BRAVO 5 + 1 frags, 5 + 2 on others, 2 + 3 taken, 8 + 4
@@ -156,9 +162,11 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
          {example, dir.file("damaged")},
          dir.file("damaged") + ":5: bonus 9 is outside 2..8\nzorfe: " + dir.file("damaged") +
              ": damaged; no standings made (see zorfe --check)\n"},
-        {"a file given twice", {example, example},
+        {"a file given twice",
+         {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
-        {"a file that is not there", {dir.file("none")},
+        {"a file that is not there",
+         {dir.file("none")},
          "zorfe: " + dir.file("none") + ": cannot be read: No such file or directory\n"},
     };
     for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 
 namespace zorfe::test {
@@ -163,6 +164,29 @@ PtySession::PtySession(const std::string& folder, const std::vector<std::string>
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The child's environment, made here: after fork only async-signal-safe calls.
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            environment[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    environment["TERM"] = "xterm-256color";
+    environment["LC_ALL"] = "C.UTF-8";
+    for (const char* name : {"LINES", "COLUMNS", "ESCDELAY"}) environment.erase(name);
+    for (const auto& [name, value] : options.environment) {
+        if (value)
+            environment[name] = *value;
+        else
+            environment.erase(name);
+    }
+    std::vector<std::string> envp_text;
+    for (const auto& [name, value] : environment) envp_text.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : envp_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     im.child = fork();
     if (im.child < 0) {
         close(slave);
@@ -184,18 +208,7 @@ PtySession::PtySession(const std::string& folder, const std::vector<std::string>
         sigemptyset(&all);
         sigprocmask(SIG_SETMASK, &all, nullptr);
         for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT, SIGPIPE, SIGWINCH}) ::signal(s, SIG_DFL);
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("LINES");
-        unsetenv("COLUMNS");
-        unsetenv("ESCDELAY");
-        for (const auto& [name, value] : options.environment) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(slave);

@@ -1,6 +1,7 @@
-// Asking for a number or a word on the welcome window, with the limits the round file
-// needs: an answer outside them is refused, the prompt's row then names the limits and
-// asks again; input that ends before an answer ends the run (status 2).
+// Asking for a number or a word in the framed window of the welcome and summary screens:
+// an answer that is not a number, or outside the limits the round file needs, is refused;
+// the prompt's row then names what is wanted and asks again. Input that ends before an
+// answer throws InputEnded naming the answer.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,7 @@ struct NumberPrompt {
     const char* what;   // names the answer in the message when input ends
 };
 
-// The value typed; on text that is not a number the value given stays (and the text
-// stays pending for the next read), as long as it is within the limits.
-int16_t ask_number(Console& console, const NumberPrompt& prompt, int16_t value);
+int16_t ask_number(Console& console, const NumberPrompt& prompt);
 
 struct WordPrompt {
     const char* text;

@@ -1,14 +1,12 @@
-#include "prompt.h"
+#include "window_prompt.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "run_end.h"
 
 namespace zorfe {
 namespace {
 
-constexpr int kPromptColour = 1;  // blue
 constexpr int kRetryColour = 4;   // red
 
 // The last column inside the screen frame: the welcome window reaches over the frame's
@@ -27,23 +25,25 @@ void show_refusal(Console& console, int prompt_row, const char* retry) {
         console.console_print("%*s", width, "");
     }
     console.move_to(1, prompt_row - window.top + 1);
+    const int prompt_colour = console.screen().attribute();
     console.set_text_colour(kRetryColour);
     console.console_print("%s", retry);
-    console.set_text_colour(kPromptColour);
+    console.set_text_colour(prompt_colour);
 }
 
-[[noreturn]] void input_ended(const char* what) {
-    throw RunEnd{2, std::string("input ended before ") + what + " was given"};
-}
+[[noreturn]] void input_ended(const char* what) { throw InputEnded{what}; }
 
 }  // namespace
 
-int16_t ask_number(Console& console, const NumberPrompt& prompt, int16_t value) {
+int16_t ask_number(Console& console, const NumberPrompt& prompt) {
     console.console_print("%s", prompt.text);
     for (;;) {
         const int prompt_row = console.screen().cursor_row();
-        if (console.stdin_scan_int(value) == ScanResult::EndOfInput) input_ended(prompt.what);
-        if (value >= prompt.low && value <= prompt.high) return value;
+        int16_t value = 0;
+        const ScanResult result = console.stdin_scan_int(value);
+        if (result == ScanResult::EndOfInput) input_ended(prompt.what);
+        if (result == ScanResult::Stored && value >= prompt.low && value <= prompt.high)
+            return value;
         console.discard_pending_line();
         show_refusal(console, prompt_row, prompt.retry);
     }
