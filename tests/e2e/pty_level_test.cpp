@@ -1,0 +1,188 @@
+// A level recorded in a real terminal, as an organiser types it, read back through
+// libvterm with its colours and blink; and interrupt, hang-up and terminate signals at
+// every phase of a level, after which the round file must be exactly as an abort leaves
+// it and the terminal given back.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+const std::string kLine1 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n";
+const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+const std::string kSeparator = "\r\n\r\n";
+
+std::string header(int level) { return kLine1 + std::to_string(level) + " 2\r\n\r\n"; }
+
+// ANSI palette indexes of the PC colours the level screens use.
+const int kGreen = ansi_index_of_pc_colour(2);
+const int kLightBlue = ansi_index_of_pc_colour(9);
+const int kBrown = ansi_index_of_pc_colour(6);
+const int kRed = ansi_index_of_pc_colour(4);
+const int kLightGrey = ansi_index_of_pc_colour(7);
+
+struct RoundInAFolder {
+    TempDir dir;
+    std::string file = dir.file("ROUND012.T03");
+    RoundInAFolder() { write_file(file, header(1) + kBlock1); }
+};
+
+TEST(PtyLevel, WholeLevelTypedInATerminal) {
+    RoundInAFolder round;
+    PtySession session(round.dir.path(), {"3", "12"});
+    ASSERT_TRUE(session.wait_for_text("Do you wish to continue??")) << session.screen_text();
+    session.send("y");
+
+    // The entrant list blinks in red at the foot of the frag screen.
+    ASSERT_TRUE(session.wait_for_text("[3] -> DELTA")) << session.screen_text();
+    EXPECT_NE(session.row_text(2).find("Insert Frag Values for Level 2"), std::string::npos);
+    EXPECT_EQ(session.row_text(24), "    [0] -> ALPHA  [1] -> BRAVO  [2] -> CHARLIE  [3] -> DELTA");
+    EXPECT_TRUE(session.cell(5, 24).blink);
+    EXPECT_EQ(session.cell(5, 24).fg, kRed);
+
+    session.send("1");  // BRAVO on GREEN, written in green inside the block's parentheses
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(15, 8).ch == 'B'; }));
+    EXPECT_EQ(session.cell(15, 8).fg, kGreen);
+    EXPECT_FALSE(session.cell(15, 8).blink);
+    session.send("3");  // DELTA on INDIGO
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(15, 12).ch == 'D'; }));
+    EXPECT_EQ(session.cell(15, 12).fg, kLightBlue);
+    ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).empty(); }));
+
+    // The cell marker: blinking full blocks in the row's colour, a black gap for the digits.
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(24, 7).ch == U'█'; }));
+    for (int column : {24, 26, 29, 31}) {
+        EXPECT_TRUE(session.cell(column, 7).blink) << column;
+        EXPECT_EQ(session.cell(column, 7).fg, kGreen) << column;
+        EXPECT_EQ(session.cell(column, 8).ch, U'█') << column;
+    }
+    EXPECT_EQ(session.cell(27, 7).ch, U' ');
+
+    session.send("00");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(33, 7).ch == U'█'; }));
+    EXPECT_EQ(session.cell(27, 7).ch, U'0');
+    EXPECT_EQ(session.cell(28, 7).ch, U'0');
+    EXPECT_EQ(session.cell(27, 7).fg, kLightGrey);
+    EXPECT_FALSE(session.cell(24, 7).blink);
+    EXPECT_EQ(session.cell(24, 8).ch, U' ');
+
+    // Backspace after one digit takes it back; the cell is then typed again.
+    session.send("9\x7f" "05");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(64, 7).ch == U'5'; }));
+    EXPECT_EQ(session.cell(62, 7).ch, U' ');
+    EXPECT_EQ(session.cell(63, 7).ch, U'0');
+    EXPECT_EQ(session.cell(63, 7).fg, kGreen);  // a total keeps its block's colour
+
+    session.send("0202");
+    ASSERT_TRUE(session.wait_for_text("Backspace to make changes, ENTER to save"))
+        << session.screen_text();
+    EXPECT_EQ(session.cell(30, 24).ch, U'B');
+    EXPECT_EQ(session.cell(63, 11).ch, U'0');
+    EXPECT_EQ(session.cell(64, 11).ch, U'0');
+    EXPECT_EQ(session.cell(64, 11).fg, kLightBlue);
+
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for_text("Enter number of minutes -->")) << session.screen_text();
+    EXPECT_NE(session.row_text(3).find("BRAVO: 5"), std::string::npos) << session.screen_text();
+    EXPECT_NE(session.row_text(4).find("DELTA: 0"), std::string::npos);
+    EXPECT_EQ(session.cell(20, 3).fg, kGreen);
+    EXPECT_EQ(session.cell(15, 6).fg, kBrown);
+
+    session.send("20\r");
+    ASSERT_TRUE(session.wait_for_text("Enter Place Attained for BRAVO -->"));
+    session.send("x5" "1");  // keys outside 1 to 4 are ignored
+    ASSERT_TRUE(session.wait_for_text("Enter League Points Bonus for BRAVO -->"));
+    session.send("9" "8");
+    ASSERT_TRUE(session.wait_for_text("Enter Place Attained for DELTA -->"));
+    session.send("2");
+    ASSERT_TRUE(session.wait_for_text("Enter League Points Bonus for DELTA -->"));
+    session.send("2");
+
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_EQ(read_file(round.file),
+              header(2) + kBlock1 + kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
+}
+
+struct Phase {
+    const char* name;
+    const char* keys;           // typed after the welcome question is up
+    const char* shown;          // on the screen once the phase is reached
+    int signal;
+};
+
+TEST(PtyLevel, SignalAtAnyPhaseLeavesTheFileAsAnAbortWould) {
+    const Phase phases[] = {
+        {"colour choice", "y", "[0] -> ALPHA", SIGINT},
+        {"frag entry", "y13" "0", "", SIGTERM},
+        {"save prompt", "y13" "00050202", "Backspace to make changes, ENTER to save", SIGHUP},
+        {"abort prompt", "y13" "0\x1b", "ABORTING FRAGLIST...PRESS <ENTER> TO CONTINUE...",
+         SIGINT},
+        {"abort message", "y\x1b", "<ESC> hit, aborting level...", SIGTERM},
+        {"minutes", "y13" "00050202\r", "Enter number of minutes -->", SIGHUP},
+        {"place", "y13" "00050202\r" "20\r", "Enter Place Attained for BRAVO", SIGINT},
+        {"bonus", "y13" "00050202\r" "20\r" "1", "Enter League Points Bonus for BRAVO", SIGTERM},
+        {"last bonus", "y13" "00050202\r" "20\r" "182", "Enter League Points Bonus for DELTA",
+         SIGHUP},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        RoundInAFolder round;
+        PtySession session(round.dir.path(), {"3", "12"});
+        ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
+        session.send(phase.keys);
+        if (*phase.shown) {
+            ASSERT_TRUE(session.wait_for_text(phase.shown)) << session.screen_text();
+        } else {  // one digit of the first cell echoed in the marker's gap
+            ASSERT_TRUE(session.wait_until([&] { return session.cell(27, 7).ch == U'0'; }))
+                << session.screen_text();
+        }
+        session.signal(phase.signal);
+        EXPECT_EQ(session.wait_exit(), 128 + phase.signal);
+        EXPECT_FALSE(session.alternate_screen());
+        EXPECT_EQ(read_file(round.file), header(2) + kBlock1 + kSeparator);
+    }
+}
+
+TEST(PtyLevel, SignalOnANewRoundKeepsTheHeaderOrNoFileAtAll) {
+    {
+        TempDir dir;
+        PtySession session(dir.path(), {"3", "12"});
+        ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
+        session.send("y2\r");
+        ASSERT_TRUE(session.wait_for_text("Enter Player #1")) << session.screen_text();
+        session.signal(SIGHUP);
+        EXPECT_EQ(session.wait_exit(), 128 + SIGHUP);
+        EXPECT_FALSE(file_exists(dir.file("ROUND012.T03")));
+    }
+    {
+        TempDir dir;
+        PtySession session(dir.path(), {"3", "12"});
+        ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
+        session.send("y2\rALPHA BRAVO\r1\r");
+        ASSERT_TRUE(session.wait_for_text("[1] -> BRAVO")) << session.screen_text();
+        session.signal(SIGINT);
+        EXPECT_EQ(session.wait_exit(), 128 + SIGINT);
+        EXPECT_EQ(read_file(dir.file("ROUND012.T03")), "3 2 ALPHA BRAVO \r\n1 1\r\n\r\n");
+    }
+}
+
+TEST(PtyLevel, CtrlDDuringRegistrationEndsTheRunAndLeavesNoFile) {
+    TempDir dir;
+    PtySession session(dir.path(), {"3", "12"});
+    ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
+    session.send("y");
+    ASSERT_TRUE(session.wait_for_text("Input # of Entrants"));
+    session.send("\x04");
+    EXPECT_EQ(session.wait_exit(), 2);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_FALSE(file_exists(dir.file("ROUND012.T03")));
+}
+
+}  // namespace
+}  // namespace zorfe::test
