@@ -47,6 +47,45 @@ bool same_header(const RoundState& a, const RoundState& b) {
     return true;
 }
 
+// The limits of the contents, restated here so that a reader that lets a value through
+// is caught even though the value would be written back unchanged.
+void require_within_limits(const RoundContents& round) {
+    const RoundState& header = round.header;
+    require(header.tournament_number >= 0, "a negative tournament number was accepted");
+    require(header.entrant_count >= 0 && header.entrant_count <= kMaxEntrants,
+            "an entrant count out of range was accepted");
+    for (int i = 0; i < header.entrant_count; ++i) {
+        const std::size_t length = name_text(header.entrants[i]).size();
+        require(length >= 1 && length <= kMaxNameLength, "a name out of range was accepted");
+    }
+    require(header.nodes_per_level >= 1 && header.nodes_per_level <= kMaxNodes,
+            "nodes per level out of range were accepted");
+    require(header.level_number >= 1 &&
+                round.levels.size() <= static_cast<std::size_t>(header.level_number),
+            "a level field below the blocks was accepted");
+    require(round.runs >= 1, "a file without a run was accepted");
+    const int nodes = header.nodes_per_level;
+    for (const StoredLevel& level : round.levels) {
+        const LevelResult& result = level.result;
+        require(level.run >= 1 && level.run <= round.runs, "a block outside the runs");
+        for (int slot = 0; slot < nodes; ++slot) {
+            require(result.entrant[slot] >= 0 && result.entrant[slot] < header.entrant_count,
+                    "an entrant index outside the table was accepted");
+            int total = 0;
+            for (int column = 0; column < nodes; ++column) {
+                const int cell = result.frags[slot][column];
+                require(cell >= 0 && cell <= 99, "a cell out of range was accepted");
+                total += column == slot ? -cell : cell;
+            }
+            require(result.totals[slot] == total, "a wrong row total was accepted");
+            require(result.place[slot] >= 1 && result.place[slot] <= 4,
+                    "a place out of range was accepted");
+            require(result.bonus[slot] >= 2 && result.bonus[slot] <= 8,
+                    "a bonus out of range was accepted");
+        }
+    }
+}
+
 void check_any_bytes(std::string_view bytes) {
     const RoundRead read = read_round(bytes);
     const std::size_t lines =
@@ -60,6 +99,7 @@ void check_any_bytes(std::string_view bytes) {
     }
     if (!read.ok()) return;
 
+    require_within_limits(read.round);
     const std::string again = rewritten(read.round);
     const bool ends_in_ctrl_z = !bytes.empty() && bytes.back() == kCtrlZ;
     require(bytes == again || (ends_in_ctrl_z && bytes.substr(0, bytes.size() - 1) == again),

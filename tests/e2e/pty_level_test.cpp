@@ -55,7 +55,12 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
     ASSERT_TRUE(session.wait_until([&] { return session.row_text(24).empty(); }));
 
     // The cell marker: blinking full blocks in the row's colour, a black gap for the digits.
-    ASSERT_TRUE(session.wait_until([&] { return session.cell(24, 7).ch == U'█'; }));
+    // Curses places the cursor last, so once it waits on the first digit the update is whole.
+    auto cursor_at = [&](int column, int row) {
+        return session.wait_until(
+            [&] { return session.cursor_column() == column && session.cursor_row() == row; });
+    };
+    ASSERT_TRUE(cursor_at(27, 7)) << session.screen_text();
     for (int column : {24, 26, 29, 31}) {
         EXPECT_TRUE(session.cell(column, 7).blink) << column;
         EXPECT_EQ(session.cell(column, 7).fg, kGreen) << column;
@@ -64,7 +69,8 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
     EXPECT_EQ(session.cell(27, 7).ch, U' ');
 
     session.send("00");
-    ASSERT_TRUE(session.wait_until([&] { return session.cell(33, 7).ch == U'█'; }));
+    ASSERT_TRUE(cursor_at(36, 7)) << session.screen_text();
+    EXPECT_EQ(session.cell(33, 8).ch, U'█');
     EXPECT_EQ(session.cell(27, 7).ch, U'0');
     EXPECT_EQ(session.cell(28, 7).ch, U'0');
     EXPECT_EQ(session.cell(27, 7).fg, kLightGrey);
@@ -73,7 +79,7 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
 
     // Backspace after one digit takes it back; the cell is then typed again.
     session.send("9\x7f" "05");
-    ASSERT_TRUE(session.wait_until([&] { return session.cell(64, 7).ch == U'5'; }));
+    ASSERT_TRUE(cursor_at(27, 11)) << session.screen_text();
     EXPECT_EQ(session.cell(62, 7).ch, U' ');
     EXPECT_EQ(session.cell(63, 7).ch, U'0');
     EXPECT_EQ(session.cell(63, 7).fg, kGreen);  // a total keeps its block's colour
