@@ -172,7 +172,11 @@ void one_escape_session(const std::string& binary, const std::string& parent,
     out.escape_ms.push_back(milliseconds_between(start, Clock::now()));
 
     session.send("\r");
-    if (session.wait_exit(kDeadlineMs) != 1) session_failed(session, "abandoning did not end with 1");
+    if (!session.wait_for_text("<ESC> hit, aborting level...", kDeadlineMs))
+        session_failed(session, "Enter at the abort prompt did not abandon the level");
+    session.send(" ");
+    if (session.wait_exit(kDeadlineMs) != 1)
+        session_failed(session, "abandoning the level did not end with status 1");
 }
 
 }  // namespace

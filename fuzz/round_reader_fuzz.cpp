@@ -123,12 +123,12 @@ void check_any_bytes(std::string_view bytes) {
 
 // Reads the describing bytes one at a time; zero once they run out.
 class Bytes {
-  public:
+public:
     Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     unsigned next() { return pos_ < size_ ? data_[pos_++] : 0u; }
     int below(int limit) { return static_cast<int>(next() % static_cast<unsigned>(limit)); }
 
-  private:
+private:
     const uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;

@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <algorithm>
+
 #include "cp437.h"
 
 namespace zorfe {
@@ -95,8 +97,9 @@ void Screen::console_write(std::string_view text) {
 
 void Screen::clear_to_line_end() {
     if (cursor_row_ < 1 || cursor_row_ > kRows) return;
-    for (int column = cursor_column_; column <= window_.right; ++column)
-        if (column >= 1) cells_[index(column, cursor_row_)] = Cell{' ', attribute_};
+    // A cursor that the stream left of the window clears from the window's edge only.
+    for (int column = std::max(cursor_column_, window_.left); column <= window_.right; ++column)
+        cells_[index(column, cursor_row_)] = Cell{' ', attribute_};
 }
 
 void Screen::stream_putc(uint8_t c) {

@@ -40,20 +40,20 @@ std::string plural(std::size_t count, std::string_view one, std::string_view man
 }
 
 class Problems {
-  public:
+public:
     void add(std::size_t line, std::string what) {
         if (!full()) list_.push_back({line, std::move(what)});
     }
     bool full() const { return list_.size() >= kMaxProblems; }
     std::vector<RoundProblem>& list() { return list_; }
 
-  private:
+private:
     std::vector<RoundProblem> list_;
 };
 
 // The complete lines of the readable text, one at a time, with their numbers in the file.
 class Lines {
-  public:
+public:
     explicit Lines(std::string_view text) : text_(text) { find_next(); }
 
     bool at_end() const { return !has_next_; }
@@ -68,7 +68,7 @@ class Lines {
         return line;
     }
 
-  private:
+private:
     void find_next() {
         const std::size_t end = text_.find('\n', pos_);
         has_next_ = end != std::string_view::npos;
@@ -181,7 +181,7 @@ bool within(Problems& problems, std::size_t number, std::string_view field, int 
 }
 
 class Reader {
-  public:
+public:
     Reader(std::string_view text, Problems& problems, RoundContents& round)
         : lines_(text), problems_(problems), round_(round) {}
 
@@ -198,7 +198,7 @@ class Reader {
 
     std::size_t stopped_at() const { return lines_.next_number(); }
 
-  private:
+private:
     bool header_cut_short(int lines_read) {
         if (lines_read == 0) {
             problems_.add(1, "no header: the file holds no complete line");

@@ -32,7 +32,7 @@ struct PtyOptions {
 };
 
 class PtySession {
-  public:
+public:
     // Starts zorfe with the arguments in the folder, on a rows x columns pseudo-terminal,
     // with TERM=xterm-256color and LC_ALL=C.UTF-8, and LINES, COLUMNS, ESCDELAY unset.
     PtySession(const std::string& folder, const std::vector<std::string>& args, int rows = 25,
@@ -71,7 +71,7 @@ class PtySession {
 
     struct Impl;
 
-  private:
+private:
     Impl* impl_;
 };
 
