@@ -22,12 +22,16 @@ struct Options {
     std::string folder;       // where the script-mode runs keep their round files
     std::string disk_folder;  // a second folder to repeat figures 3 and 4 in, if any
     int runs = 21;
+    std::string figures = "1234";  // which figures to measure
+    bool wants(char figure) const { return figures.find(figure) != std::string::npos; }
 };
 
 void usage() {
     std::printf(
-        "usage: zorfe_bench [--runs N] [--dir FOLDER] [--disk-dir FOLDER] [--binary PATH]\n"
+        "usage: zorfe_bench [--runs N] [--figures LIST] [--dir FOLDER] [--disk-dir FOLDER]\n"
+        "                   [--binary PATH]\n"
         "  --runs N           repetitions of every measurement (default 21)\n"
+        "  --figures LIST     the figures to measure, e.g. 34 (default 1234)\n"
         "  --dir FOLDER       folder for the round files of figures 3 and 4 (default\n"
         "                     /dev/shm when it exists, else the temporary folder)\n"
         "  --disk-dir FOLDER  repeat figures 3 and 4 there too (e.g. a folder on disk)\n"
@@ -47,6 +51,8 @@ bool parse(int argc, char** argv, Options& options) {
         if (arg == "--runs" && has_value) {
             options.runs = std::atoi(argv[++i]);
             if (options.runs < 1 || options.runs > 1000) return false;
+        } else if (arg == "--figures" && has_value) {
+            options.figures = argv[++i];
         } else if (arg == "--dir" && has_value) {
             options.folder = argv[++i];
         } else if (arg == "--disk-dir" && has_value) {
@@ -136,16 +142,25 @@ void run(const Options& options) {
                 "measured in the same run\n", options.runs);
     std::fflush(stdout);
 
-    print_keystrokes(measure_keystroke_bytes(options.binary, default_folder(), options.runs));
-    std::fflush(stdout);
-    print_escape(measure_escape_latency(options.binary, default_folder(), options.runs));
-    std::fflush(stdout);
+    if (options.wants('1')) {
+        print_keystrokes(measure_keystroke_bytes(options.binary, default_folder(), options.runs));
+        std::fflush(stdout);
+    }
+    if (options.wants('2')) {
+        print_escape(measure_escape_latency(options.binary, default_folder(), options.runs));
+        std::fflush(stdout);
+    }
     for (const std::string& folder : {options.folder, options.disk_folder}) {
         if (folder.empty()) continue;
-        print_whole_level(measure_whole_level(options.binary, folder, options.runs), folder);
-        std::fflush(stdout);
-        print_header_update(measure_header_update(options.binary, folder, options.runs), folder);
-        std::fflush(stdout);
+        if (options.wants('3')) {
+            print_whole_level(measure_whole_level(options.binary, folder, options.runs), folder);
+            std::fflush(stdout);
+        }
+        if (options.wants('4')) {
+            print_header_update(measure_header_update(options.binary, folder, options.runs),
+                                folder);
+            std::fflush(stdout);
+        }
     }
 }
 

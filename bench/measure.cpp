@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,36 +36,47 @@ double median(std::vector<double> values) {
 
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& args,
                        const std::string& folder, const std::string& input_path) {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
 
-    std::vector<std::string> argv_text{program};
+    std::vector<std::string> argv_text{ZORFE_BENCH_SPAWN, folder, input_path, program};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    ProcessRun run;
-    pid_t child = -1;
-    const auto start = Clock::now();
-    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    pid_t spawner = -1;
+    const int error =
+        posix_spawn(&spawner, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw std::runtime_error("cannot start " + program + ": " + std::strerror(error));
+    ::close(pipe_fds[1]);
+    if (error != 0) {
+        ::close(pipe_fds[0]);
+        throw std::runtime_error(std::string("cannot start the spawner: ") + std::strerror(error));
+    }
+    std::string report;
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe_fds[0]);
     int status = 0;
-    rusage usage{};
-    pid_t done;
-    do done = wait4(child, &status, 0, &usage);
-    while (done < 0 && errno == EINTR);
-    const auto end = Clock::now();
-    if (done != child) throw std::runtime_error("lost the child " + program);
-    run.wall_ms = milliseconds_between(start, end);
-    run.max_rss_kib = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    while (::waitpid(spawner, &status, 0) < 0 && errno == EINTR) {
+    }
+    long long nanoseconds = 0;
+    ProcessRun run;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(report.c_str(), "%lld %ld %d", &nanoseconds, &run.max_rss_kib,
+                    &run.status) != 3)
+        throw std::runtime_error("could not run " + program);
+    run.wall_ms = static_cast<double>(nanoseconds) / 1e6;
     return run;
 }
 
