@@ -31,6 +31,15 @@ void show_refusal(Console& console, int prompt_row, const char* retry) {
     console.set_text_colour(prompt_colour);
 }
 
+// A control byte in a name would break the header line it is stored on (a zero byte cuts
+// the name, a Ctrl-Z ends what any reader reads of the file).
+bool has_control_byte(const std::string& word) {
+    return std::any_of(word.begin(), word.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
 [[noreturn]] void input_ended(const char* what) { throw InputEnded{what}; }
 
 }  // namespace
@@ -55,7 +64,7 @@ std::string ask_word(Console& console, const WordPrompt& prompt) {
         const int prompt_row = console.screen().cursor_row();
         std::string word;
         if (console.stdin_scan_word(word) == ScanResult::EndOfInput) input_ended(prompt.what);
-        if (word.size() <= prompt.max_length) return word;
+        if (word.size() <= prompt.max_length && !has_control_byte(word)) return word;
         console.discard_pending_line();
         show_refusal(console, prompt_row, prompt.retry);
     }

@@ -291,8 +291,27 @@ void RoundFile::count_level_up(const RoundState& state) {
     }
     stored_length_ = header.size();
     canonical_ = true;
+    drop_final_ctrl_z();
     if (!append(kLevelSeparator))
         throw RoundFileError("the level separator could not be written: " + write_error_);
+}
+
+// A Ctrl-Z that an editor left at the end marks the end of the readable data: whatever is
+// appended behind it would be lost to every reader. It carries nothing, so it goes before
+// this run appends.
+void RoundFile::drop_final_ctrl_z() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) update_failed(errno);
+    constexpr off_t kTail = 64;
+    const off_t start = std::max<off_t>(static_cast<off_t>(stored_length_), st.st_size - kTail);
+    std::string tail;
+    if (const int error = pread_onto(fd_, tail, static_cast<std::size_t>(st.st_size - start), start))
+        update_failed(error);
+    std::size_t keep = tail.size();
+    while (keep > 0 && tail[keep - 1] == kCtrlZ) --keep;
+    if (keep == tail.size()) return;
+    if (::ftruncate(fd_, start + static_cast<off_t>(keep)) != 0 || ::fdatasync(fd_) != 0)
+        update_failed(errno);
 }
 
 // The header changes its length: the file is written again beside the old one and put in

@@ -62,6 +62,7 @@ public:
 private:
     bool create_new();
     void rewrite_beside(const std::string& header);
+    void drop_final_ctrl_z();
 
     std::string path_;
     int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open

@@ -101,11 +101,12 @@ TEST(ScriptRun, OutOfLimitArgumentsAreRefused) {
 
 TEST(ScriptRun, OutOfLimitAnswersAreAskedAgain) {
     TempDir dir;
-    // 15 entrants, no number, then 2; a name of eight characters, then one of seven; nodes
+    // 15 entrants, no number, then 2; a name of eight characters, one with a control byte,
+    // then one of seven; nodes
     // 5, 0 and no number, then 1. The level then records BRAVOOO on GREEN.
     RunResult run = run_zorfe(
         dir.path(), {"4", "1"},
-        "y\n15\nabc\n2\nALPHA\nBRAVOOOO\nBRAVOOO\n5\n0\nx\n1\n1" "03" "\n" "9\n" "48");
+        "y\n15\nabc\n2\nALPHA\nBRAVOOOO\nBR\x01VO\nBRAVOOO\n5\n0\nx\n1\n1" "03" "\n" "9\n" "48");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file("ROUND001.T04")),
               "4 2 ALPHA BRAVOOO \r\n1 1\r\n\r\n9\r\n1 3 -3 4 8\r\n\r\n");

@@ -187,12 +187,22 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
     }
 }
 
-TEST(RoundFile, AppendsFollowAFinalCtrlZ) {
+// What follows a Ctrl-Z is unreadable, so a final one (an editor's end-of-file mark) is
+// dropped before the run appends; the level it records can be read back.
+TEST(RoundFile, AFinalCtrlZGivesWayToWhatIsAppended) {
+    for (const std::string ending : {"\x1A", "\x1A\x1A"}) {
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        write_file(path, kHeader1 + kBlock1 + ending);
+        run_on_existing(path, "20\n1 0 5 5 1 8\n3 2 2 0 2 2\n\n");
+        EXPECT_EQ(read_file(path), kHeader2 + kBlock1 + kSeparator + kBlock2);
+    }
+    // A header with nothing after it but the mark.
     TempDir dir;
     const std::string path = dir.file(kName);
-    write_file(path, kHeader1 + kBlock1 + "\x1A");
-    run_on_existing(path, "20\n1 0 5 5 1 8\n3 2 2 0 2 2\n\n");
-    EXPECT_EQ(read_file(path), kHeader2 + kBlock1 + "\x1A" + kSeparator + kBlock2);
+    write_file(path, kHeader1 + "\x1A");
+    run_on_existing(path);
+    EXPECT_EQ(read_file(path), kHeader2 + kSeparator);
 }
 
 TEST(RoundFile, UnusableFilesAreRefusedAndLeftAsTheyWere) {
