@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "roundfile/descriptor.h"
 #include "roundfile/round_reader.h"
 
 namespace zorfe {
@@ -17,20 +18,6 @@ LoadedFile failed(std::string error) {
     file.error = std::move(error);
     return file;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string too_large() {
     return "too large to be a round file (over " + std::to_string(kMaxRoundFileBytes >> 20) +

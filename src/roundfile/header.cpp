@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "shown_bytes.h"
 #include "text_mode.h"
 
 namespace zorfe {
@@ -12,29 +13,6 @@ namespace {
 constexpr int kMaxLevelField = 32766;  // so that counting up stays within 16 bits
 
 std::string number_text(int value) { return std::to_string(value); }
-
-// An item of a damaged file as a message may show it: printable ASCII as it stands and
-// anything else as \xNN, so that no control byte of a foreign file reaches the terminal.
-std::string quoted(std::string_view item) {
-    constexpr std::size_t kLongest = 24;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < item.size() && i < kLongest; ++i) {
-        const auto byte = static_cast<unsigned char>(item[i]);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            out += static_cast<char>(byte);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        }
-    }
-    if (item.size() > kLongest) out += "...";
-    out += '"';
-    return out;
-}
 
 // The white space that separates items. A CR is not among it: text mode drops every CR
 // before anything is read, so one inside a word leaves the word whole.
@@ -57,7 +35,7 @@ std::optional<int16_t> parse_number(std::string_view item) {
 
 // Reads the stored bytes item by item, as text mode hands them over.
 class Items {
-  public:
+public:
     Items(std::string_view bytes, bool whole) : bytes_(bytes), whole_(whole) {}
 
     enum class Got { item, end, more };
@@ -104,7 +82,7 @@ class Items {
         return pos_;
     }
 
-  private:
+private:
     std::string_view bytes_;
     bool whole_;
     std::size_t pos_ = 0;
@@ -138,7 +116,8 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
                 break;
         }
         const std::optional<int16_t> value = parse_number(item);
-        if (!value) return failed(std::string(what) + " " + quoted(item) + " is not a number");
+        if (!value)
+            return failed(std::string(what) + " " + shown_bytes(item, '"') + " is not a number");
         field = *value;
         return std::nullopt;
     };
@@ -160,7 +139,8 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
             case Items::Got::item:
                 break;
         }
-        const std::string who = "entrant " + number_text(i + 1) + "'s name " + quoted(item);
+        const std::string who =
+            "entrant " + number_text(i + 1) + "'s name " + shown_bytes(item, '"');
         if (item.size() > kMaxNameLength)
             return failed(who + " is longer than " + number_text(kMaxNameLength) + " characters");
         // The name field ends at a zero byte: the rest of the name would be lost.
@@ -184,7 +164,8 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
     const std::optional<std::size_t> end = items.header_end(extra, more);
     if (more) return needs_more();
     // Rewriting the header would drop whatever else stands on its last line.
-    if (!end) return failed("the line of the nodes per level goes on with " + quoted(extra));
+    if (!end)
+        return failed("the line of the nodes per level goes on with " + shown_bytes(extra, '"'));
 
     HeaderRead result;
     result.ok = true;

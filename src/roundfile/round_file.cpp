@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "descriptor.h"
 #include "header.h"
 #include "level_block.h"
 #include "text_mode.h"
@@ -27,25 +28,9 @@ constexpr int kOpenAttempts = 100;
 
 std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-// Closes the descriptor when the scope is left, unless it was handed on.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-  private:
-    int fd_;
-};
-
 // Removes a temporary name when the scope is left, unless it became the file's name.
 class TempName {
-  public:
+public:
     explicit TempName(std::string name) : name_(std::move(name)) {}
     ~TempName() {
         if (!name_.empty()) ::unlink(name_.c_str());
@@ -59,7 +44,7 @@ class TempName {
         name_.clear();
     }
 
-  private:
+private:
     std::string name_;
 };
 
@@ -305,7 +290,8 @@ void RoundFile::drop_final_ctrl_z() {
     constexpr off_t kTail = 64;
     const off_t start = std::max<off_t>(static_cast<off_t>(stored_length_), st.st_size - kTail);
     std::string tail;
-    if (const int error = pread_onto(fd_, tail, static_cast<std::size_t>(st.st_size - start), start))
+    if (const int error =
+            pread_onto(fd_, tail, static_cast<std::size_t>(st.st_size - start), start))
         update_failed(error);
     std::size_t keep = tail.size();
     while (keep > 0 && tail[keep - 1] == kCtrlZ) --keep;

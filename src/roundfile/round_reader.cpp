@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "shown_bytes.h"
 #include "text_mode.h"
 
 namespace zorfe {
@@ -12,28 +13,6 @@ namespace {
 
 constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO", "BROWN",
                                                                   "RED"};
-
-// Bytes of the file as a message may show them: printable ASCII as it stands, anything
-// else as \xNN, so that no control byte of a damaged file reaches the terminal.
-std::string shown(std::string_view item) {
-    constexpr std::size_t kLongest = 24;
-    std::string out = "'";
-    for (std::size_t i = 0; i < item.size() && i < kLongest; ++i) {
-        const auto byte = static_cast<unsigned char>(item[i]);
-        if (byte == '\\') {
-            out += "\\\\";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            out += static_cast<char>(byte);
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            out += escaped;
-        }
-    }
-    if (item.size() > kLongest) out += "...";
-    out += "'";
-    return out;
-}
 
 std::string plural(std::size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -146,7 +125,8 @@ std::optional<int> read_number(Problems& problems, std::size_t number, std::stri
         !digits.empty() &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!all_digits) {
-        problems.add(number, std::string(field) + " " + shown(item) + " is not a number");
+        problems.add(number,
+                     std::string(field) + " " + shown_bytes(item, '\'') + " is not a number");
         return std::nullopt;
     }
     const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
@@ -159,12 +139,13 @@ std::optional<int> read_number(Problems& problems, std::size_t number, std::stri
     }
     if (negative) value = -value;
     if (value < -32768 || value > 32767) {
-        problems.add(number, std::string(field) + " " + shown(item) + " is outside -32768..32767");
+        problems.add(number, std::string(field) + " " + shown_bytes(item, '\'') +
+                                 " is outside -32768..32767");
         return std::nullopt;
     }
     if (item.front() == '+' || (digits.size() > 1 && digits.front() == '0') ||
         (negative && value == 0)) {
-        problems.add(number, std::string(field) + " " + shown(item) +
+        problems.add(number, std::string(field) + " " + shown_bytes(item, '\'') +
                                  " is not written as zorfe writes numbers (no plus sign, no "
                                  "leading zeros)");
         return std::nullopt;
@@ -261,9 +242,10 @@ private:
         for (std::size_t i = 0; 2 + i < items.kept.size() && !problems_.full(); ++i) {
             const std::string_view name = items[2 + i];
             if (name.size() > static_cast<std::size_t>(kMaxNameLength)) {
-                problems_.add(1, "name " + shown(name) + " is longer than 7 characters");
+                problems_.add(1,
+                              "name " + shown_bytes(name, '\'') + " is longer than 7 characters");
             } else if (name.find('\0') != std::string_view::npos) {
-                problems_.add(1, "name " + shown(name) + " holds a zero byte");
+                problems_.add(1, "name " + shown_bytes(name, '\'') + " holds a zero byte");
             } else if (i < static_cast<std::size_t>(kMaxEntrants)) {
                 set_name(round_.header.entrants[i], name);
             }

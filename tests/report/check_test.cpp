@@ -16,18 +16,6 @@
 namespace zorfe::test {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_report_command(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
 RoundState round_of(int16_t tournament, std::vector<std::string> names, int16_t nodes) {
     RoundState state;
     state.tournament_number = tournament;

@@ -1,11 +1,14 @@
 // Round files for the tests, written the way a person reads them: "\n" for each line end,
-// stored as CR LF; and the worked example of the round file, tournament 3, round 12, after
-// its second run, as a fixture.
+// stored as CR LF; the worked example of the round file, tournament 3, round 12, after its
+// second run, as a fixture; and running a report command.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "report/report_command.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
@@ -22,5 +25,18 @@ inline std::string crlf(std::string_view text) {
 inline std::string worked_example_path() { return ZORFE_TEST_DATA "/report/fixtures/ROUND012.T03"; }
 
 inline std::string worked_example() { return read_file(worked_example_path()); }
+
+// A report command's status and what it wrote.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline Outcome run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = run_report_command(args, out, err);
+    return {status, out.str(), err.str()};
+}
 
 }  // namespace zorfe::test

@@ -11,18 +11,6 @@
 namespace zorfe::test {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = run_report_command(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
 // Round 13 of the same tournament, three nodes: ECHO 0 3 1 (total 4), BRAVO 2 1 0 (total
 // 1), ALPHA 0 0 2 (total -2).
 const std::string kRound13 = crlf(
