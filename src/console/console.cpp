@@ -63,7 +63,7 @@ uint8_t Console::read_key() {
 }
 
 bool Console::has_pending_input() const {
-    for (char c : const_cast<LineScanner&>(scanner_).pending())
+    for (char c : scanner_.pending())
         if (!is_scan_space(static_cast<uint8_t>(c))) return true;
     return false;
 }

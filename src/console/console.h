@@ -48,6 +48,7 @@ public:
 
     // Forgets what is left of the line last typed (an answer that was refused).
     void discard_pending_line() { scanner_.discard_line(); }
+    // True while the line last typed still holds something other than white space.
     bool has_pending_input() const;
 
     // Brings the display up to date (reads do this by themselves before they wait).

@@ -27,6 +27,7 @@ public:
 
     // The bytes read but not yet converted.
     std::string& pending() { return pending_; }
+    const std::string& pending() const { return pending_; }
 
     static constexpr std::size_t kMaxWord = 512;
 
