@@ -15,6 +15,13 @@ cmake --build "$build" --target round_reader_fuzz -j"$(nproc)"
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/fuzz/corpus/* "$corpus"/
-"$build/fuzz/round_reader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+# The fuzzer reports every new input it keeps; only the end of that goes to the console,
+# and all of it when something was found.
+log="$build/fuzz.log"
+if ! "$build/fuzz/round_reader_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=8192 -dict="$root/fuzz/round_file.dict" -artifact_prefix="$build/" \
-  -print_final_stats=1 "$corpus"
+  -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+tail -n 12 "$log"
