@@ -70,32 +70,40 @@ bool parse(int argc, char** argv, Options& options) {
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
+double largest(const std::vector<double>& values) {
+    double out = 0;
+    for (double v : values) out = v > out ? v : out;
+    return out;
+}
+
 void print_keystrokes(const KeystrokeBytes& figures) {
     const double repaint = median(figures.full_repaint);
-    std::printf("\n1. Terminal bytes per keystroke during frag entry (80 x 25 pseudo-terminal,\n"
-                "   TERM=xterm-256color, UTF-8; bytes until the screen is still)\n");
-    std::printf("   %-34s %7s %9s %8s  %s\n", "keystroke", "samples", "bytes", "repaint",
-                "target");
+    std::printf(
+        "\n1. Terminal bytes per keystroke during frag entry (80 x 25 pseudo-terminal,\n"
+        "   TERM=xterm-256color, UTF-8; bytes until the screen is still)\n");
+    std::printf("   %-34s %7s %6s %6s %8s  %s\n", "keystroke", "samples", "bytes", "(max)",
+                "repaint", "target");
     for (std::size_t k = 0; k < kKeystrokeKinds; ++k) {
         const auto kind = static_cast<Keystroke>(k);
         const double bytes = median(figures.samples[k]);
         const double limit = kind == Keystroke::FirstDigit ? 16 : 160;
         const bool met = bytes <= limit && bytes * 10 <= repaint;
-        std::printf("   %-34s %7zu %9.0f %7.1f%%  <= %.0f and <= 10%%: %s\n",
+        std::printf("   %-34s %7zu %6.0f %6.0f %7.1f%%  <= %.0f and <= 10%%: %s\n",
                     keystroke_label(kind), figures.samples[k].size(), bytes,
-                    100 * bytes / repaint, limit, verdict(met));
+                    largest(figures.samples[k]), 100 * bytes / repaint, limit, verdict(met));
     }
-    std::printf("   %-34s %7zu %9.0f %7.1f%%  (reference)\n", "full repaint (window change)",
-                figures.full_repaint.size(), repaint, 100.0);
+    std::printf("   %-34s %7zu %6.0f %6.0f %7.1f%%  (reference)\n", "full repaint (window change)",
+                figures.full_repaint.size(), repaint, largest(figures.full_repaint), 100.0);
 }
 
 void print_escape(const EscapeLatency& figures) {
     const double escape = median(figures.escape_ms);
     const double digit = median(figures.digit_ms);
-    std::printf("\n2. Escape latency during frag entry (write to the pseudo-terminal -> on screen)\n");
-    std::printf("   %-34s %7zu %7.1f ms %6.2f x  <= 60 ms: %s\n",
+    std::printf(
+        "\n2. Escape latency during frag entry (write to the pseudo-terminal -> on screen)\n");
+    std::printf("   %-34s %7zu %7.1f ms %6.2f x  <= 60 ms: %s (slowest %.1f ms)\n",
                 "Escape -> abort prompt", figures.escape_ms.size(), escape, escape / digit,
-                verdict(escape <= 60));
+                verdict(escape <= 60), largest(figures.escape_ms));
     std::printf("   %-34s %7zu %7.1f ms %6.2f x  (reference)\n", "digit -> its echo",
                 figures.digit_ms.size(), digit, 1.0);
     std::printf("   Up sent as ESC, [, A 20 ms apart kept the level in %d of %d sessions: %s\n",
@@ -107,8 +115,10 @@ void print_whole_level(const WholeLevel& figures, const std::string& folder) {
     const double zorfe_ms = median(figures.zorfe_ms);
     const double true_ms = median(figures.true_ms);
     const double rss = median(figures.zorfe_rss_kib);
-    std::printf("\n3. A whole level in script mode (the worked example's first run), round file in\n"
-                "   %s (%s)\n", folder.c_str(), file_system_of(folder).c_str());
+    std::printf(
+        "\n3. A whole level in script mode (the first run of round 12 of tournament 3),\n"
+        "   round file in %s (%s)\n",
+        folder.c_str(), file_system_of(folder).c_str());
     std::printf("   %-34s %7zu %7.2f ms %6.2f x  <= 2 x: %s\n", "zorfe 3 12 < first run",
                 figures.zorfe_ms.size(), zorfe_ms, zorfe_ms / true_ms,
                 verdict(zorfe_ms <= 2 * true_ms));
@@ -125,10 +135,13 @@ void print_header_update(const HeaderUpdate& figures, const std::string& folder)
     const double one = median(figures.one_block_ms);
     const double many = median(figures.many_blocks_ms);
     const double growth = median(figures.growth_ms);
-    std::printf("\n4. Header update against the round file's size (the worked example's later run),\n"
-                "   round file in %s (%s)\n", folder.c_str(), file_system_of(folder).c_str());
-    std::printf("   %-34s %7zu %7.2f ms %6.2f x  <= 1.2 x: %s\n", "10,000 blocks, field 10000->10001",
-                figures.many_blocks_ms.size(), many, many / one, verdict(many <= 1.2 * one));
+    std::printf(
+        "\n4. Header update against the round file's size (a later run of that round),\n"
+        "   round file in %s (%s)\n",
+        folder.c_str(), file_system_of(folder).c_str());
+    std::printf("   %-34s %7zu %7.2f ms %6.2f x  <= 1.2 x: %s\n",
+                "10,000 blocks, field 10000->10001", figures.many_blocks_ms.size(), many,
+                many / one, verdict(many <= 1.2 * one));
     std::printf("   %-34s %7zu %7.2f ms %6.2f x  (reference)\n", "1 block, field 1->2",
                 figures.one_block_ms.size(), one, 1.0);
     std::printf("   %-34s %7zu %7.2f ms %6.2f x  (reported)\n", "9,999 blocks, field 9999->10000",
@@ -138,8 +151,10 @@ void print_header_update(const HeaderUpdate& figures, const std::string& folder)
 
 void run(const Options& options) {
     std::printf("zorfe benchmark: %s\n", options.binary.c_str());
-    std::printf("every figure is the median of %d runs; ratios are against the reference\n"
-                "measured in the same run\n", options.runs);
+    std::printf(
+        "every figure is the median of %d runs; ratios are against the reference\n"
+        "measured in the same run\n",
+        options.runs);
     std::fflush(stdout);
 
     if (options.wants('1')) {

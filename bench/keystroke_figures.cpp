@@ -135,8 +135,7 @@ void one_keystroke_session(const std::string& binary, const std::string& parent,
         session_failed(session, "Enter at the save prompt did not save");
 }
 
-void one_escape_session(const std::string& binary, const std::string& parent,
-                        EscapeLatency& out) {
+void one_escape_session(const std::string& binary, const std::string& parent, EscapeLatency& out) {
     ScratchFolder folder(parent);
     write_file_synced(folder.file(kRoundFileName), four_node_header());
     PtySession session(folder.path(), {"3", "12"}, 25, 80, options_for(binary));
@@ -183,14 +182,22 @@ void one_escape_session(const std::string& binary, const std::string& parent,
 
 const char* keystroke_label(Keystroke kind) {
     switch (kind) {
-        case Keystroke::FirstDigit: return "first digit of a cell";
-        case Keystroke::SecondDigit: return "second digit (next marker)";
-        case Keystroke::RowTotal: return "key completing a row (total)";
-        case Keystroke::LastCell: return "last cell (total, save prompt)";
-        case Keystroke::BackDigit: return "Backspace: takes back a digit";
-        case Keystroke::BackCell: return "Backspace: back one cell";
-        case Keystroke::BackRow: return "Backspace: back into row above";
-        case Keystroke::BackFromSave: return "Backspace at the save prompt";
+        case Keystroke::FirstDigit:
+            return "first digit of a cell";
+        case Keystroke::SecondDigit:
+            return "second digit (next marker)";
+        case Keystroke::RowTotal:
+            return "key completing a row (total)";
+        case Keystroke::LastCell:
+            return "last cell (total, save prompt)";
+        case Keystroke::BackDigit:
+            return "Backspace: takes back a digit";
+        case Keystroke::BackCell:
+            return "Backspace: back one cell";
+        case Keystroke::BackRow:
+            return "Backspace: back into row above";
+        case Keystroke::BackFromSave:
+            return "Backspace at the save prompt";
     }
     return "?";
 }

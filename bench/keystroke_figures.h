@@ -11,14 +11,14 @@
 namespace zorfe::bench {
 
 enum class Keystroke {
-    FirstDigit,     // echo of a cell's first digit
-    SecondDigit,    // the cell completed and the next cell's marker drawn
-    RowTotal,       // the key that completes a row: its total shown, the next row's marker
-    LastCell,       // the key that completes the matrix: the last total and the save prompt
-    BackDigit,      // Backspace after a first digit: the digit taken back
-    BackCell,       // Backspace at the start of a cell: back to the cell before
-    BackRow,        // Backspace at the start of a row: back into the row above, its total cleared
-    BackFromSave,   // Backspace at the save prompt: back into the last cell
+    FirstDigit,    // echo of a cell's first digit
+    SecondDigit,   // the cell completed and the next cell's marker drawn
+    RowTotal,      // the key that completes a row: its total shown, the next row's marker
+    LastCell,      // the key that completes the matrix: the last total and the save prompt
+    BackDigit,     // Backspace after a first digit: the digit taken back
+    BackCell,      // Backspace at the start of a cell: back to the cell before
+    BackRow,       // Backspace at the start of a row: back into the row above, its total cleared
+    BackFromSave,  // Backspace at the save prompt: back into the last cell
 };
 inline constexpr std::size_t kKeystrokeKinds = 8;
 const char* keystroke_label(Keystroke kind);

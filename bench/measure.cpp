@@ -50,8 +50,7 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
     argv.push_back(nullptr);
 
     pid_t spawner = -1;
-    const int error =
-        posix_spawn(&spawner, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&spawner, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_fds[1]);
     if (error != 0) {
@@ -73,8 +72,8 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
     long long nanoseconds = 0;
     ProcessRun run;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(report.c_str(), "%lld %ld %d", &nanoseconds, &run.max_rss_kib,
-                    &run.status) != 3)
+        std::sscanf(report.c_str(), "%lld %ld %d", &nanoseconds, &run.max_rss_kib, &run.status) !=
+            3)
         throw std::runtime_error("could not run " + program);
     run.wall_ms = static_cast<double>(nanoseconds) / 1e6;
     return run;
@@ -83,8 +82,7 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
 ScratchFolder::ScratchFolder(const std::string& parent) {
     std::string pattern = parent + "/zorfe-bench-XXXXXX";
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a folder in " + parent + ": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("cannot make a folder in " + parent + ": " + std::strerror(errno));
     path_ = pattern;
 }
 
@@ -121,12 +119,18 @@ std::string file_system_of(const std::string& folder) {
     struct statfs info {};
     if (statfs(folder.c_str(), &info) != 0) return "unknown";
     switch (static_cast<unsigned long>(info.f_type)) {
-        case 0x01021994UL: return "tmpfs";
-        case 0xEF53UL: return "ext2/3/4";
-        case 0x58465342UL: return "xfs";
-        case 0x9123683EUL: return "btrfs";
-        case 0x794C7630UL: return "overlayfs";
-        default: return "other";
+        case 0x01021994UL:
+            return "tmpfs";
+        case 0xEF53UL:
+            return "ext2/3/4";
+        case 0x58465342UL:
+            return "xfs";
+        case 0x9123683EUL:
+            return "btrfs";
+        case 0x794C7630UL:
+            return "overlayfs";
+        default:
+            return "other";
     }
 }
 

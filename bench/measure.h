@@ -30,7 +30,7 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
 
 // A fresh empty folder under `parent`, removed with everything in it by the destructor.
 class ScratchFolder {
-  public:
+public:
     explicit ScratchFolder(const std::string& parent);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
@@ -38,7 +38,7 @@ class ScratchFolder {
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-  private:
+private:
     std::string path_;
 };
 

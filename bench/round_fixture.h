@@ -1,4 +1,4 @@
-// Round files and inputs for the benchmark runs, built from the worked example's round
+// Round files and inputs for the benchmark runs, built from one small round
 // (tournament 3, round 12, entrants ALPHA BRAVO CHARLIE DELTA) so that their bytes are
 // known exactly and a run's result can be checked, not just timed.
 #pragma once

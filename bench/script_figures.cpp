@@ -36,7 +36,7 @@ WholeLevel measure_whole_level(const std::string& binary, const std::string& par
     for (int i = -kWarmUpRuns; i < runs; ++i) {
         ::unlink(round.c_str());
         const ProcessRun zorfe = run_process(binary, kArguments, folder.path(), input);
-        check_run(zorfe, round, expected, "the first run of the worked example");
+        check_run(zorfe, round, expected, "the first run of round 12");
         const ProcessRun reference = run_process("/bin/true", kArguments, folder.path(), input);
         if (i < 0) continue;
         out.zorfe_ms.push_back(zorfe.wall_ms);
@@ -47,8 +47,7 @@ WholeLevel measure_whole_level(const std::string& binary, const std::string& par
     return out;
 }
 
-HeaderUpdate measure_header_update(const std::string& binary, const std::string& parent,
-                                   int runs) {
+HeaderUpdate measure_header_update(const std::string& binary, const std::string& parent, int runs) {
     ScratchFolder folder(parent);
     const std::string input = folder.file("input");
     write_file_synced(input, later_run_input());

@@ -14,15 +14,14 @@ struct WholeLevel {
 };
 
 struct HeaderUpdate {
-    std::vector<double> one_block_ms;     // level field 1 -> 2
-    std::vector<double> many_blocks_ms;   // 10,000 blocks, level field 10000 -> 10001
-    std::vector<double> growth_ms;        // 9,999 blocks, level field 9999 -> 10000
+    std::vector<double> one_block_ms;    // level field 1 -> 2
+    std::vector<double> many_blocks_ms;  // 10,000 blocks, level field 10000 -> 10001
+    std::vector<double> growth_ms;       // 9,999 blocks, level field 9999 -> 10000
     std::size_t many_blocks_bytes = 0;
 };
 
 // Each run is checked: exit status 0 and the round file's exact bytes.
 WholeLevel measure_whole_level(const std::string& binary, const std::string& parent, int runs);
-HeaderUpdate measure_header_update(const std::string& binary, const std::string& parent,
-                                   int runs);
+HeaderUpdate measure_header_update(const std::string& binary, const std::string& parent, int runs);
 
 }  // namespace zorfe::bench
