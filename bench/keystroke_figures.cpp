@@ -15,7 +15,7 @@ using test::PtyOptions;
 using test::PtySession;
 
 // The program answers a key with one refresh at once; this long without a byte means
-// the screen is still. It is well past the key decoder's Escape wait, so a key that is
+// the screen is still. It is longer than the key decoder's Escape wait, so a key that is
 // held back for it is still counted whole.
 constexpr int kQuietMs = 60;
 constexpr int kDeadlineMs = 10000;

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     pid_t child = -1;
     clock_gettime(CLOCK_MONOTONIC, &start);
     const int error = posix_spawn(&child, argv[3], &actions, nullptr, argv + 3, environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         std::fprintf(stderr, "zorfe_bench_spawn: cannot start %s: %s\n", argv[3],
                      std::strerror(error));
