@@ -13,6 +13,7 @@ namespace {
 
 volatile sig_atomic_t g_pending_signal = 0;
 volatile sig_atomic_t g_resize = 0;
+volatile sig_atomic_t g_suspend = 0;
 int g_pipe[2] = {-1, -1};
 
 void wake() {
@@ -34,6 +35,11 @@ void on_resize(int) {
     wake();
 }
 
+void on_suspend(int) {
+    g_suspend = 1;
+    wake();
+}
+
 }  // namespace
 
 void install_signal_handlers() {
@@ -49,6 +55,13 @@ void install_signal_handlers() {
     for (int signal : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) sigaction(signal, &action, nullptr);
     action.sa_handler = on_resize;
     sigaction(SIGWINCH, &action, nullptr);
+    // The terminal is handed back before the program stops and drawn again afterwards;
+    // a stop that the shell ignores for us stays ignored.
+    struct sigaction current {};
+    if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+        action.sa_handler = on_suspend;
+        sigaction(SIGTSTP, &action, nullptr);
+    }
 }
 
 int pending_signal() { return g_pending_signal; }
@@ -57,6 +70,22 @@ bool take_resize() {
     if (!g_resize) return false;
     g_resize = 0;
     return true;
+}
+
+bool take_suspend() {
+    if (!g_suspend) return false;
+    g_suspend = 0;
+    return true;
+}
+
+void stop_process() {
+    struct sigaction ours {};
+    struct sigaction stop {};
+    sigemptyset(&stop.sa_mask);
+    stop.sa_handler = SIG_DFL;
+    sigaction(SIGTSTP, &stop, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 int signal_wake_fd() { return g_pipe[0]; }
@@ -83,6 +112,7 @@ WaitResult wait_readable(int fd, int timeout_ms) {
     for (;;) {
         if (g_pending_signal) return WaitResult::Signal;
         if (g_resize) return WaitResult::Resize;
+        if (g_suspend) return WaitResult::Suspend;
         pollfd fds[2] = {{fd, POLLIN, 0}, {g_pipe[0], POLLIN, 0}};
         const nfds_t count = g_pipe[0] >= 0 ? 2 : 1;
         const int ready = poll(fds, count, timeout_ms);
@@ -92,6 +122,7 @@ WaitResult wait_readable(int fd, int timeout_ms) {
         }
         if (g_pending_signal) return WaitResult::Signal;
         if (g_resize) return WaitResult::Resize;
+        if (g_suspend) return WaitResult::Suspend;
         if (ready == 0) return WaitResult::Timeout;
         if (fds[0].revents) return WaitResult::Ready;
         drain_signal_wake_fd();  // a stale wake-up: the flag it stood for was handled

@@ -14,6 +14,13 @@ int pending_signal();
 // True once a window-size change arrived; clears the flag.
 bool take_resize();
 
+// True once a stop from the terminal (Ctrl-Z) arrived; clears the flag.
+bool take_suspend();
+
+// Stops the process as the terminal's stop signal would by default (not at all where no
+// shell could continue it) and returns once it is continued; our handler stays.
+void stop_process();
+
 // Read end of the self-pipe: readable whenever a signal has arrived.
 int signal_wake_fd();
 
@@ -24,7 +31,7 @@ void drain_signal_wake_fd();
 // signal ends it. Returns only if the signal did not end the process.
 void raise_default(int signal);
 
-enum class WaitResult { Ready, Timeout, Signal, Resize };
+enum class WaitResult { Ready, Timeout, Signal, Resize, Suspend };
 
 // Waits until fd is readable, the timeout (milliseconds, -1 for none) runs out, or a
 // signal arrives.

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ansi_update.h"
 #include "cp437.h"
 #include "signals.h"
 
@@ -71,6 +72,9 @@ struct TerminalBackend::State {
     bool notice_shown = false;
 
     std::optional<Screen> shown;  // what the terminal shows, once it shows the model
+    // On an ANSI terminal the model is drawn by our own update, which sends far fewer
+    // bytes than curses does; curses still owns the modes, the notice and the way out.
+    std::optional<AnsiUpdate> ansi;
     KeyDecoder decoder;
 
     void set_up_colours();
@@ -78,10 +82,13 @@ struct TerminalBackend::State {
     attr_t attributes_of(uint8_t attribute) const;
     void fill_cell(cchar_t& out, const Cell& cell) const;
 
+    void detect_ansi();
+    void write_out(const std::string& bytes);
     void query_size();
     void present(const Screen& screen);
     void present_notice();
     void handle_resize();
+    void suspend();
     void feed_input();
 };
 
@@ -138,6 +145,38 @@ void TerminalBackend::State::fill_cell(cchar_t& out, const Cell& cell) const {
     setcchar(&out, text, attributes_of(cell.attr), pair, nullptr);
 }
 
+// The terminal takes the ECMA-48 sequences that our own update sends: its cursor
+// addressing and colours have the standard form.
+void TerminalBackend::State::detect_ansi() {
+    auto expands_to = [](const char* name, const char* expected, int a, int b) {
+        char* cap = tigetstr(name);
+        if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return false;
+        const char* text = b >= 0 ? tiparm(cap, a, b) : tiparm(cap, a);
+        return text != nullptr && std::string(text) == expected;
+    };
+    if (!expands_to("cup", "\x1b[3;5H", 2, 4)) return;
+    if (colour &&
+        !(expands_to("setaf", "\x1b[31m", 1, -1) && expands_to("setab", "\x1b[41m", 1, -1)))
+        return;
+    if (bright_colours && !expands_to("setaf", "\x1b[91m", 9, -1)) return;
+    AnsiTerminal kind;
+    kind.colour = colour;
+    kind.bright_colours = bright_colours;
+    kind.utf8 = utf8;
+    kind.erase_paints_background = tigetflag("bce") > 0;
+    ansi.emplace(kind);
+}
+
+void TerminalBackend::State::write_out(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(output_fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal went away: reading will say so
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 void TerminalBackend::State::query_size() {
     winsize size{};
     if (ioctl(output_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -158,6 +197,11 @@ void TerminalBackend::State::present(const Screen& screen) {
     }
     if (shown && *shown == screen) return;
     if (shown && screen.bells() != shown->bells()) beep();
+    if (ansi) {
+        write_out(ansi->render(screen));
+        shown = screen;
+        return;
+    }
     if (!shown) {
         // After a resize or the notice, nothing on the terminal can be trusted.
         werase(stdscr);
@@ -186,6 +230,10 @@ void TerminalBackend::State::present_notice() {
     if (notice_shown) return;
     notice_shown = true;
     shown.reset();
+    if (ansi) {
+        write_out(ansi->reset());
+        ansi->forget();
+    }
     werase(stdscr);
     // Word-wrapped to the width there is; what does not fit is cut.
     const std::string text = notice_text(columns, rows);
@@ -213,7 +261,28 @@ void TerminalBackend::State::present_notice() {
 void TerminalBackend::State::handle_resize() {
     query_size();
     shown.reset();
+    if (ansi) ansi->forget();
     notice_shown = false;
+}
+
+// Curses moves the cursor from where it last left it; our own update has moved it since.
+static void hand_back_to_curses(TerminalBackend::State& st) {
+    if (!st.ansi) return;
+    int row = 0, column = 0;
+    getyx(curscr, row, column);
+    st.write_out(st.ansi->reset() + "\x1b[" + std::to_string(row + 1) + ";" +
+                 std::to_string(column + 1) + "H");
+    st.ansi->forget();
+}
+
+// Ctrl-Z: the terminal goes back to the shell as it was, and once the program is
+// continued everything is drawn again (the size may have changed meanwhile).
+void TerminalBackend::State::suspend() {
+    hand_back_to_curses(*this);
+    endwin();
+    stop_process();
+    wrefresh(stdscr);  // program mode and the full-screen mode back
+    handle_resize();
 }
 
 void TerminalBackend::State::feed_input() {
@@ -261,12 +330,17 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
     st.set_up_colours();
     wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(st.pair_of(7, 0)));
     st.query_size();
+    st.detect_ansi();
+    // Whatever curses holds back (the switch to the full-screen mode) goes out before
+    // our own bytes do.
+    if (st.ansi) wrefresh(stdscr);
 }
 
 TerminalBackend::~TerminalBackend() {
     State& st = *state_;
     if (!st.finished) {
         st.finished = true;
+        hand_back_to_curses(st);
         endwin();
     }
     delscreen(st.terminal);
@@ -293,6 +367,10 @@ uint8_t TerminalBackend::read_key(const Screen& screen) {
                 take_resize();
                 st.handle_resize();
                 break;
+            case WaitResult::Suspend:
+                take_suspend();
+                st.suspend();
+                break;
             case WaitResult::Timeout:
                 st.decoder.timeout();
                 break;
@@ -307,6 +385,7 @@ void TerminalBackend::finish(const Screen&) {
     State& st = *state_;
     if (st.finished) return;
     st.finished = true;
+    hand_back_to_curses(st);
     endwin();
 }
 

@@ -106,6 +106,26 @@ TEST(TerminalBackend, UpdatesSendOnlyWhatChanged) {
     EXPECT_LT(session.bytes_received() - before, 64u);
 }
 
+TEST(TerminalBackend, StopFromTheTerminalHandsItBackAndDrawsAgain) {
+    TempDir dir;
+    PtySession session(dir.path(), {}, 25, 80, probe());
+    ASSERT_TRUE(probe_ready(session));
+    session.send("a");
+    ASSERT_TRUE(wait_for_row(session, 6, "keys: 97"));
+    // No shell can continue this session's program, so the stop itself does not happen;
+    // the terminal is still handed back and drawn again in full.
+    const std::size_t before = session.bytes_received();
+    session.signal(SIGTSTP);
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.bytes_received() > before + 100 && session.alternate_screen() &&
+               session.row_text(1) == "ABCDEFGHIJKLMNOP" && session.row_text(6) == "keys: 97";
+    })) << session.screen_text();
+    EXPECT_TRUE(session.cell(1, 3).blink);
+    session.send("b");
+    EXPECT_TRUE(wait_for_row(session, 6, "keys: 97 98")) << session.screen_text();
+    EXPECT_TRUE(session.running());
+}
+
 TEST(TerminalBackend, TooSmallTerminalShowsANoticeAndKeepsTheKeys) {
     TempDir dir;
     PtySession session(dir.path(), {}, 24, 80, probe());

@@ -1,0 +1,172 @@
+// Our own terminal update, read back through libvterm: whatever the screens before and
+// after, the terminal ends up showing the model cell for cell (glyph, colours, blink) with
+// its cursor where the model has it; and the small changes of the frag entry cost the few
+// bytes they should.
+#include "console/ansi_update.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "console/cp437.h"
+
+namespace zorfe {
+namespace {
+
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+class Terminal {
+public:
+    Terminal() : vt_(vterm_new(Screen::kRows, Screen::kColumns)) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Terminal() { vterm_free(vt_); }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void write(const std::string& bytes) {
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+        vterm_screen_flush_damage(screen_);
+    }
+
+    // What differs from the model, as text for the failure message; empty when nothing.
+    std::string differences(const Screen& model) const {
+        std::string out;
+        for (int row = 1; row <= Screen::kRows; ++row) {
+            for (int column = 1; column <= Screen::kColumns; ++column) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+                const Cell& want = model.at(column, row);
+                const char32_t ch = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+                const int fg = want.attr & 0x0F;
+                const bool fg_ok = VTERM_COLOR_IS_INDEXED(&cell.fg) &&
+                                   cell.fg.indexed.idx == kAnsiOfPc[fg & 7] + (fg & 8);
+                const bool bg_ok = VTERM_COLOR_IS_INDEXED(&cell.bg) &&
+                                   cell.bg.indexed.idx == kAnsiOfPc[(want.attr >> 4) & 7];
+                const bool blink_ok = (cell.attrs.blink != 0) == ((want.attr & 0x80) != 0);
+                if (ch != cp437_to_unicode(want.ch) || !fg_ok || !bg_ok || !blink_ok ||
+                    cell.attrs.bold) {
+                    out += "cell " + std::to_string(column) + "," + std::to_string(row) + " ";
+                    if (out.size() > 400) return out;
+                }
+            }
+        }
+        VTermPos cursor{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &cursor);
+        if (cursor.row + 1 != model.cursor_row() || cursor.col + 1 != model.cursor_column())
+            out += "cursor";
+        return out;
+    }
+
+private:
+    VTerm* vt_;
+    VTermScreen* screen_;
+};
+
+// A screen changed at random: text of every kind in every colour, blinking or not, up to
+// the last column, with the cursor left somewhere.
+void scribble(Screen& screen, std::mt19937& random, int writes) {
+    std::uniform_int_distribution<int> column(1, 80), row(1, 24), colour(0, 255), byte(1, 255),
+        length(1, 12);
+    for (int i = 0; i < writes; ++i) {
+        screen.move_to(column(random), row(random));
+        screen.set_text_colour(colour(random) & 0x8F);
+        screen.set_text_background(colour(random) & 7);
+        const int n = length(random);
+        for (int k = 0; k < n; ++k) {
+            const auto ch = static_cast<uint8_t>(byte(random));
+            // Control bytes move the cursor in the model; these tests want glyphs.
+            screen.console_putc(ch < 32 ? static_cast<uint8_t>(ch + 64) : ch);
+        }
+    }
+    screen.move_to(column(random), row(random));
+}
+
+TEST(AnsiUpdate, TheTerminalShowsTheModelAfterEveryUpdate) {
+    for (const bool erase : {true, false}) {
+        std::mt19937 random(erase ? 1 : 2);
+        AnsiTerminal kind;
+        kind.erase_paints_background = erase;
+        AnsiUpdate update(kind);
+        Terminal terminal;
+        Screen screen;
+        for (int step = 0; step < 200; ++step) {
+            scribble(screen, random, step % 10 == 0 ? 60 : 1 + step % 4);
+            if (step % 50 == 25) {
+                update.forget();  // as after a resize: everything again, from scratch
+            }
+            if (step % 5 == 1) {
+                // The last column: the terminal holds its cursor there in a state of its own.
+                const int row = 1 + step % 24;
+                screen.move_to(80, row);
+                screen.set_text_colour(step % 16);
+                screen.console_write("Z");
+                screen.move_to(72 + step % 9, row);
+            }
+            if (step % 7 == 3) {
+                screen.move_to(5, 5);
+                screen.set_text_colour(7);
+                screen.set_text_background(0);
+                screen.clear_to_line_end();
+            }
+            terminal.write(update.render(screen));
+            ASSERT_EQ(terminal.differences(screen), "") << "step " << step << " erase " << erase;
+        }
+    }
+}
+
+TEST(AnsiUpdate, SmallChangesCostFewBytes) {
+    AnsiUpdate update(AnsiTerminal{});
+    Screen screen;
+    screen.move_to(10, 7);
+    screen.set_text_colour(7);
+    screen.console_write("|");
+    screen.move_to(11, 7);
+    update.render(screen);
+
+    EXPECT_EQ(update.render(screen), "");  // nothing changed, nothing sent
+
+    screen.set_text_colour(0);
+    screen.console_write("4");  // a digit echoed black on black where the cursor is
+    EXPECT_EQ(update.render(screen), "\x1b[30m4");
+
+    screen.move_to(11, 7);
+    screen.set_text_colour(7);
+    screen.console_write(" ");  // taken back: the cursor steps back, not addressed
+    screen.move_to(11, 7);
+    EXPECT_EQ(update.render(screen), "\b\x1b[37m \b");
+
+    screen.move_to(3, 9);
+    screen.set_text_colour(130);  // blinking green, far away: addressed
+    screen.console_write("ab");
+    screen.move_to(11, 7);
+    EXPECT_EQ(update.render(screen), "\x1b[9;3H\x1b[5;32mab\x1b[7;11H");
+}
+
+TEST(AnsiUpdate, ARowThatEndsBlankIsErasedNotWrittenOut) {
+    AnsiUpdate update(AnsiTerminal{});
+    Screen screen;
+    screen.move_to(30, 24);
+    screen.stream_write("Backspace to make changes, ENTER to save");
+    update.render(screen);
+    screen.move_to(30, 24);
+    screen.clear_to_line_end();
+    screen.move_to(1, 1);
+    EXPECT_EQ(update.render(screen), "\x1b[40D\x1b[K\x1b[H");
+}
+
+TEST(AnsiUpdate, ResetGivesTheTerminalItsNormalAttributes) {
+    AnsiUpdate update(AnsiTerminal{});
+    Screen screen;
+    screen.set_text_colour(140);
+    screen.console_write("x");
+    update.render(screen);
+    EXPECT_EQ(update.reset(), "\x1b[m");
+}
+
+}  // namespace
+}  // namespace zorfe
