@@ -5,8 +5,8 @@
 set -euo pipefail
 
 required=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev)
-# Benchmarks and the fuzz target; not needed to build or test the program.
-optional=(libbenchmark-dev clang)
+# The fuzz target (clang and its libFuzzer runtime); not needed to build or test the program.
+optional=(clang libclang-rt-dev)
 
 missing=()
 want=("${required[@]}")
