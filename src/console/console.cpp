@@ -4,8 +4,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "keys.h"
+
 namespace zorfe {
 namespace {
+
+using key::kBackspace;
+using key::kCtrlZ;
+using key::kEndOfInput;
+using key::kEnter;
 
 std::string vformat(const char* format, va_list args) {
     va_list copy;
@@ -19,11 +26,6 @@ std::string vformat(const char* format, va_list args) {
     std::vsnprintf(big.data(), big.size(), format, args);
     return std::string(big.data(), length);
 }
-
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEndOfInput = 4;   // Ctrl-D
-constexpr uint8_t kCtrlZ = 26;
 
 }  // namespace
 

@@ -3,13 +3,15 @@
 #include <array>
 #include <string_view>
 
+#include "keys.h"
+
 namespace zorfe {
 namespace {
 
-constexpr uint8_t kEscape = 27;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kExtended = 0;
+using key::kBackspace;
+using key::kEnter;
+using key::kEscape;
+using key::kExtended;
 
 struct KeySequence {
     std::string_view bytes;  // after the Escape

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/keys.h"
 #include "entrant_label.h"
 
 namespace zorfe {
 namespace {
+
+using key::kEscape;
 
 constexpr int kListColour = 132;  // red, blinking
 constexpr int kListColumn = 5;
@@ -14,7 +17,6 @@ constexpr int kFirstRow = 24;
 constexpr int kSecondRow = 25;
 constexpr int kLastSafeColumn = 79;  // a character in column 80 of row 25 scrolls the screen
 constexpr int kFirstKey = '0';
-constexpr uint8_t kEscape = 27;
 constexpr int kFirstRowEntries = 4;
 
 // The compact list: "[k]NAME" in fields eleven columns apart, seven to a row, from column

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "console/keys.h"
 #include "frag_screen.h"
 
 namespace zorfe {
 namespace {
 
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
+using key::kBackspace;
+using key::kEnter;
+using key::kEscape;
+
 constexpr int kPromptColumn = 30;
 constexpr int kPromptRow = 24;
 

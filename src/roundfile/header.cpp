@@ -105,8 +105,8 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
     RoundState read = state;
     std::string item;
 
-    // Takes the next number into `field`; an empty outcome means it was taken.
-    auto number = [&](const char* what, int16_t& field) -> std::optional<HeaderRead> {
+    // Takes the next item; an empty outcome means it was taken.
+    auto next_item = [&]() -> std::optional<HeaderRead> {
         switch (items.next(item)) {
             case Items::Got::more:
                 return needs_more();
@@ -115,6 +115,11 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
             case Items::Got::item:
                 break;
         }
+        return std::nullopt;
+    };
+    // Takes the next number into `field`; an empty outcome means it was taken.
+    auto number = [&](const char* what, int16_t& field) -> std::optional<HeaderRead> {
+        if (auto stop = next_item()) return stop;
         const std::optional<int16_t> value = parse_number(item);
         if (!value)
             return failed(std::string(what) + " " + shown_bytes(item, '"') + " is not a number");
@@ -131,14 +136,7 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
         return failed("the number of entrants is " + number_text(read.entrant_count) +
                       "; it must be 0 to " + number_text(kMaxEntrants));
     for (int i = 0; i < read.entrant_count; ++i) {
-        switch (items.next(item)) {
-            case Items::Got::more:
-                return needs_more();
-            case Items::Got::end:
-                return failed("the header is cut short");
-            case Items::Got::item:
-                break;
-        }
+        if (auto stop = next_item()) return *stop;
         const std::string who =
             "entrant " + number_text(i + 1) + "'s name " + shown_bytes(item, '"');
         if (item.size() > kMaxNameLength)
