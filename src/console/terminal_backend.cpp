@@ -45,6 +45,23 @@ bool locale_is_utf8() {
     return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
 }
 
+// The locale the environment names, for its character set. One that names UTF-8 but is
+// not installed here (common over SSH, and a static program finds only the built-in
+// ones) still means a UTF-8 terminal: the built-in C.UTF-8 stands in for it.
+void take_character_set_from_environment() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr && locale_is_utf8()) return;
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        const std::string text(value);
+        if (text.find("UTF-8") != std::string::npos || text.find("utf8") != std::string::npos ||
+            text.find("UTF8") != std::string::npos || text.find("utf-8") != std::string::npos)
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        return;  // the first one set decides, as it does for the C library
+    }
+}
+
 std::string notice_text(int columns, int rows) {
     char text[160];
     std::snprintf(text, sizeof text,
@@ -300,7 +317,7 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
     // interrupt, terminate and resize only where it finds none.
     install_signal_handlers();
     // Only the character set matters here; numbers keep their plain formatting.
-    std::setlocale(LC_CTYPE, "");
+    take_character_set_from_environment();
     State& st = *state_;
     st.utf8 = locale_is_utf8();
 

@@ -180,6 +180,18 @@ TEST(TerminalBackend, WithoutUtf8TheGlyphsHaveAsciiStandIns) {
     EXPECT_EQ(session.row_text(4).substr(0, 5), "+-+|#");
 }
 
+// A UTF-8 locale that this machine does not have (common over SSH) still means a UTF-8
+// terminal.
+TEST(TerminalBackend, UninstalledUtf8LocaleStillShowsTheGlyphs) {
+    for (const char* lang : {"xx_YY.UTF-8", "xx_YY.utf8"}) {
+        TempDir dir;
+        PtySession session(dir.path(), {}, 25, 80,
+                           probe({{"LC_ALL", std::nullopt}, {"LANG", std::string(lang)}}));
+        ASSERT_TRUE(probe_ready(session)) << session.screen_text();
+        EXPECT_EQ(session.row_text(4), "╔═╗║█░▒▓☺■") << lang;
+    }
+}
+
 TEST(TerminalBackend, UnknownTerminalTypeIsRefusedWithAMessage) {
     TempDir dir;
     PtySession session(dir.path(), {}, 25, 80, probe({{"TERM", "no-such-terminal"}}));
