@@ -172,8 +172,8 @@ std::string AnsiUpdate::render(const Screen& next) {
         for (int column = 1; column <= Screen::kColumns; ++column) {
             const Cell& cell = next.at(column, row);
             if (shown_ && shown_->at(column, row) == cell) continue;
-            // Row 25, column 80 is written like any other cell: the terminal keeps the
-            // cursor there without scrolling until something else is written.
+            // Row 25, column 80 is written like any other cell: the backend takes this way
+            // only on terminals that keep the cursor there without scrolling.
             move(out, column, row, next);
             if (clears_rest_of_row(next, column, row)) {
                 // Erasing fills with the pen's background and leaves the cursor in place.

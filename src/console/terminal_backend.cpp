@@ -172,6 +172,9 @@ void TerminalBackend::State::detect_ansi() {
         return text != nullptr && std::string(text) == expected;
     };
     if (!expands_to("cup", "\x1b[3;5H", 2, 4)) return;
+    // The update writes the last cell of the last row like any other; only a terminal
+    // that holds the cursor there (or has no automatic margins) does not scroll.
+    if (tigetflag("am") > 0 && tigetflag("xenl") <= 0) return;
     if (colour &&
         !(expands_to("setaf", "\x1b[31m", 1, -1) && expands_to("setab", "\x1b[41m", 1, -1)))
         return;
