@@ -61,7 +61,40 @@ TEST(ScriptRun, WorkedExampleRunByRun) {
                   "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
 }
 
-TEST(ScriptRun, NumbersByPromptAndTheirScreen) {
+// The text of a screen row from column 15, where the welcome window begins: seven blanks,
+// the frame's side (three bytes of UTF-8) and six blanks come before it.
+std::string window_text(const RunResult& run, int row) {
+    const std::string line = run.screen().at(static_cast<std::size_t>(row - 1));
+    std::string text = line.size() > 16 ? line.substr(16) : "";
+    const std::size_t side = text.find("║");
+    if (side != std::string::npos) text.erase(side);
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+TEST(ScriptRun, PromptsAsTheyStandInTheWelcomeWindow) {
+    TempDir dir;
+    RunResult run = run_zorfe(dir.path(), {}, "y123\n7\n2\nSOLO\n");
+    EXPECT_EQ(run.status, 2);
+    const char* rows[] = {
+        "Welcome to the ZOR GUI FRONT END!!",  // row 3
+        "",
+        "",
+        " Do you wish to continue?? -->",
+        "  Input Tournament Number --> 123",
+        "  Input Round Number for this tournament --> 7",
+        "",
+        " Creating new file \"ROUND007.T23\".",
+        "  Input # of Entrants this round --> 2",
+        "    Enter Player #1: SOLO___",
+        "    Enter Player #2: _______",
+    };
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
+        EXPECT_EQ(window_text(run, i + 3), rows[i]) << "row " << i + 3;
+    EXPECT_EQ(run.err, "zorfe: input ended before the name of player #2 was given\n");
+    EXPECT_FALSE(file_exists(dir.file("ROUND007.T23")));
+}
+
+TEST(ScriptRun, NumbersByPrompt) {
     TempDir dir;
     // Tournament 123 keeps its last two digits in the name and the whole number inside.
     RunResult run =
