@@ -7,6 +7,7 @@
 #include "measure.h"
 #include "round_fixture.h"
 #include "support/pty_session.h"
+#include "support/temp_dir.h"
 
 namespace zorfe::bench {
 namespace {
@@ -81,7 +82,7 @@ Keystroke completing_kind(int row, int column) {
 
 void one_keystroke_session(const std::string& binary, const std::string& parent,
                            KeystrokeBytes& out) {
-    ScratchFolder folder(parent);
+    test::TempDir folder(parent);
     write_file_synced(folder.file(kRoundFileName), four_node_header());
     PtySession session(folder.path(), {"3", "12"}, 25, 80, options_for(binary));
     reach_frag_entry(session);
@@ -136,7 +137,7 @@ void one_keystroke_session(const std::string& binary, const std::string& parent,
 }
 
 void one_escape_session(const std::string& binary, const std::string& parent, EscapeLatency& out) {
-    ScratchFolder folder(parent);
+    test::TempDir folder(parent);
     write_file_synced(folder.file(kRoundFileName), four_node_header());
     PtySession session(folder.path(), {"3", "12"}, 25, 80, options_for(binary));
     reach_frag_entry(session);

@@ -13,9 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -79,18 +76,6 @@ ProcessRun run_process(const std::string& program, const std::vector<std::string
     return run;
 }
 
-ScratchFolder::ScratchFolder(const std::string& parent) {
-    std::string pattern = parent + "/zorfe-bench-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a folder in " + parent + ": " + std::strerror(errno));
-    path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 void write_file_synced(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
@@ -106,13 +91,6 @@ void write_file_synced(const std::string& path, const std::string& bytes) {
     }
     ::fsync(fd);
     ::close(fd);
-}
-
-std::string read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
 }
 
 std::string file_system_of(const std::string& folder) {

@@ -28,24 +28,9 @@ struct ProcessRun {
 ProcessRun run_process(const std::string& program, const std::vector<std::string>& args,
                        const std::string& folder, const std::string& input_path);
 
-// A fresh empty folder under `parent`, removed with everything in it by the destructor.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& parent);
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
 // Writes the bytes as the whole file and makes them durable, so that a timed run that
 // syncs the file afterwards pays only for what it wrote itself.
 void write_file_synced(const std::string& path, const std::string& bytes);
-std::string read_whole_file(const std::string& path);
 
 // "tmpfs", "ext4", ... for the folder's file system, as far as it can be told.
 std::string file_system_of(const std::string& folder);

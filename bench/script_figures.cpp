@@ -6,6 +6,7 @@
 
 #include "measure.h"
 #include "round_fixture.h"
+#include "support/temp_dir.h"
 
 namespace zorfe::bench {
 namespace {
@@ -19,14 +20,14 @@ void check_run(const ProcessRun& run, const std::string& path, const std::string
     if (run.status != 0)
         throw std::runtime_error(std::string(what) + ": zorfe ended with status " +
                                  std::to_string(run.status));
-    if (read_whole_file(path) != expected)
+    if (test::read_file(path) != expected)
         throw std::runtime_error(std::string(what) + ": the round file's bytes are not right");
 }
 
 }  // namespace
 
 WholeLevel measure_whole_level(const std::string& binary, const std::string& parent, int runs) {
-    ScratchFolder folder(parent);
+    test::TempDir folder(parent);
     const std::string input = folder.file("input");
     write_file_synced(input, first_run_input());
     const std::string round = folder.file(kRoundFileName);
@@ -48,7 +49,7 @@ WholeLevel measure_whole_level(const std::string& binary, const std::string& par
 }
 
 HeaderUpdate measure_header_update(const std::string& binary, const std::string& parent, int runs) {
-    ScratchFolder folder(parent);
+    test::TempDir folder(parent);
     const std::string input = folder.file("input");
     write_file_synced(input, later_run_input());
     const std::string round = folder.file(kRoundFileName);

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,10 +13,21 @@
 
 namespace zorfe::test {
 
-TempDir::TempDir() {
+namespace {
+
+std::string default_parent() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zorfe-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    return base && *base ? base : "/tmp";
+}
+
+}  // namespace
+
+TempDir::TempDir() : TempDir(default_parent()) {}
+
+TempDir::TempDir(const std::string& parent) {
+    std::string pattern = parent + "/zorfe-test-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a folder in " + parent + ": " + std::strerror(errno));
     path_ = pattern;
 }
 

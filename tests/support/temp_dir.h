@@ -7,7 +7,9 @@ namespace zorfe::test {
 
 class TempDir {
 public:
+    // Under $TMPDIR (or /tmp), or under the given parent folder.
     TempDir();
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
