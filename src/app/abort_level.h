@@ -1,5 +1,5 @@
-// The operator abandoned the level: say so, wait for a key, close the round file, end
-// the run with status 1. No level block is written.
+// The operator abandoned the level: say so, wait for a key, close the round file. No
+// level block is written; the run then ends with "not recorded".
 #pragma once
 
 #include "console/console.h"
@@ -7,6 +7,7 @@
 
 namespace zorfe {
 
-[[noreturn]] void abort_level(Console& console, RoundFile& file);
+// False when the round file could not be closed cleanly.
+bool abort_level(Console& console, RoundFile& file);
 
 }  // namespace zorfe

@@ -1,12 +1,16 @@
 #include "front_end.h"
 
+#include <algorithm>
+
 #include "abort_level.h"
+#include "exit_status.h"
 #include "arguments.h"
 #include "level/level_results.h"
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
+#include "roundfile/level_block.h"
 #include "roundfile/round_file.h"
 #include "run_end.h"
 
@@ -39,10 +43,10 @@ bool welcome(Console& console) {
 // Numbers from the command line that would put anything but digits into the file name.
 void check_arguments(const RoundState& state) {
     if (state.tournament_number < 0)
-        throw RunEnd{2, format_text("tournament number %d is negative; it must be 0 or more",
+        throw RunEnd{exit_status::kCouldNotStart, format_text("tournament number %d is negative; it must be 0 or more",
                                     state.tournament_number)};
     if (state.round_number < 0 || state.round_number > 999)
-        throw RunEnd{2, format_text("round number %d is outside 0 to 999", state.round_number)};
+        throw RunEnd{exit_status::kCouldNotStart, format_text("round number %d is outside 0 to 999", state.round_number)};
 }
 
 void ask_numbers(Console& console, RoundState& state) {
@@ -69,7 +73,7 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
             return;
         }
     } catch (const RoundFileError& error) {
-        throw RunEnd{2, file_message(file, error.what())};
+        throw RunEnd{exit_status::kCouldNotStart, file_message(file, error.what())};
     }
     try {
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
@@ -77,7 +81,7 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
         file.write_new_header(state);
     } catch (const RoundFileError& error) {
         file.remove_new_file();
-        throw RunEnd{2, file_message(file, error.what())};
+        throw RunEnd{exit_status::kCouldNotStart, file_message(file, error.what())};
     } catch (...) {
         // A registration that did not complete leaves no file behind.
         file.remove_new_file();
@@ -86,11 +90,19 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
 }
 
 int record_and_close(Console& console, RoundState& state, RoundFile& file) {
-    LevelContext context{console, state, file, [&] { abort_level(console, file); }};
-    const bool written = record_level(context, static_cast<int16_t>(state.level_number + 1));
+    LevelContext context{console, state};
+    const LevelOutcome level = record_level(context, static_cast<int16_t>(state.level_number + 1));
+    if (level.abandoned) {
+        if (!abort_level(console, file))
+            throw RunEnd{exit_status::kWriteFailed, file_message(file, "could not be written out")};
+        return exit_status::kNotRecorded;
+    }
+    const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
+    const bool written = file.append(format_level_block(level.result, nodes));
     const bool closed = file.close();
-    if (!written || !closed) throw RunEnd{255, file_message(file, "could not be written out")};
-    return 0;
+    if (!written || !closed)
+        throw RunEnd{exit_status::kWriteFailed, file_message(file, "could not be written out")};
+    return exit_status::kRecorded;
 }
 
 }  // namespace
@@ -103,7 +115,7 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
             state.tournament_number = argument_value(arguments[0].c_str());
             check_arguments(state);
         }
-        if (!welcome(console)) return {1, {}, 0};
+        if (!welcome(console)) return {exit_status::kNotRecorded, {}, 0};
         if (arguments.empty()) ask_numbers(console, state);
 
         const RoundFileName name = make_round_file_name(state.round_number,
@@ -113,15 +125,15 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         try {
             return {record_and_close(console, state, file), {}, 0};
         } catch (const InputEnded&) {
-            throw RunEnd{1, file_message(file, "input ended; the level was not recorded")};
+            throw RunEnd{exit_status::kNotRecorded, file_message(file, "input ended; the level was not recorded")};
         }
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {
-        return {128 + interrupted.signal, {}, interrupted.signal};
+        return {exit_status::kSignalBase + interrupted.signal, {}, interrupted.signal};
     } catch (const InputEnded& ended) {
-        if (ended.awaited.empty()) return {2, "input ended before the round was set up", 0};
-        return {2, "input ended before " + ended.awaited + " was given", 0};
+        if (ended.awaited.empty()) return {exit_status::kCouldNotStart, "input ended before the round was set up", 0};
+        return {exit_status::kCouldNotStart, "input ended before " + ended.awaited + " was given", 0};
     }
 }
 

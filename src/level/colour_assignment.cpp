@@ -92,7 +92,7 @@ int16_t choose_entrant(LevelContext& context, int16_t slot) {
     int index = -1;
     while (index < 0) {
         const uint8_t key = console.read_key();
-        if (key == kEscape) abandon_level(context);
+        if (key == kEscape) abandon_level();
         // Codes above 127 are negative as signed bytes and never name an entrant.
         const int code = static_cast<int8_t>(key);
         if (code >= kFirstKey && code <= kFirstKey + entrant_total(state) - 1)

@@ -32,7 +32,7 @@ void wait_for(Console& console, uint8_t wanted) {
     console.move_to(kPromptColumn, kPromptRow);
     console.stdout_print("ABORTING FRAGLIST...PRESS <ENTER> TO CONTINUE...");
     wait_for(console, kEnter);
-    abandon_level(context);
+    abandon_level();
 }
 
 // True for Enter (save), false for Backspace (go back into the last row).

@@ -1,12 +1,9 @@
-// What the level screens work with: the console, the run's values, the open round file,
-// and the way out when the operator abandons the level.
+// What the level screens work with: the console and the run's values. The level layer
+// owns no file and no exit status: it gives back what happened, and the caller decides
+// what that means for the round file and the run.
 #pragma once
 
-#include <functional>
-#include <stdexcept>
-
 #include "console/console.h"
-#include "roundfile/round_file.h"
 #include "roundfile/round_state.h"
 
 namespace zorfe {
@@ -14,18 +11,14 @@ namespace zorfe {
 struct LevelContext {
     Console& console;
     const RoundState& state;
-    RoundFile& file;
-    // Abandons the level: clears the screen, reports it, waits for a key, closes the
-    // round file and ends the run. It never returns (it throws).
-    std::function<void()> abort_level;
 };
 
-// Escape at a level prompt. abort_level is bound never to come back; if it ever did, the
-// level must still not go on with what was typed.
-[[noreturn]] inline void abandon_level(LevelContext& context) {
-    context.abort_level();
-    throw std::logic_error("abort_level returned");
-}
+// Escape at a level prompt: the level is left at once and nothing of it is kept.
+// record_level turns it into its "abandoned" outcome; the screens that raise it are
+// also called on their own by tests, which see it directly.
+struct LevelAbandoned {};
+
+[[noreturn]] inline void abandon_level() { throw LevelAbandoned{}; }
 
 // The screen colour of each colour slot: GREEN, INDIGO, BROWN, RED.
 inline constexpr int kSlotColour[kMaxNodes] = {2, 9, 6, 4};

@@ -27,16 +27,14 @@ int16_t read_digit_key(Console& console, uint8_t lowest, uint8_t highest) {
     }
 }
 
-}  // namespace
-
-bool record_level(LevelContext& context, int16_t level) {
+LevelResult enter_level(LevelContext& context, int16_t level) {
     Console& console = context.console;
     const RoundState& state = context.state;
     const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
 
-    // Everything the block says is gathered here and reaches the file in one piece once
-    // the last bonus is in: an abort, an interrupt or the end of the input on the way
-    // leaves the file as it was.
+    // Everything the block says is gathered here and handed back in one piece once the
+    // last bonus is in, so that an abort, an interrupt or the end of the input on the way
+    // leaves nothing half-recorded.
     LevelResult result;
 
     console.set_window(1, 1, 80, 25);
@@ -74,7 +72,17 @@ bool record_level(LevelContext& context, int16_t level) {
         console.stdout_print("\n\n");
     }
 
-    return context.file.append(format_level_block(result, nodes));
+    return result;
+}
+
+}  // namespace
+
+LevelOutcome record_level(LevelContext& context, int16_t level) {
+    try {
+        return {false, enter_level(context, level)};
+    } catch (const LevelAbandoned&) {
+        return {true, {}};
+    }
 }
 
 }  // namespace zorfe

@@ -1,15 +1,20 @@
 // One level from start to end: frag screen, colours, frag matrix, then the summary with
-// the minutes, places and bonuses; the level block reaches the round file whole when the
-// last bonus is in.
+// the minutes, places and bonuses. Nothing is written anywhere: the caller gets the
+// level's results once the last bonus is in, or learns that the level was abandoned.
 #pragma once
 
 #include <cstdint>
 
 #include "level_context.h"
+#include "roundfile/level_block.h"
 
 namespace zorfe {
 
-// False when the level block could not be written to the round file.
-bool record_level(LevelContext& context, int16_t level);
+struct LevelOutcome {
+    bool abandoned = false;  // Escape at a level prompt; the result is then empty
+    LevelResult result;
+};
+
+LevelOutcome record_level(LevelContext& context, int16_t level);
 
 }  // namespace zorfe

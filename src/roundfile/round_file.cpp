@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
 #include <utility>
 
 #include "descriptor.h"
+#include "file_io.h"
 #include "header.h"
 #include "level_block.h"
 #include "text_mode.h"
@@ -20,125 +19,24 @@
 namespace zorfe {
 namespace {
 
+using file_io::create_beside;
+using file_io::lock_now;
+using file_io::names_same_file;
+using file_io::pread_onto;
+using file_io::pwrite_all;
+using file_io::reason;
+using file_io::sync_folder;
+using file_io::TempName;
+using file_io::write_all;
+
 constexpr std::size_t kFirstRead = 4096;
 // A header is a few hundred bytes at most; one that is not complete this far into the
 // file is not a round file's, and the rest of the file need not be read to say so.
 constexpr std::size_t kLongestHeader = 64 * 1024;
 constexpr int kOpenAttempts = 100;
 
-std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-// Removes a temporary name when the scope is left, unless it became the file's name.
-class TempName {
-public:
-    explicit TempName(std::string name) : name_(std::move(name)) {}
-    ~TempName() {
-        if (!name_.empty()) ::unlink(name_.c_str());
-    }
-    TempName(const TempName&) = delete;
-    TempName& operator=(const TempName&) = delete;
-    const char* c_str() const { return name_.c_str(); }
-    void keep() { name_.clear(); }
-    void remove_now() {
-        ::unlink(name_.c_str());
-        name_.clear();
-    }
-
-private:
-    std::string name_;
-};
-
 [[noreturn]] void update_failed(int error) {
     throw RoundFileError("could not be updated: " + reason(error));
-}
-
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new file beside `path`, in the same folder so that it can be renamed or linked over
-// the name; its name goes to `name`. -1 with errno set when none can be made.
-int create_beside(const std::string& path, mode_t mode, std::string& name) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        name = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd =
-            ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-// Makes the folder's entries durable: a new or renamed name survives a crash. 0 or errno.
-int sync_folder(const std::string& path) {
-    const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    ::close(fd);
-    return error;
-}
-
-int lock_now(int fd) {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EINTR) return errno;
-    }
-    return 0;
-}
-
-// The descriptor is the file that the path names at this moment (a rename may have put
-// another one in its place, or an unlink taken it away).
-bool names_same_file(int fd, const std::string& path) {
-    struct stat open_file {};
-    struct stat named {};
-    if (::fstat(fd, &open_file) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
-    return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
-}
-
-int write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
-int pwrite_all(int fd, std::string_view bytes, off_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        if (written == 0) return EIO;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-        offset += written;
-    }
-    return 0;
-}
-
-// Reads up to `count` bytes at `offset` onto the end of `out`; fewer only at the end of
-// the file. 0 or errno.
-int pread_onto(int fd, std::string& out, std::size_t count, off_t offset) {
-    const std::size_t start = out.size();
-    out.resize(start + count);
-    std::size_t got = 0;
-    while (got < count) {
-        const ssize_t n =
-            ::pread(fd, out.data() + start + got, count - got, offset + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            out.resize(start + got);
-            return errno;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(start + got);
-    return 0;
 }
 
 // Why an existing name cannot be opened for update, in the words the organiser needs.

@@ -135,7 +135,6 @@ TEST(ChooseEntrant, AcceptsOnlyTheKeysOfEntrantsAndWritesTheName) {
         EXPECT_EQ(screen.attribute(), 7);
         EXPECT_EQ(screen.cursor_column(), 5);
         EXPECT_EQ(screen.cursor_row(), 25);
-        EXPECT_EQ(rig.aborts, 0);
     }
 }
 
@@ -153,8 +152,7 @@ TEST(ChooseEntrant, EscapeAbandonsTheLevelAndIsTheOnlyWayOutOfAnEmptyRound) {
     for (const Case& test : cases) {
         LevelRig rig(test.round, test.keys);
         draw_frag_screen(rig.console, 1);
-        EXPECT_THROW(choose_entrant(rig.context, 0), TestAbort);
-        EXPECT_EQ(rig.aborts, 1);
+        EXPECT_THROW(choose_entrant(rig.context, 0), LevelAbandoned);
         EXPECT_EQ(chars(rig.console.screen(), 8, 14, 22), "(       )");
     }
 }

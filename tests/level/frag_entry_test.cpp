@@ -135,16 +135,12 @@ void run_entry_case(const EntryCase& test) {
             EXPECT_EQ(rig.console.read_key(), 'Z');
             break;
         case Outcome::Aborted:
-            EXPECT_THROW(enter_frag_matrix(rig.context, frags, totals), TestAbort);
-            EXPECT_EQ(rig.aborts, 1);
+            EXPECT_THROW(enter_frag_matrix(rig.context, frags, totals), LevelAbandoned);
             EXPECT_EQ(rig.console.read_key(), 'Z');
             break;
         case Outcome::RanOut:
             EXPECT_THROW(enter_frag_matrix(rig.context, frags, totals), InputEnded);
             break;
-    }
-    if (test.outcome != Outcome::Aborted) {
-        EXPECT_EQ(rig.aborts, 0);
     }
     EXPECT_EQ(matrix_view(rig.console.screen(), test.nodes), test.view);
     EXPECT_EQ(prompt_line(rig.console.screen()), test.prompt);

@@ -1,5 +1,5 @@
 // What the level tests share: a console fed from a key string, a round with named
-// entrants, a level context whose abort throws a test exception, and screen readers.
+// entrants, a level context, and screen readers.
 #pragma once
 
 #include <functional>
@@ -11,13 +11,9 @@
 #include "console/console.h"
 #include "console/script_backend.h"
 #include "level/level_context.h"
-#include "roundfile/round_file.h"
 #include "roundfile/round_state.h"
 
 namespace zorfe::test {
-
-// Thrown by the test's abort_level, so a test can see that the level was abandoned.
-struct TestAbort {};
 
 // A script backend that lets the test look at the screen before every key is read.
 class ProbingBackend : public ScriptBackend {
@@ -55,28 +51,20 @@ inline RoundState make_long_round(int count, int nodes) {
     return state;
 }
 
-// One level's surroundings: the keys, the console, the round, a round file that is never
-// opened (only abort_level would use it) and the abort counter.
+// One level's surroundings: the keys, the console and the round.
 struct LevelRig {
     explicit LevelRig(RoundState round, std::string keys = {},
-                      ProbingBackend::Probe probe = nullptr,
-                      const std::string& path = "never-opened.T00")
+                      ProbingBackend::Probe probe = nullptr)
         : backend(std::move(keys), std::move(probe)),
           console(backend),
           state(round),
-          file(path),
-          context{console, state, file, [this] {
-                      ++aborts;
-                      throw TestAbort{};
-                  }} {}
+          context{console, state} {}
     LevelRig(const LevelRig&) = delete;
     LevelRig& operator=(const LevelRig&) = delete;
 
     ProbingBackend backend;
     Console console;
     RoundState state;
-    RoundFile file;
-    int aborts = 0;
     LevelContext context;
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "support/temp_dir.h"
+#include "roundfile/text_mode.h"
 
 namespace zorfe::test {
 namespace {
@@ -67,15 +67,14 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
     // clang-format on
     for (const LevelCase& test : cases) {
         SCOPED_TRACE(test.what);
-        TempDir dir;
         std::string first_title;  // the frag screen's title when the first key is asked for
         auto probe = [&](const Screen& screen) {
             if (first_title.empty()) first_title = screen.row_text(2);
         };
-        LevelRig rig(test.round, test.keys, probe, dir.file("ROUND012.T03"));
-        rig.file.open_or_create();
+        LevelRig rig(test.round, test.keys, probe);
 
-        EXPECT_TRUE(record_level(rig.context, 7));
+        const LevelOutcome outcome = record_level(rig.context, 7);
+        ASSERT_FALSE(outcome.abandoned);
         if (test.round.nodes_per_level > 0) {
             EXPECT_EQ(first_title,
                       "       \u2551                  Insert Frag Values for Level 7"
@@ -84,9 +83,8 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
         uint8_t next = rig.console.read_key();
         if (next == 13) next = rig.console.read_key();  // the end of the minutes line
         EXPECT_EQ(next, 'Z');
-        EXPECT_EQ(rig.aborts, 0);
-        ASSERT_TRUE(rig.file.close());
-        EXPECT_EQ(read_file(dir.file("ROUND012.T03")), test.block);
+        EXPECT_EQ(to_file_text(format_level_block(outcome.result, test.round.nodes_per_level)),
+                  test.block);
 
         const Screen& screen = rig.console.screen();
         EXPECT_EQ(screen.at(8, 1).ch, 0xC9);
@@ -112,7 +110,9 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
     }
 }
 
-TEST(RecordLevel, NothingReachesTheFileBeforeTheLastBonus) {
+// Escape anywhere before the summary abandons the level; input that ends at any of the
+// summary's prompts is no result at all. Either way nothing of the level comes back.
+TEST(RecordLevel, EscapeAbandonsAndInputEndIsNoResult) {
     struct Case {
         const char* what;
         std::string keys;
@@ -129,19 +129,11 @@ TEST(RecordLevel, NothingReachesTheFileBeforeTheLastBonus) {
     // clang-format on
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        TempDir dir;
-        const std::string path = dir.file("ROUND012.T03");
-        LevelRig rig(make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2), test.keys, nullptr,
-                     path);
-        rig.file.open_or_create();
-        ASSERT_TRUE(rig.file.append("3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n"));
-        const std::string before = read_file(path);
+        LevelRig rig(make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2), test.keys);
         if (test.aborted)
-            EXPECT_THROW(record_level(rig.context, 1), TestAbort);
+            EXPECT_TRUE(record_level(rig.context, 1).abandoned);
         else
             EXPECT_THROW(record_level(rig.context, 1), InputEnded);
-        EXPECT_EQ(read_file(path), before);
-        EXPECT_EQ(rig.aborts, test.aborted ? 1 : 0);
     }
 }
 

@@ -1,0 +1,16 @@
+// The commands that read a round file's levels back and correct or remove one of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorfe {
+
+// zorfe --levels [--format=text|json] FILE
+int run_levels_command(const std::string& format, const std::vector<std::string>& operands);
+// zorfe --correct FILE LEVEL
+int run_correct_command(const std::vector<std::string>& operands);
+// zorfe --remove FILE LEVEL
+int run_remove_command(const std::vector<std::string>& operands);
+
+}  // namespace zorfe
