@@ -13,6 +13,7 @@
 #include "console/terminal_backend.h"
 #include "front_end.h"
 #include "report/report_command.h"
+#include "round_edit_command.h"
 
 namespace {
 
@@ -50,6 +51,20 @@ int main(int argc, char** argv) {
     }
     if (!arguments.empty() && (arguments[0] == "--check" || arguments[0] == "--standings"))
         return zorfe::run_report_command(arguments, std::cout, std::cerr);
+    if (!arguments.empty() &&
+        (arguments[0] == "--levels" || arguments[0] == "--correct" || arguments[0] == "--remove")) {
+        std::vector<std::string> operands;
+        std::string format;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            if (arguments[i].rfind("--format=", 0) == 0)
+                format = arguments[i].substr(9);
+            else
+                operands.push_back(arguments[i]);
+        }
+        if (arguments[0] == "--levels") return zorfe::run_levels_command(format, operands);
+        if (arguments[0] == "--correct") return zorfe::run_correct_command(operands);
+        return zorfe::run_remove_command(operands);
+    }
 
     zorfe::install_signal_handlers();
     std::unique_ptr<zorfe::Backend> backend;
