@@ -18,7 +18,7 @@ class TypedKeys : public Backend {
     explicit TypedKeys(std::string keys) : keys_(keys.begin(), keys.end()) {}
     bool interactive() const override { return true; }
     void show(const Screen&) override {}
-    uint8_t read_key(const Screen&) override {
+    int read_key(const Screen&) override {
         if (keys_.empty()) throw InputEnded{};
         const auto key = static_cast<uint8_t>(keys_.front());
         keys_.pop_front();
