@@ -30,7 +30,15 @@ void wake() {
 void on_ending_signal(int signal) {
     if (g_pending_signal == 0) g_pending_signal = signal;
     if (g_terminal_fd >= 0) {
+        // Output stopped by Ctrl-S resumes once the start/stop keys are off (the terminal
+        // is given its own modes back when it is restored); one stopped by a program, on
+        // TCOON.
         const int saved = errno;
+        termios modes {};
+        if (tcgetattr(g_terminal_fd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+            modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+            tcsetattr(g_terminal_fd, TCSANOW, &modes);
+        }
         tcflow(g_terminal_fd, TCOON);
         errno = saved;
     }
