@@ -146,8 +146,7 @@ void check_terminal_type(int output_fd) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0')
         throw std::runtime_error(
-            "TERM is not set, so the terminal's type is unknown (set it, e.g. "
-            "TERM=xterm-256color)");
+            "TERM is not set; the terminal's type is needed to draw on it");
     int error = 0;
     if (setupterm(term, output_fd, &error) != OK)
         throw std::runtime_error(std::string("cannot use the terminal type \"") + term +
@@ -156,7 +155,7 @@ void check_terminal_type(int output_fd) {
     del_curterm(cur_term);
     if (!addressable)
         throw std::runtime_error(std::string("the terminal type \"") + term +
-                                 "\" cannot place the cursor; zorfe needs a full-screen terminal");
+                                 "\" cannot place the cursor (check TERM)");
 }
 
 TerminalKind set_up_terminal_kind(bool utf8) {

@@ -68,7 +68,12 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
     }
     EXPECT_EQ(session.cell(27, 7).ch, U' ');
 
-    session.send("00");
+    // The first digit is echoed readable in the marker's gap, before the second comes.
+    session.send("0");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(27, 7).ch == U'0'; }));
+    EXPECT_EQ(session.cell(27, 7).fg, kLightGrey);
+    EXPECT_EQ(session.cell(27, 7).bg, 0);
+    session.send("0");
     ASSERT_TRUE(cursor_at(36, 7)) << session.screen_text();
     EXPECT_EQ(session.cell(33, 8).ch, U'█');
     EXPECT_EQ(session.cell(27, 7).ch, U'0');
