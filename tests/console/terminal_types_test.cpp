@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalType{"screen", Colours::Eight},
                       TerminalType{"screen-256color", Colours::Sixteen},
                       TerminalType{"tmux-256color", Colours::Sixteen},
-                      TerminalType{"linux", Colours::Eight}, TerminalType{"vt220", Colours::None}),
+                      TerminalType{"linux", Colours::Eight}, TerminalType{"vt220", Colours::None},
+                      // Drawn through curses: writing its last column moves the cursor on.
+                      TerminalType{"ansi", Colours::Eight}),
     [](const ::testing::TestParamInfo<TerminalType>& param) {
         std::string name = param.param.term;
         for (char& c : name)
