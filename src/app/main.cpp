@@ -33,9 +33,10 @@ constexpr const char* kUsage =
     "  --help        show this help\n"
     "  --version     show the version\n"
     "\n"
-    "Exit status: 0 level recorded, 1 refused or abandoned, 2 could not start\n"
-    "(bad argument, unusable, locked or damaged round file), 255 the round file could\n"
-    "not be written out, 128+n ended by signal n.\n";
+    "Exit status: 0 level recorded, 1 refused or abandoned (not recorded), 2 could not\n"
+    "start (nothing changed), 3 unknown whether the level is in the file (run\n"
+    "zorfe --check FILE), 255 the level could not be written (not recorded), 128+n\n"
+    "ended by signal n (not recorded).\n";
 
 }  // namespace
 
@@ -89,10 +90,9 @@ int main(int argc, char** argv) {
     backend->finish(console.screen());
     backend.reset();
     if (!outcome.message.empty()) std::fprintf(stderr, "zorfe: %s\n", outcome.message.c_str());
-    // Ended by a signal: the terminal is restored; end as that signal ends a process.
-    if (outcome.signal == 0 && zorfe::pending_signal() != 0) {
-        outcome.signal = zorfe::pending_signal();
-    }
+    // Ended by a signal: the terminal is restored; end as that signal ends a process. A
+    // signal that came after the level was written changes nothing: the outcome says
+    // what the round file holds.
     if (outcome.signal != 0) zorfe::raise_default(outcome.signal);
     return outcome.status;
 }

@@ -90,7 +90,8 @@ TEST(ScriptRun, PromptsAsTheyStandInTheWelcomeWindow) {
     };
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
         EXPECT_EQ(window_text(run, i + 3), rows[i]) << "row " << i + 3;
-    EXPECT_EQ(run.err, "zorfe: input ended before the name of player #2 was given\n");
+    EXPECT_EQ(run.err, "zorfe: ROUND007.T23: input ended before the name of player #2 was given; no round "
+              "file was left\n");
     EXPECT_FALSE(file_exists(dir.file("ROUND007.T23")));
 }
 
