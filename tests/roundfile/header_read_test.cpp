@@ -55,7 +55,7 @@ TEST(ReadHeader, AcceptedHeaders) {
          58,
          true},
         {"signs", "-4 +1 X \r\n+5 +01\r\n\r\n", -4, 1, {"X"}, 5, 1, 20, false},
-        {"16-bit limits", "-32768 0 \r\n32766 1\r\n\r\n", -32768, 0, {}, 32766, 1, 24, true},
+        {"16-bit limits", "-32768 0 \r\n32766 1\r\n\r\n", -32768, 0, {}, 32766, 1, 22, true},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.what);
