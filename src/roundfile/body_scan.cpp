@@ -68,7 +68,9 @@ public:
             found(line_ - 1, "the file ends without the empty line that closes the level block");
         } else if (blocks_ > 0 ? trailing_empty_ % 2 == 0 : trailing_empty_ % 2 == 1) {
             const std::size_t at = blocks_ > 0 ? run_start_ + run_length_ : first_line_ - 1;
-            found(at, count_of(trailing_empty_ + 1, "empty line", "empty lines") +
+            // The header's own empty line belongs to the count; a block's is among them.
+            const std::size_t in_a_row = trailing_empty_ + (blocks_ > 0 ? 0 : 1);
+            found(at, count_of(in_a_row, "empty line", "empty lines") +
                           " in a row; after the header or a level block there is an odd number: "
                           "its own empty line and two for each level separator");
         }
