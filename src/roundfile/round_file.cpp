@@ -103,7 +103,7 @@ bool RoundFile::open_or_create() {
         left_size_ = opened_size_ = st.st_size;
         // A run killed while it registered the round leaves the file empty; under the lock
         // nobody else is registering it, so this run does.
-        created_ = took_over_empty_ = st.st_size == 0;
+        created_ = st.st_size == 0;
         return !created_;
     }
     throw RoundFileError("keeps being replaced while it is opened");
@@ -142,7 +142,6 @@ bool RoundFile::create_new() {
         fd_ = fd.release();
     }
     created_ = true;
-    took_over_empty_ = false;
     header_read_ = false;
     left_size_ = opened_size_ = 0;
     file_io::remove_stale_beside(path_);
@@ -298,7 +297,7 @@ int RoundFile::rewrite_beside(const std::string& header, bool& renamed) {
 void RoundFile::write_new_header(const RoundState& state) {
     if (fd_ < 0 || !created_) throw RoundFileError("is not a new file");
     if (!append(format_header(state, 1)))
-        throw RoundFileError("the header could not be written: " + write_error_, 0, torn_);
+        throw RoundFileError("the header could not be written: " + write_error_);
 }
 
 std::string RoundFile::moved_away() const {
@@ -350,7 +349,7 @@ bool RoundFile::append(std::string_view text) {
 bool RoundFile::put_back() {
     if (fd_ < 0) return false;
     if (created_) {
-        // Before this run there was no file (or an empty one).
+        // Before this run there was no file (or an empty one, as good as none).
         remove_new_file();
         return true;
     }
@@ -388,13 +387,9 @@ bool RoundFile::close() {
 
 void RoundFile::remove_new_file() {
     if (fd_ < 0) return;
-    if (created_ && names_same_file(fd_, path_)) {
-        if (took_over_empty_) {
-            if (::ftruncate(fd_, 0) == 0) left_size_ = 0;
-        } else {
-            ::unlink(path_.c_str());
-        }
-    }
+    // An empty file taken as new goes too: it held nothing, and no file at all is what
+    // the next run then finds, as after any registration that did not complete.
+    if (created_ && names_same_file(fd_, path_)) ::unlink(path_.c_str());
     close_descriptor(fd_);
     fd_ = -1;
 }

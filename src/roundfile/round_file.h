@@ -82,8 +82,8 @@ public:
     // Why the last append, put_back or close failed.
     const std::string& last_error() const { return write_error_; }
 
-    // A registration that did not complete: the new file is removed again (an empty file
-    // taken as new is left empty).
+    // A registration that did not complete: the new file (or the empty one taken as new)
+    // is removed again.
     void remove_new_file();
 
     bool is_open() const { return fd_ >= 0; }
@@ -101,7 +101,6 @@ private:
     std::string path_;
     int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open
     bool created_ = false;
-    bool took_over_empty_ = false;
     bool failed_ = false;
     bool torn_ = false;
     std::string write_error_;
