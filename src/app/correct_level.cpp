@@ -27,18 +27,18 @@ bool confirm_replacement(Console& console, int run) {
 }  // namespace
 
 int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level) {
-    const std::string unchanged = file.path() + ": level " + std::to_string(level.run) +
-                                  " left as it was; the file was not changed";
+    const std::string unchanged =
+        "level " + std::to_string(level.run) + " left as it was; the file was not changed";
     std::optional<LevelResult> corrected;
     const int status = run_console_session([&](Console& console) -> SessionEnd {
         LevelContext context{console, round.header, &level.result};
         try {
             const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level.run));
             if (outcome.abandoned || !confirm_replacement(console, level.run))
-                return {exit_status::kNotRecorded, unchanged, {}};
+                return {exit_status::kNotRecorded, file.path() + ": " + unchanged, {}};
             corrected = outcome.result;
         } catch (const InputEnded&) {
-            return {exit_status::kNotRecorded, "input ended; " + unchanged, {}};
+            return {exit_status::kNotRecorded, file.path() + ": input ended; " + unchanged, {}};
         }
 
         const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
