@@ -1,8 +1,9 @@
 // A correction in a real terminal, read back through libvterm: the frag screen opens with
 // the stored entrants, cells and totals on it, and leaving at the last prompt keeps the
-// round file as it was.
+// round file as it was, as does a signal.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "support/pty_session.h"
@@ -57,6 +58,22 @@ TEST(PtyCorrect, TheCorrectionScreenShowsTheStoredLevel) {
     EXPECT_NE(session.screen_text().find("Enter number of minutes --> 20"), std::string::npos);
     session.send("\x1b");
     EXPECT_EQ(session.wait_exit(), 1);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_EQ(read_file(file), kRound);
+    EXPECT_FALSE(file_exists(dir.file("ROUND012-T03.bak")));
+}
+
+TEST(PtyCorrect, ASignalLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string file = dir.file("ROUND012.T03");
+    write_file(file, kRound);
+    PtySession session(dir.path(), {"--correct", "ROUND012.T03", "1"});
+    ASSERT_TRUE(session.wait_for_text("[3] -> DELTA")) << session.screen_text();
+    session.send("\r\r" "\r" "7");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(36, 7).ch == U'7'; }))
+        << session.screen_text();
+    session.signal(SIGTERM);
+    EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
     EXPECT_FALSE(session.alternate_screen());
     EXPECT_EQ(read_file(file), kRound);
     EXPECT_FALSE(file_exists(dir.file("ROUND012-T03.bak")));
