@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "command_line.h"
 #include "correct_level.h"
 #include "exit_status.h"
 #include "remove_level.h"
@@ -13,13 +14,10 @@
 namespace zorfe {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zorfe --levels [--format=text|json] FILE\n"
-    "       zorfe --correct FILE LEVEL\n"
-    "       zorfe --remove FILE LEVEL\n";
-
-int usage_error(const std::string& message) {
-    std::cerr << "zorfe: " << message << '\n' << kUsage;
+// The command line is checked before these commands run; these refusals stand for any
+// other caller, in the same words.
+int usage_error(Command command, const std::string& message) {
+    std::cerr << "zorfe: " << message << '\n' << usage_hint(command) << '\n';
     return exit_status::kCouldNotStart;
 }
 
@@ -61,15 +59,15 @@ struct LevelRequest {
     int run = 0;
 };
 
-std::optional<LevelRequest> level_request(const char* command,
+std::optional<LevelRequest> level_request(Command command,
                                           const std::vector<std::string>& operands) {
     if (operands.size() != 2) {
-        usage_error(std::string(command) + " takes a round file and a level number");
+        usage_error(command, "a round file and a level number are needed");
         return std::nullopt;
     }
     const std::optional<int> run = level_number(operands[1]);
     if (!run) {
-        usage_error("level '" + operands[1] + "' is not a level number (1 or more)");
+        usage_error(command, "'" + operands[1] + "' is not a level number (1 or more)");
         return std::nullopt;
     }
     return LevelRequest{operands[0], *run};
@@ -95,8 +93,8 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
 
 int run_levels_command(const std::string& format, const std::vector<std::string>& operands) {
     if (!format.empty() && format != "text" && format != "json")
-        return usage_error("unknown format '" + format + "' for --levels (text or json)");
-    if (operands.size() != 1) return usage_error("--levels takes one round file");
+        return usage_error(Command::levels, "unknown format '" + format + "' for --levels (text or json)");
+    if (operands.size() != 1) return usage_error(Command::levels, "--levels takes one round file");
     HeldRoundFile file(operands[0]);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read);
     if (!round) return exit_status::kCouldNotStart;
@@ -109,7 +107,7 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
 }
 
 int run_correct_command(const std::vector<std::string>& operands) {
-    const std::optional<LevelRequest> request = level_request("--correct", operands);
+    const std::optional<LevelRequest> request = level_request(Command::correct, operands);
     if (!request) return exit_status::kCouldNotStart;
     HeldRoundFile file(request->path);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);
@@ -120,7 +118,7 @@ int run_correct_command(const std::vector<std::string>& operands) {
 }
 
 int run_remove_command(const std::vector<std::string>& operands) {
-    const std::optional<LevelRequest> request = level_request("--remove", operands);
+    const std::optional<LevelRequest> request = level_request(Command::remove, operands);
     if (!request) return exit_status::kCouldNotStart;
     HeldRoundFile file(request->path);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);

@@ -269,11 +269,11 @@ TEST(RoundEdit, RequestsThatCannotBeMetAreRefused) {
     } cases[] = {
         {{"--correct", kName, "4"}, "there is no level 4; the file holds 3 runs"},
         {{"--correct", kName, "3"}, "level 3 was abandoned; it holds no results to correct"},
-        {{"--remove", kName, "0"}, "is not a level number"},
-        {{"--remove", kName, "1x"}, "is not a level number"},
-        {{"--correct", kName}, "takes a round file and a level number"},
-        {{"--levels", kName, kName}, "--levels takes one round file"},
-        {{"--levels", "--format=csv", kName}, "unknown format 'csv'"},
+        {{"--remove", kName, "0"}, "'0' is not a level number"},
+        {{"--remove", kName, "1x"}, "'1x' is not a level number"},
+        {{"--correct", kName}, "level number"},
+        {{"--levels", kName, kName}, "one round file"},
+        {{"--levels", "--format=csv", kName}, "'csv'"},
         {{"--levels", "ROUND099.T03"}, "ROUND099.T03: no such file"},
     };
     for (const auto& c : cases) {
