@@ -28,8 +28,9 @@ ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& befo
                                   const std::optional<LevelResult>& result) {
     if (!reads_as_meant(before, new_bytes, run, result))
         return {exit_status::kWriteFailed,
-                file.path() + ": the changed file would not read back as meant; it was not "
-                              "changed (please report this)",
+                file.path() +
+                    ": the changed file would not read back as meant; it was not "
+                    "changed (please report this)",
                 {}};
     try {
         return {exit_status::kRecorded, {}, file.replace(new_bytes)};

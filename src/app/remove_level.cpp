@@ -79,8 +79,8 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
         std::cerr << "zorfe: " << change.message << '\n';
         return change.status;
     }
-    std::cout << file.path() << ": level " << run
-              << " removed; the file as it was is kept as " << change.kept << '\n';
+    std::cout << file.path() << ": level " << run << " removed; the file as it was is kept as "
+              << change.kept << '\n';
     return std::cout ? exit_status::kRecorded : exit_status::kWriteFailed;
 }
 

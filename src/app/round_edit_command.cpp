@@ -84,8 +84,8 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
     }
     for (const StoredLevel& level : round.levels)
         if (level.run == run) return &level;
-    std::cerr << "zorfe: " << path << ": level " << run
-              << " was abandoned; it holds no results to " << doing << '\n';
+    std::cerr << "zorfe: " << path << ": level " << run << " was abandoned; it holds no results to "
+              << doing << '\n';
     return nullptr;
 }
 
@@ -93,7 +93,8 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
 
 int run_levels_command(const std::string& format, const std::vector<std::string>& operands) {
     if (!format.empty() && format != "text" && format != "json")
-        return usage_error(Command::levels, "unknown format '" + format + "' for --levels (text or json)");
+        return usage_error(Command::levels,
+                           "unknown format '" + format + "' for --levels (text or json)");
     if (operands.size() != 1) return usage_error(Command::levels, "--levels takes one round file");
     HeldRoundFile file(operands[0]);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read);

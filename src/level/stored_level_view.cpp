@@ -23,7 +23,8 @@ void show_stored_level(Console& console, const RoundState& state, const LevelRes
     for (int row = 0; row < nodes; ++row) {
         const auto r = static_cast<std::size_t>(row);
         for (int column = 0; column < nodes; ++column) {
-            const CellDigits digits = cell_digits(stored.frags[r][static_cast<std::size_t>(column)]);
+            const CellDigits digits =
+                cell_digits(stored.frags[r][static_cast<std::size_t>(column)]);
             show_cell(console, static_cast<int16_t>(column), static_cast<int16_t>(row),
                       digits.first, digits.second);
         }

@@ -39,7 +39,7 @@ std::string open_failure(int error, HeldRoundFile::Use use) {
 // A file beside `name` holding `bytes`, with the permissions, owner and times of `like`,
 // synced; its descriptor and its name.
 int write_beside(const std::string& name, std::string_view bytes, const struct stat& like,
-                        bool keep_times, std::string& temp_path) {
+                 bool keep_times, std::string& temp_path) {
     Descriptor fd(create_beside(name, 0600, temp_path));
     if (fd.get() < 0) not_changed("no file can be made beside it", errno);
     if (const int error = write_all(fd.get(), bytes)) {
@@ -102,7 +102,8 @@ void HeldRoundFile::open(Use use) {
         // Under the lock nothing else writes it, but read to the real end all the same.
         for (;;) {
             const std::size_t before = bytes_.size();
-            if (const int error = pread_onto(fd.get(), bytes_, 64 * 1024, static_cast<off_t>(before)))
+            if (const int error =
+                    pread_onto(fd.get(), bytes_, 64 * 1024, static_cast<off_t>(before)))
                 throw RoundFileError("cannot be read: " + reason(error));
             if (bytes_.size() == before) break;
             if (bytes_.size() > kMaxRoundFileBytes)

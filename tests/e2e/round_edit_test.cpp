@@ -127,13 +127,12 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
         const RunResult run = round.run({"--correct", kName, "1"}, correction.keys);
         EXPECT_EQ(run.status, 0) << run.err;
         // The header keeps its level field: a correction is no new run.
-        EXPECT_EQ(read_file(round.file), kHeader + correction.block + kSeparator + kBlock2 + kSeparator);
+        EXPECT_EQ(read_file(round.file),
+                  kHeader + correction.block + kSeparator + kBlock2 + kSeparator);
         if (correction.block != kBlock1) {
             EXPECT_EQ(read_file(round.kept), kRound);
-            EXPECT_NE(run.out.find(std::string("level 1 corrected; the file as it was is kept as ") +
-                                   kKeptName),
-                      std::string::npos)
-                << run.out;
+            const std::string said = "level 1 corrected; the file as it was is kept as ";
+            EXPECT_NE(run.out.find(said + kKeptName), std::string::npos) << run.out;
         }
         EXPECT_EQ(round.run({"--check", kName}).status, 0);
     }
@@ -184,7 +183,8 @@ TEST(RoundEdit, EscapeOrTheEndOfInputLeavesTheFileUntouched) {
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(read_file(round.file), kRound);
         EXPECT_FALSE(file_exists(round.kept));
-        EXPECT_NE(run.err.find("level 1 left as it was; the file was not changed"), std::string::npos)
+        EXPECT_NE(run.err.find("level 1 left as it was; the file was not changed"),
+                  std::string::npos)
             << run.err;
         // An Escape that were ignored would leave the run waiting until the input ends.
         const bool escaped = c.keys.find('\x1b') != std::string::npos;

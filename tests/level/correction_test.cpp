@@ -77,7 +77,8 @@ TEST(Correction, TheFragScreenOpensWithWhatIsStored) {
 TEST(Correction, SteppingBackKeepsEveryCellShown) {
     // (0,0) kept, Backspace at (0,1) back to (0,0), typed 11; (0,1) kept; Backspace at
     // (1,0) back into row 0, whose total stays shown.
-    const Correction run = correct("\n\n" "\n" "\b" "11" "\n" "\b" "\n" "\n\n" "\n" "\n" "\n\n\n\n");
+    const Correction run =
+        correct("\n\n" "\n" "\b" "11" "\n" "\b" "\n" "\n\n" "\n" "\n" "\n\n\n\n");
     ASSERT_FALSE(run.outcome.abandoned);
     const Screen& back_in_row_0 = run.before_key[8];  // at (0,1) again, after the step back
     EXPECT_EQ(chars(back_in_row_0, 11, 24, 31), "   04   ");

@@ -34,8 +34,10 @@ TEST(KeptCopyName, NeverMatchesTheRoundFilePattern) {
 
 // Four nodes, two runs, and a Ctrl-Z an editor left at the end.
 const std::string kHeader = "7 2 AB CD \r\n2 4\r\n\r\n";
-const std::string kBlock1 = "9\r\n0 1 2 3 4 8 1 8\r\n1 0 0 0 0 0 2 2\r\n0 1 1 1 1 2 3 3\r\n1 0 0 0 99 -99 4 4\r\n\r\n";
-const std::string kBlock2 = "3\r\n1 0 5 0 0 5 1 8\r\n0 0 0 0 0 0 2 2\r\n1 0 0 0 0 0 3 3\r\n0 0 0 0 0 0 4 4\r\n\r\n";
+const std::string kBlock1 =
+    "9\r\n0 1 2 3 4 8 1 8\r\n1 0 0 0 0 0 2 2\r\n0 1 1 1 1 2 3 3\r\n1 0 0 0 99 -99 4 4\r\n\r\n";
+const std::string kBlock2 =
+    "3\r\n1 0 5 0 0 5 1 8\r\n0 0 0 0 0 0 2 2\r\n1 0 0 0 0 0 3 3\r\n0 0 0 0 0 0 4 4\r\n\r\n";
 const std::string kRound = kHeader + kBlock1 + "\r\n\r\n" + kBlock2 + "\x1a";
 
 TEST(LevelEdit, OnlyTheLevelsBlockChanges) {
@@ -50,7 +52,8 @@ TEST(LevelEdit, OnlyTheLevelsBlockChanges) {
     changed.bonus[3] = 7;
     EXPECT_EQ(with_level_replaced(kRound, second, 4, changed),
               kHeader + kBlock1 + "\r\n\r\n" +
-                  "-12\r\n1 0 5 0 0 5 1 8\r\n0 0 0 0 0 0 2 2\r\n1 0 0 0 0 0 3 3\r\n0 0 0 0 0 0 4 7\r\n\r\n" +
+                  "-12\r\n1 0 5 0 0 5 1 8\r\n0 0 0 0 0 0 2 2\r\n1 0 0 0 0 0 3 3\r\n"
+                  "0 0 0 0 0 0 4 7\r\n\r\n" +
                   "\x1a");
     EXPECT_EQ(with_level_removed(kRound, first, 4), kHeader + "\r\n\r\n" + kBlock2 + "\x1a");
     EXPECT_EQ(with_level_removed(kRound, second, 4), kHeader + kBlock1 + "\r\n\r\n" + "\x1a");
