@@ -60,7 +60,7 @@ TEST(PtyCorrect, TheCorrectionScreenShowsTheStoredLevel) {
     EXPECT_NE(recording.err.find("in use"), std::string::npos) << recording.err;
 
     session.send("\r\r\r\r" "\r" "\r" "\r\r\r\r");
-    ASSERT_TRUE(session.wait_for_text("ESC leaves the file as it was")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("Replace level 2? ENTER writes, ESC leaves it as it was")) << session.screen_text();
     EXPECT_NE(session.screen_text().find("Enter number of minutes --> 20"), std::string::npos);
     session.send("\x1b");
     EXPECT_EQ(session.wait_exit(), 1);
