@@ -155,7 +155,7 @@ std::string HeldRoundFile::replace(std::string_view new_bytes) {
     if (::rename(copy_temp.c_str(), kept_name.c_str()) != 0) kept = copy_path;
     copy_temp.keep();
     if (const int error = file_io::sync_folder(path_))
-        throw RoundFileError("was changed (the file as it was is kept as " + kept +
+        throw ChangeNotDurable("was changed (the file as it was is kept as " + kept +
                              "), but the change could not be made durable: " + reason(error));
     return kept;
 }
