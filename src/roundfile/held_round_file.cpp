@@ -156,7 +156,7 @@ std::string HeldRoundFile::replace(std::string_view new_bytes) {
     copy_temp.keep();
     if (const int error = file_io::sync_folder(path_))
         throw ChangeNotDurable("was changed (the file as it was is kept as " + kept +
-                             "), but the change could not be made durable: " + reason(error));
+                               "), but the change could not be made durable: " + reason(error));
     return kept;
 }
 
