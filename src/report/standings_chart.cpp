@@ -14,7 +14,7 @@ namespace {
 constexpr double kWidth = 720, kHeight = 360;
 constexpr double kLeft = 48, kRight = 96, kTop = 24, kBottom = 40;
 constexpr double kPlotWidth = kWidth - kLeft - kRight, kPlotHeight = kHeight - kTop - kBottom;
-constexpr double kLabelGap = 12;         // least distance between two end labels
+constexpr double kLabelGap = 13;         // least distance between two end labels
 constexpr std::size_t kMaxMarkers = 60;  // per line; more would hide the line itself
 
 constexpr std::array<const char*, 8> kColours = {"#1b7f5f", "#c4500a", "#5b54a8", "#c41f6e",
@@ -106,8 +106,11 @@ void write_points_chart(const Standings& standings, std::ostream& out) {
                kPlotHeight * static_cast<double>(points) / static_cast<double>(y_top);
     };
 
-    out << "<figure class=\"chart\">\n<svg class=\"points-chart\" viewBox=\"0 0 " << number(kWidth)
-        << ' ' << number(kHeight) << "\" role=\"img\" aria-labelledby=\"chart-title\">\n"
+    // On a phone the chart keeps a readable size and scrolls sideways in its own box.
+    out << "<figure class=\"chart\">\n<div class=\"scroll\">\n<svg class=\"points-chart\" "
+           "viewBox=\"0 0 "
+        << number(kWidth) << ' ' << number(kHeight)
+        << "\" role=\"img\" aria-labelledby=\"chart-title\">\n"
         << "<title id=\"chart-title\">League points of each entrant after each level</title>\n";
 
     out << "<g class=\"axes\">\n";
@@ -185,7 +188,8 @@ void write_points_chart(const Standings& standings, std::ostream& out) {
             << number(label_y[e] + 4) << "\" fill=\"" << style.colour << "\">" << name
             << "</text></g>\n";
     }
-    out << "</svg>\n<figcaption>\n<p>League points after each level, over the levels of the "
+    out << "</svg>\n</div>\n<figcaption>\n<p>League points after each level, over the levels of "
+           "the "
            "tournament in the order recorded; a marker stands on each level the entrant "
            "played.</p>\n<ul class=\"legend\">\n";
     for (std::size_t e = 0; e < standings.entrants.size(); ++e) {

@@ -41,7 +41,7 @@ h3 { margin: 1.5rem 0 .4rem; font-size: 1.1rem; }
 .note { color: #444; font-size: .9rem; }
 .scroll { overflow-x: auto; }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
-th, td { padding: .25rem .55rem; text-align: right; }
+th, td { padding: .25rem .4rem; text-align: right; }
 thead th { border-bottom: 2px solid #888; vertical-align: bottom; }
 .standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: #f2f2f2; }
 th.name, td.name { text-align: left; }
@@ -49,7 +49,8 @@ th.name, td.name { text-align: left; }
 .h2h td.none { color: #999; }
 .h2h thead th.corner { text-align: left; font-weight: normal; font-size: .85rem; }
 figure { margin: 0; }
-svg.points-chart { width: 100%; height: auto; max-width: 45rem; display: block; font-size: 12px; }
+svg.points-chart { width: 100%; height: auto; min-width: 36rem; max-width: 48rem; display: block;
+  font-size: 13px; }
 svg.points-chart .grid { stroke: #ddd; }
 svg.points-chart .round { stroke: #999; stroke-dasharray: 3 3; }
 svg.points-chart .line { fill: none; stroke-width: 2; }
@@ -71,6 +72,9 @@ table.level th.colour { text-align: left; }
 .c-brown { color: #aa5500 !important; }
 .c-red { color: #aa0000 !important; }
 footer { margin-top: 2rem; color: #666; font-size: .85rem; }
+@media (max-width: 56rem) {
+  table { font-size: .9rem; }
+}
 @media (max-width: 40rem) {
   body { margin: .5rem auto; padding: 0 .5rem; }
   h1 { font-size: 1.4rem; }
