@@ -21,6 +21,8 @@ constexpr const char* kRead = R"((() => {
   const chart = document.querySelector('svg.points-chart');
   const box = chart ? chart.getBoundingClientRect() : {width: 0, height: 0};
   return {
+    mode: document.compatMode,
+    charset: document.characterSet,
     heading: document.querySelector('h1').textContent,
     standings_head: cells(document.querySelector('table.standings thead tr')),
     standings: body(document.querySelector('table.standings')),
@@ -65,8 +67,15 @@ std::vector<std::string> strings_of(const JsonValue& list) {
     return out;
 }
 
+// What the print style changes: the frag screen's black turns to white paper.
+constexpr const char* kReadPrinted = R"((() => ({
+  level_background: getComputedStyle(document.querySelector('table.level')).backgroundColor,
+  scroll_overflow: getComputedStyle(document.querySelector('.scroll')).overflowX
+}))())";
+
 struct Page {
     JsonValue seen;
+    JsonValue printed;
     std::vector<std::string> requested;
     std::string url;
 };
@@ -86,6 +95,8 @@ Page render(const TempDir& dir, const std::vector<std::string>& files, int width
     rendered.url = "file://" + page;
     browser.open(rendered.url);
     rendered.seen = browser.evaluate(kRead);
+    browser.set_media("print");
+    rendered.printed = browser.evaluate(kReadPrinted);
     rendered.requested = browser.requested();
     return rendered;
 }
@@ -104,6 +115,9 @@ TEST(StandingsPage, WorkedExampleAsRendered) {
     const Page page = render(dir, {"ROUND012.T03"});
     const JsonValue& seen = page.seen;
 
+    // A standards-mode UTF-8 document: the doctype and the charset were read.
+    EXPECT_EQ(seen["mode"].string, "CSS1Compat");
+    EXPECT_EQ(seen["charset"].string, "UTF-8");
     EXPECT_EQ(seen["heading"].string, "Tournament 3");
     EXPECT_EQ(strings_of(seen["standings_head"]),
               (std::vector<std::string>{"Rank", "Entrant", "Levels", "Frags", "Others", "Taken",
@@ -155,6 +169,8 @@ TEST(StandingsPage, WorkedExampleAsRendered) {
     EXPECT_EQ(strings_of(round["levels"][0]["colours"]),
               (std::vector<std::string>{"rgb(0, 170, 0)", "rgb(85, 85, 255)"}));
 
+    EXPECT_EQ(page.printed["level_background"].string, "rgb(255, 255, 255)");
+    EXPECT_EQ(page.printed["scroll_overflow"].string, "visible");
     expect_nothing_fetched(page);
 }
 

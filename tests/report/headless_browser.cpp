@@ -149,6 +149,10 @@ void HeadlessBrowser::set_viewport(int width, int height, bool mobile) {
              ", \"deviceScaleFactor\": 1, \"mobile\": " + (mobile ? "true" : "false") + "}");
 }
 
+void HeadlessBrowser::set_media(const std::string& media) {
+    call("Emulation.setEmulatedMedia", "{\"media\": " + quoted(media) + "}");
+}
+
 void HeadlessBrowser::open(const std::string& url) {
     loaded_ = false;
     const JsonValue navigated = call("Page.navigate", "{\"url\": " + quoted(url) + "}");

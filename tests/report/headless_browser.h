@@ -26,6 +26,8 @@ public:
 
     // Lays the page out as on a screen of this many CSS pixels.
     void set_viewport(int width, int height, bool mobile);
+    // Lays the page out for this media type ("print", "screen").
+    void set_media(const std::string& media);
     // Opens the URL and waits until its load event.
     void open(const std::string& url);
     // The value of a JavaScript expression evaluated in the page.
