@@ -73,27 +73,21 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
 
 }  // namespace
 
-int run_report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty() || (args[0] != "--check" && args[0] != "--standings"))
-        return usage_error(err, "expected --check or --standings");
+int run_report_command(ReportCommand command, const std::string& format,
+                       const std::vector<std::string>& files, std::ostream& out,
+                       std::ostream& err) {
     Request request;
-    request.standings = args[0] == "--standings";
-    bool options_end = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_end || arg.size() < 2 || arg[0] != '-') {
-            request.files.push_back(arg);
-        } else if (arg == "--") {
-            options_end = true;
-        } else if (request.standings && arg.rfind("--format=", 0) == 0) {
-            const auto format = standings_format_named(arg.substr(9));
-            if (!format) return usage_error(err, "unknown format '" + arg.substr(9) + "'");
-            request.format = *format;
-        } else {
-            return usage_error(err, "unknown option for " + args[0] + ": " + arg);
-        }
+    request.standings = command == ReportCommand::standings;
+    if (!format.empty()) {
+        if (!request.standings) return usage_error(err, "--check takes no --format");
+        const auto named = standings_format_named(format);
+        if (!named) return usage_error(err, "unknown format '" + format + "'");
+        request.format = *named;
     }
-    if (request.files.empty()) return usage_error(err, args[0] + " needs at least one round file");
+    request.files = files;
+    if (request.files.empty())
+        return usage_error(err, std::string(request.standings ? "--standings" : "--check") +
+                                    " needs at least one round file");
     if (!request.standings) return check_round_files(request.files, out, err);
     return report_standings(request, out, err);
 }
