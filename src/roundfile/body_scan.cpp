@@ -22,8 +22,13 @@ std::string count_of(std::size_t count, const char* one, const char* many) {
 
 class Scanner {
 public:
-    Scanner(std::size_t first_line, int nodes, int level_field)
-        : line_(first_line), first_line_(first_line), nodes_(nodes), level_field_(level_field) {}
+    // `blocks_before`: the level blocks before the line the scanner starts on.
+    Scanner(std::size_t first_line, int nodes, int level_field, std::size_t blocks_before = 0)
+        : line_(first_line),
+          first_line_(first_line),
+          nodes_(nodes),
+          level_field_(level_field),
+          blocks_before_(blocks_before) {}
 
     // Readable bytes (no Ctrl-Z among them). False once a problem ends the scan.
     bool take(const char* p, const char* end) {
@@ -74,16 +79,16 @@ public:
                           " in a row; after the header or a level block there is an odd number: "
                           "its own empty line and two for each level separator");
         }
-        if (blocks_ > static_cast<std::size_t>(std::max(level_field_, 0))) {
+        if (blocks() > static_cast<std::size_t>(std::max(level_field_, 0))) {
             found(2, "level field " + std::to_string(level_field_) +
                          " is smaller than the number of level blocks in the file (" +
-                         std::to_string(blocks_) + ")");
+                         std::to_string(blocks()) + ")");
         }
     }
 
     std::size_t line_feeds() const { return line_feeds_; }
     std::size_t carriage_returns() const { return carriage_returns_; }
-    std::size_t blocks() const { return blocks_; }
+    std::size_t blocks() const { return blocks_before_ + blocks_; }
     const std::optional<std::pair<std::size_t, std::string>>& problem() const { return problem_; }
 
 private:
@@ -117,6 +122,7 @@ private:
     std::size_t first_line_;
     int nodes_;
     int level_field_;
+    std::size_t blocks_before_;
     bool has_bytes_ = false;
     bool nonblank_ = false;
     char last_ = '\n';
@@ -153,44 +159,160 @@ std::optional<std::size_t> find_stray_cr(int fd, off_t start, off_t end, std::si
     return std::nullopt;
 }
 
+
+constexpr std::size_t kHistory = 3;
+// What the quick pass takes to stand before the body: the end of an empty line, so that
+// the body's first line counts as the start of a block when it is not empty.
+constexpr unsigned char kBodyStartHistory[kHistory] = {'\n', '\r', '\n'};
+
+struct ByteCounts {
+    std::size_t line_feeds = 0;
+    std::size_t carriage_returns = 0;
+    std::size_t crlf_pairs = 0;
+    std::size_t blank_led_lines = 0;  // lines that begin with white space
+    std::size_t block_starts = 0;     // non-empty lines right after an empty one
+};
+
+bool block_starts_at(const unsigned char* p) {
+    return p[-3] == '\n' && p[-2] == '\r' && p[-1] == '\n' && p[0] != '\r';
+}
+
+// p[-3..-1] hold the bytes before the piece. Free of branches (& and | where && and ||
+// would branch) and counted in bytes that cannot overflow over a run of 240, so that the
+// compiler works through 16 or 32 bytes at a time.
+void count_bytes(const unsigned char* p, std::size_t size, ByteCounts& counts) {
+    using Byte = unsigned char;
+    constexpr std::size_t kRun = 240;  // whole vectors of 16 and 32 bytes
+    for (std::size_t from = 0; from < size; from += kRun) {
+        const std::size_t to = std::min(size, from + kRun);
+        Byte lf = 0, cr = 0, pairs = 0, blank_led = 0, starts = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const Byte c = p[i];
+            const Byte before = p[i - 1];
+            const Byte is_lf = c == '\n';
+            const Byte is_cr = c == '\r';
+            const Byte after_lf = before == '\n';
+            // blank, tab, vertical tab, form feed
+            const Byte white = static_cast<Byte>(
+                (c == ' ') | ((static_cast<Byte>(c - '\t') <= '\f' - '\t') & (c != '\n')));
+            lf = static_cast<Byte>(lf + is_lf);
+            cr = static_cast<Byte>(cr + is_cr);
+            pairs = static_cast<Byte>(pairs + (is_lf & (before == '\r')));
+            blank_led = static_cast<Byte>(blank_led + (after_lf & white));
+            starts = static_cast<Byte>(
+                starts + ((p[i - 3] == '\n') & (p[i - 2] == '\r') & after_lf & (c != '\r')));
+        }
+        counts.line_feeds += lf;
+        counts.carriage_returns += cr;
+        counts.crlf_pairs += pairs;
+        counts.blank_led_lines += blank_led;
+        counts.block_starts += starts;
+    }
+}
+
+// The offset in the piece of the last block start in it (the piece holds one).
+std::size_t last_block_start(const unsigned char* p, std::size_t size) {
+    std::size_t i = size;
+    while (i > 0 && !block_starts_at(p + i - 1)) --i;
+    return i - 1;
+}
+
+// Feeds the lines of [start, end) to the scanner, a piece at a time.
+int scan_lines(int fd, off_t start, off_t end, Scanner& scanner) {
+    std::vector<char> buffer(kPiece);
+    for (off_t offset = start; offset < end;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(end - offset, kPiece));
+        const ssize_t got = file_io::pread_some(fd, buffer.data(), want, offset);
+        if (got < 0) return errno;
+        if (got == 0) break;
+        if (!scanner.take(buffer.data(), buffer.data() + got)) return 0;
+        offset += got;
+    }
+    return 0;
+}
+
+BodyScan& told(BodyScan& scan, const Scanner& scanner) {
+    scan.blocks = scanner.blocks();
+    if (const auto& problem = scanner.problem()) {
+        scan.sound = false;
+        scan.line = problem->first;
+        scan.what = problem->second;
+    }
+    return scan;
+}
+
 }  // namespace
 
 BodyScan scan_body(int fd, off_t body_start, std::size_t first_line, int nodes, int level_field) {
     BodyScan scan;
-    Scanner scanner(first_line, nodes, level_field);
-    std::vector<char> buffer(kPiece);
+    // The quick pass: counts only. In a body whose line ends are all CR LF and where no
+    // line begins with white space, a line is empty exactly when it begins with CR, so a
+    // level block begins wherever a line that does not follows an empty one.
+    ByteCounts counts;
+    std::vector<unsigned char> buffer(kHistory + kPiece);
+    std::memcpy(buffer.data(), kBodyStartHistory, kHistory);
     off_t offset = body_start;
     std::optional<off_t> ctrl_z;  // where the first Ctrl-Z stands
-    bool stopped = false;
+    off_t last_start = -1;        // where the last level block begins
+    std::size_t lines_before_last_start = 0;
     for (;;) {
-        const ssize_t got = file_io::pread_some(fd, buffer.data(), buffer.size(), offset);
+        unsigned char* piece = buffer.data() + kHistory;
+        const ssize_t got = file_io::pread_some(fd, piece, kPiece, offset);
         if (got < 0) {
             scan.error = errno;
             return scan;
         }
         if (got == 0) break;
-        const char* begin = buffer.data();
-        const char* end = begin + got;
+        auto size = static_cast<std::size_t>(got);
+        std::size_t readable = size;
         if (!ctrl_z) {
-            const auto* z = static_cast<const char*>(std::memchr(begin, kCtrlZ, static_cast<std::size_t>(got)));
-            if (!scanner.take(begin, z ? z : end)) {
-                stopped = true;
-                break;
+            if (const void* z = std::memchr(piece, kCtrlZ, size)) {
+                readable = static_cast<std::size_t>(static_cast<const unsigned char*>(z) - piece);
+                ctrl_z = offset + static_cast<off_t>(readable);
             }
-            if (z) {
-                ctrl_z = offset + (z - begin);
-                begin = z;
+            const std::size_t starts_before = counts.block_starts;
+            count_bytes(piece, readable, counts);
+            if (counts.block_starts != starts_before) {
+                const std::size_t at = last_block_start(piece, readable);
+                last_start = offset + static_cast<off_t>(at);
+                lines_before_last_start =
+                    counts.line_feeds -
+                    static_cast<std::size_t>(std::count(piece + at, piece + readable, '\n'));
             }
+        } else {
+            readable = 0;
         }
-        if (ctrl_z && std::any_of(begin, end, [](char c) { return c != kCtrlZ; })) {
+        if (ctrl_z && std::any_of(piece + readable, piece + size,
+                                  [](unsigned char c) { return c != kCtrlZ; })) {
+            Scanner scanner(first_line + counts.line_feeds, nodes, level_field);
             scanner.data_after_ctrl_z();
-            stopped = true;
-            break;
+            return told(scan, scanner);
         }
+        std::memmove(buffer.data(), buffer.data() + size, kHistory);
         offset += got;
     }
-    if (!stopped) {
-        scan.readable_end = ctrl_z ? *ctrl_z : offset;
+    scan.readable_end = ctrl_z ? *ctrl_z : offset;
+
+    const bool plain = counts.carriage_returns == counts.crlf_pairs &&
+                       counts.line_feeds == counts.crlf_pairs && counts.blank_led_lines == 0;
+    if (plain && last_start >= 0) {
+        // Only the last block and what follows it decide how an appended level fares.
+        Scanner scanner(first_line + lines_before_last_start, nodes, level_field,
+                        counts.block_starts - 1);
+        if (const int error = scan_lines(fd, last_start, scan.readable_end, scanner)) {
+            scan.error = error;
+            return scan;
+        }
+        scanner.finish(std::nullopt);
+        return told(scan, scanner);
+    }
+    // Something is off, or there is no block at all: line by line, for its place.
+    Scanner scanner(first_line, nodes, level_field);
+    if (const int error = scan_lines(fd, body_start, scan.readable_end, scanner)) {
+        scan.error = error;
+        return scan;
+    }
+    if (!scanner.problem()) {
         std::optional<std::size_t> stray;
         // Every line end seen was CR LF, so a CR more than line feeds is a stray one.
         if (scanner.carriage_returns() != scanner.line_feeds()) {
@@ -199,13 +321,7 @@ BodyScan scan_body(int fd, off_t body_start, std::size_t first_line, int nodes, 
         }
         scanner.finish(stray);
     }
-    scan.blocks = scanner.blocks();
-    if (const auto& problem = scanner.problem()) {
-        scan.sound = false;
-        scan.line = problem->first;
-        scan.what = problem->second;
-    }
-    return scan;
+    return told(scan, scanner);
 }
 
 }  // namespace zorfe

@@ -259,6 +259,23 @@ TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
     EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
 }
 
+// A terminate signal during the level ends the run as an abandoned level ends it, and
+// says so.
+TEST(FaultRun, SignalDuringTheLevelSaysTheLevelIsNotRecorded) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    write_file(path, header(1) + kBlock1);
+    ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
+    run.send("y1");
+    ASSERT_TRUE(wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+    run.kill(SIGTERM);
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    EXPECT_EQ(result.err, message("ROUND012.T03: level 2 not recorded: ended by signal 15; the "
+                                  "next run records level 3"));
+    EXPECT_EQ(read_file(path), header(2) + kBlock1 + kSeparator);
+}
+
 // Faults that no file system gives on demand, through the fault probe.
 TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
     const std::string unknown =
