@@ -42,7 +42,8 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     if (!end.notice.empty()) std::printf("%s\n", end.notice.c_str());
     std::fflush(stdout);
     if (!end.message.empty()) std::fprintf(stderr, "zorfe: %s\n", end.message.c_str());
-    if (signal == 0) signal = pending_signal();
+    // A signal that came after the body ended changes nothing: the body's end says what
+    // the round file holds.
     if (signal != 0) {
         raise_default(signal);
         return exit_status::kSignalBase + signal;
