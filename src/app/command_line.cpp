@@ -104,6 +104,7 @@ public:
             }
         }
         if (line_.error.empty() && !line_.help && !line_.version) check_operands();
+        if (!line_.error.empty() && !command_given_) find_command_after_error();
         return line_;
     }
 
@@ -138,6 +139,23 @@ private:
         }
         if (line_.format.empty()) line_.error = "option '" + full + "' needs a format name";
         format_given_ = true;
+    }
+
+    // So that the usage hint of a refused line names the command the line was meant for.
+    void find_command_after_error() {
+        for (; next_ < arguments_.size(); ++next_) {
+            const std::string& word = arguments_[next_];
+            if (word == "--") return;
+            if (word.compare(0, 2, "--") != 0) continue;
+            std::string_view name = std::string_view(word).substr(2);
+            name = name.substr(0, name.find('='));
+            std::string ignored;
+            const LongOption* option = find_long_option(name, ignored);
+            if (option && option->action == Action::command) {
+                line_.command = option->command;
+                return;
+            }
+        }
     }
 
     void short_options(std::string_view letters) {

@@ -110,6 +110,14 @@ TEST(CommandLine, RoundNumbersAcceptedAtTheirLimits) {
     }
 }
 
+TEST(CommandLine, ARefusedLineStillNamesItsCommandForTheHint) {
+    for (const Words& words : {Words{"--bogus", "--stand", "f"}, Words{"-x", "f", "--standings"},
+                               Words{"--standings"}})
+        EXPECT_EQ(parse_command_line(words).command, Command::standings)
+            << ::testing::PrintToString(words);
+    EXPECT_EQ(parse_command_line({"--bogus", "--", "--standings"}).command, Command::record);
+}
+
 TEST(CommandLine, UsageHintIsOneLineNamingTheCommand) {
     EXPECT_EQ(usage_hint(Command::correct),
               "Usage: zorfe --correct FILE LEVEL  ('zorfe --help' lists every command)");
