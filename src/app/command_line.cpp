@@ -31,9 +31,10 @@ constexpr const char* kHelp =
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
     "\n"
-    "Exit status: 0 level recorded, 1 refused or abandoned, 2 could not start\n"
-    "(bad argument, unusable, locked or damaged round file), 255 the round file could\n"
-    "not be written out, 128+n ended by signal n. The manual page zorfe(1) tells more.\n";
+    "Exit status: 0 level recorded, 1 refused or abandoned (not recorded), 2 could not\n"
+    "start (nothing changed), 3 unknown whether the level is in the file (run\n"
+    "zorfe --check FILE), 255 the level could not be written (not recorded), 128+n\n"
+    "ended by signal n (not recorded). The manual page zorfe(1) tells more.\n";
 
 enum class Action { help, version, command, format };
 

@@ -15,8 +15,8 @@ namespace {
 
 // After the last bonus, on the summary window: true for Enter (write), false for Escape.
 bool confirm_replacement(Console& console, int run) {
-    console.console_print("\rLevel %d is about to be replaced by these results.", run);
-    console.console_print("\r\nENTER writes them, ESC leaves the file as it was --> ");
+    // One row: with four colours it is the last one inside the screen frame.
+    console.console_print("\rReplace level %d? ENTER writes, ESC leaves it as it was", run);
     for (;;) {
         const uint8_t key = console.read_key();
         if (key == key::kEnter) return true;

@@ -34,6 +34,8 @@ ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& befo
                 {}};
     try {
         return {exit_status::kRecorded, {}, file.replace(new_bytes)};
+    } catch (const ChangeNotDurable& error) {
+        return {exit_status::kOutcomeUnknown, file.path() + ": " + error.what(), {}};
     } catch (const RoundFileError& error) {
         return {exit_status::kWriteFailed, file.path() + ": " + error.what(), {}};
     }

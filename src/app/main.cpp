@@ -56,10 +56,9 @@ int run_recording(const std::vector<std::string>& operands) {
     backend->finish(console.screen());
     backend.reset();
     if (!outcome.message.empty()) std::fprintf(stderr, "zorfe: %s\n", outcome.message.c_str());
-    // Ended by a signal: the terminal is restored; end as that signal ends a process.
-    if (outcome.signal == 0 && zorfe::pending_signal() != 0) {
-        outcome.signal = zorfe::pending_signal();
-    }
+    // Ended by a signal: the terminal is restored; end as that signal ends a process. A
+    // signal that came after the level was written changes nothing: the outcome says
+    // what the round file holds.
     if (outcome.signal != 0) zorfe::raise_default(outcome.signal);
     return outcome.status;
 }

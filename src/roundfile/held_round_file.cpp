@@ -95,6 +95,12 @@ void HeldRoundFile::open(Use use) {
             throw RoundFileError("cannot be locked: " + reason(error));
         }
         if (!names_same_file(fd.get(), path_)) continue;  // replaced while we waited
+        if (::fstat(fd.get(), &st) != 0) throw RoundFileError("cannot be read: " + reason(errno));
+        // Replaced by rename, the file's other names would silently keep the old one.
+        if (use == Use::update && st.st_nlink > 1)
+            throw RoundFileError("has " + std::to_string(st.st_nlink) +
+                                 " names (hard links); zorfe changes only a file with one "
+                                 "name, so that no other name is left with the old file");
         if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)
             throw RoundFileError("too large to be a round file (over " +
                                  std::to_string(kMaxRoundFileBytes >> 20) + " MiB)");
@@ -120,6 +126,9 @@ std::string HeldRoundFile::replace(std::string_view new_bytes) {
     struct stat old {};
     if (::fstat(fd_, &old) != 0) not_changed("cannot be read", errno);
     const std::string kept_name = kept_copy_name(path_);
+    file_io::ignore_file_size_signal();
+    // Copies that a killed correction left behind; we hold the lock, so none is in use.
+    file_io::remove_stale_beside(kept_name);
 
     // Both temporary names are made from the kept copy's name, so that no pattern for
     // round files matches them either.
@@ -146,8 +155,8 @@ std::string HeldRoundFile::replace(std::string_view new_bytes) {
     if (::rename(copy_temp.c_str(), kept_name.c_str()) != 0) kept = copy_path;
     copy_temp.keep();
     if (const int error = file_io::sync_folder(path_))
-        throw RoundFileError("was changed (the file as it was is kept as " + kept +
-                             "), but the change could not be made durable: " + reason(error));
+        throw ChangeNotDurable("was changed (the file as it was is kept as " + kept +
+                               "), but the change could not be made durable: " + reason(error));
     return kept;
 }
 

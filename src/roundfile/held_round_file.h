@@ -17,6 +17,13 @@ namespace zorfe {
 // for a round.
 std::string kept_copy_name(const std::string& path);
 
+// The new file took the old one's place, but the folder could not be synced: after a
+// crash either of the two may carry the name.
+class ChangeNotDurable : public RoundFileError {
+public:
+    using RoundFileError::RoundFileError;
+};
+
 class HeldRoundFile {
 public:
     explicit HeldRoundFile(std::string path) : path_(std::move(path)) {}
@@ -36,7 +43,7 @@ public:
     // Puts `new_bytes` in the file's place: written beside it, synced, locked and renamed
     // over it, the folder synced; the file as it was is kept under kept_copy_name()
     // (with its permissions and times). Returns the name it is kept under. Throws
-    // RoundFileError; when the error says nothing else, the file is as it was.
+    // ChangeNotDurable as told there, or RoundFileError with the file as it was.
     std::string replace(std::string_view new_bytes);
 
 private:

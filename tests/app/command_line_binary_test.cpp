@@ -114,7 +114,7 @@ TEST(CommandLineBinary, FormatTakesItsValueEitherWay) {
     const RunResult joined = run_zorfe(dir.path(), {"--standings", "--format=csv", kFixture}, "");
     const RunResult apart = run_zorfe(dir.path(), {kFixture, "--format", "csv", "--standings"}, "");
     EXPECT_EQ(joined.status, 0) << joined.err;
-    EXPECT_EQ(joined.out.rfind("name,", 0), 0u);
+    EXPECT_EQ(joined.out.rfind("rank,name,", 0), 0u);
     EXPECT_EQ(apart.status, 0) << apart.err;
     EXPECT_EQ(apart.out, joined.out);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/pty_session.h"
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
@@ -53,8 +54,13 @@ TEST(PtyCorrect, TheCorrectionScreenShowsTheStoredLevel) {
     })) << session.screen_text();
     EXPECT_EQ(cells(session, 7, 27, 28), "00");
 
+    // The file stays locked while the correction runs: a recording run is refused.
+    const RunResult recording = run_zorfe(dir.path(), {"3", "12"}, "y\n");
+    EXPECT_EQ(recording.status, 2);
+    EXPECT_NE(recording.err.find("in use"), std::string::npos) << recording.err;
+
     session.send("\r\r\r\r" "\r" "\r" "\r\r\r\r");
-    ASSERT_TRUE(session.wait_for_text("ESC leaves the file as it was")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("Replace level 2? ENTER writes, ESC leaves it as it was")) << session.screen_text();
     EXPECT_NE(session.screen_text().find("Enter number of minutes --> 20"), std::string::npos);
     session.send("\x1b");
     EXPECT_EQ(session.wait_exit(), 1);

@@ -294,6 +294,14 @@ TEST(RoundEdit, RequestsThatCannotBeMetAreRefused) {
     }
     EXPECT_EQ(read_only.run({"--levels", kName}).status, 0);
     EXPECT_FALSE(file_exists(read_only.kept));
+
+    // A second name would be left with the old file.
+    Round linked;
+    ASSERT_EQ(link(linked.file.c_str(), linked.dir.file("other").c_str()), 0);
+    const RunResult run = linked.run({"--remove", kName, "1"}, "y\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("names (hard links)"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(linked.file), kRound);
 }
 
 }  // namespace
