@@ -31,10 +31,11 @@ constexpr const char* kHelp =
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
     "\n"
-    "Exit status: 0 level recorded, 1 refused or abandoned (not recorded), 2 could not\n"
-    "start (nothing changed), 3 unknown whether the level is in the file (run\n"
-    "zorfe --check FILE), 255 the level could not be written (not recorded), 128+n\n"
-    "ended by signal n (not recorded). The manual page zorfe(1) tells more.\n";
+    "Exit status of a recording run: 0 level recorded; 1 not recorded (refused,\n"
+    "abandoned, input ended); 2 could not start, nothing changed (bad argument, unusable,\n"
+    "locked or damaged round file); 3 unknown whether the level is in the file (run\n"
+    "zorfe --check); 255 not written, the level saved beside the file; 128+n ended by\n"
+    "signal n. The manual page zorfe(1) tells more.\n";
 
 enum class Action { help, version, command, format };
 
