@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "arguments.h"
+#include "roundfile/shown_bytes.h"
 
 namespace zorfe {
 namespace {
@@ -68,6 +69,10 @@ std::string option_name(Command command) {
     return "";
 }
 
+// A word of the command line inside a message: a control byte in it must not reach the
+// terminal as one.
+std::string quoted(std::string_view word) { return shown_bytes(word, '\''); }
+
 // As getopt_long: an exact name first, then a prefix of exactly one name.
 const LongOption* find_long_option(std::string_view name, std::string& error) {
     for (const LongOption& option : kLongOptions)
@@ -80,9 +85,9 @@ const LongOption* find_long_option(std::string_view name, std::string& error) {
         candidates += (matches++ ? ", --" : "--") + std::string(option.name);
         found = &option;
     }
-    if (matches == 1) return found;
-    const std::string given = "'--" + std::string(name) + "'";
-    error = matches == 0 ? "unknown option " + given
+    if (matches == 1 && !name.empty()) return found;
+    const std::string given = quoted("--" + std::string(name));
+    error = matches == 0 || name.empty() ? "unknown option " + given
                          : "option " + given + " is ambiguous: " + candidates;
     return nullptr;
 }
@@ -167,7 +172,7 @@ private:
             } else if (letter == 'V') {
                 line_.version = true;
             } else {
-                line_.error = "unknown option '-" + std::string(1, letter) + "'";
+                line_.error = "unknown option " + quoted("-" + std::string(1, letter));
                 return;
             }
         }
@@ -202,15 +207,15 @@ private:
                                             ? " needs a round file"
                                             : " needs at least one round file");
         } else if (command == Command::levels && operands.size() > 1) {
-            line_.error = name + " takes one round file; '" + operands[1] + "' is one too many";
+            line_.error = name + " takes one round file; " + quoted(operands[1]) + " is one too many";
         } else if (command == Command::correct || command == Command::remove) {
             if (operands.size() < 2)
                 line_.error = name + " needs a level number after the round file";
             else if (!starts_with_number(operands[1].c_str()))
-                line_.error = "'" + operands[1] + "' is not a level number";
+                line_.error = quoted(operands[1]) + " is not a level number";
             else if (operands.size() > 2)
-                line_.error = name + " takes a round file and a level number; '" + operands[2] +
-                              "' is one too many";
+                line_.error = name + " takes a round file and a level number; " +
+                              quoted(operands[2]) + " is one too many";
         }
     }
 
@@ -218,9 +223,9 @@ private:
     void check_round_numbers() {
         const std::vector<std::string>& operands = line_.operands;
         if (!operands.empty() && !starts_with_number(operands[0].c_str())) {
-            line_.error = "'" + operands[0] + "' is not a tournament number";
+            line_.error = quoted(operands[0]) + " is not a tournament number";
         } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
-            line_.error = "'" + operands[1] + "' is not a round number";
+            line_.error = quoted(operands[1]) + " is not a round number";
         } else if (!operands.empty() && argument_value(operands[0].c_str()) < 0) {
             line_.error = "tournament number " +
                           std::to_string(argument_value(operands[0].c_str())) +
