@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "arguments.h"
+#include "roundfile/shown_bytes.h"
 
 namespace zorfe {
 namespace {
@@ -31,10 +32,11 @@ constexpr const char* kHelp =
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
     "\n"
-    "Exit status: 0 level recorded, 1 refused or abandoned (not recorded), 2 could not\n"
-    "start (nothing changed), 3 unknown whether the level is in the file (run\n"
-    "zorfe --check FILE), 255 the level could not be written (not recorded), 128+n\n"
-    "ended by signal n (not recorded). The manual page zorfe(1) tells more.\n";
+    "Exit status of a recording run: 0 level recorded; 1 not recorded (refused,\n"
+    "abandoned, input ended); 2 could not start, nothing changed (bad argument, unusable,\n"
+    "locked or damaged round file); 3 unknown whether the level is in the file (run\n"
+    "zorfe --check); 255 not written, the level saved beside the file; 128+n ended by\n"
+    "signal n. The manual page zorfe(1) tells more.\n";
 
 enum class Action { help, version, command, format };
 
@@ -67,6 +69,10 @@ std::string option_name(Command command) {
     return "";
 }
 
+// A word of the command line inside a message: a control byte in it must not reach the
+// terminal as one.
+std::string quoted(std::string_view word) { return shown_bytes(word, '\''); }
+
 // As getopt_long: an exact name first, then a prefix of exactly one name.
 const LongOption* find_long_option(std::string_view name, std::string& error) {
     for (const LongOption& option : kLongOptions)
@@ -79,9 +85,9 @@ const LongOption* find_long_option(std::string_view name, std::string& error) {
         candidates += (matches++ ? ", --" : "--") + std::string(option.name);
         found = &option;
     }
-    if (matches == 1) return found;
-    const std::string given = "'--" + std::string(name) + "'";
-    error = matches == 0 ? "unknown option " + given
+    if (matches == 1 && !name.empty()) return found;
+    const std::string given = quoted("--" + std::string(name));
+    error = matches == 0 || name.empty() ? "unknown option " + given
                          : "option " + given + " is ambiguous: " + candidates;
     return nullptr;
 }
@@ -105,6 +111,7 @@ public:
             }
         }
         if (line_.error.empty() && !line_.help && !line_.version) check_operands();
+        if (!line_.error.empty() && !command_given_) find_command_after_error();
         return line_;
     }
 
@@ -141,6 +148,23 @@ private:
         format_given_ = true;
     }
 
+    // So that the usage hint of a refused line names the command the line was meant for.
+    void find_command_after_error() {
+        for (; next_ < arguments_.size(); ++next_) {
+            const std::string& word = arguments_[next_];
+            if (word == "--") return;
+            if (word.compare(0, 2, "--") != 0) continue;
+            std::string_view name = std::string_view(word).substr(2);
+            name = name.substr(0, name.find('='));
+            std::string ignored;
+            const LongOption* option = find_long_option(name, ignored);
+            if (option && option->action == Action::command) {
+                line_.command = option->command;
+                return;
+            }
+        }
+    }
+
     void short_options(std::string_view letters) {
         for (const char letter : letters) {
             if (letter == 'h') {
@@ -148,7 +172,7 @@ private:
             } else if (letter == 'V') {
                 line_.version = true;
             } else {
-                line_.error = "unknown option '-" + std::string(1, letter) + "'";
+                line_.error = "unknown option " + quoted("-" + std::string(1, letter));
                 return;
             }
         }
@@ -183,15 +207,15 @@ private:
                                             ? " needs a round file"
                                             : " needs at least one round file");
         } else if (command == Command::levels && operands.size() > 1) {
-            line_.error = name + " takes one round file; '" + operands[1] + "' is one too many";
+            line_.error = name + " takes one round file; " + quoted(operands[1]) + " is one too many";
         } else if (command == Command::correct || command == Command::remove) {
             if (operands.size() < 2)
                 line_.error = name + " needs a level number after the round file";
             else if (!starts_with_number(operands[1].c_str()))
-                line_.error = "'" + operands[1] + "' is not a level number";
+                line_.error = quoted(operands[1]) + " is not a level number";
             else if (operands.size() > 2)
-                line_.error = name + " takes a round file and a level number; '" + operands[2] +
-                              "' is one too many";
+                line_.error = name + " takes a round file and a level number; " +
+                              quoted(operands[2]) + " is one too many";
         }
     }
 
@@ -199,9 +223,9 @@ private:
     void check_round_numbers() {
         const std::vector<std::string>& operands = line_.operands;
         if (!operands.empty() && !starts_with_number(operands[0].c_str())) {
-            line_.error = "'" + operands[0] + "' is not a tournament number";
+            line_.error = quoted(operands[0]) + " is not a tournament number";
         } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
-            line_.error = "'" + operands[1] + "' is not a round number";
+            line_.error = quoted(operands[1]) + " is not a round number";
         } else if (!operands.empty() && argument_value(operands[0].c_str()) < 0) {
             line_.error = "tournament number " +
                           std::to_string(argument_value(operands[0].c_str())) +

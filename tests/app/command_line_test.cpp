@@ -69,6 +69,10 @@ TEST(CommandLine, RefusedWithAReason) {
         std::string error;
     } cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--=csv"}, "unknown option '--'"},
+        // A word is shown in a message with its control bytes escaped.
+        {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
+        {{"3", "\x1b]0;x\a"}, "'\\x1B]0;x\\x07' is not a round number"},
         {{"-x"}, "unknown option '-x'"},
         {{"-hx"}, "unknown option '-x'"},
         {{"--help", "--bogus"}, "unknown option '--bogus'"},
@@ -108,6 +112,14 @@ TEST(CommandLine, RoundNumbersAcceptedAtTheirLimits) {
                                Words{"12abc", " 7x"}, Words{"3", "66535"}, Words{"-0"}}) {
         EXPECT_EQ(parse_command_line(words).error, "") << ::testing::PrintToString(words);
     }
+}
+
+TEST(CommandLine, ARefusedLineStillNamesItsCommandForTheHint) {
+    for (const Words& words : {Words{"--bogus", "--stand", "f"}, Words{"-x", "f", "--standings"},
+                               Words{"--standings"}})
+        EXPECT_EQ(parse_command_line(words).command, Command::standings)
+            << ::testing::PrintToString(words);
+    EXPECT_EQ(parse_command_line({"--bogus", "--", "--standings"}).command, Command::record);
 }
 
 TEST(CommandLine, UsageHintIsOneLineNamingTheCommand) {
