@@ -32,6 +32,7 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     int signal = 0;
     try {
         end = body(console);
+        signal = end.signal;
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     } catch (const std::exception& error) {
@@ -42,7 +43,8 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     if (!end.notice.empty()) std::printf("%s\n", end.notice.c_str());
     std::fflush(stdout);
     if (!end.message.empty()) std::fprintf(stderr, "zorfe: %s\n", end.message.c_str());
-    // A signal that came after the body ended changes nothing: the body's end says what
+    // Ended by a signal: the terminal is restored; end as that signal ends a process. A
+    // signal that came after the body ended changes nothing: the body's end says what
     // the round file holds.
     if (signal != 0) {
         raise_default(signal);

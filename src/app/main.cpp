@@ -1,19 +1,13 @@
 // zorfe: records one level of a tournament round per run into the round file; the other
 // commands read round files back and correct them.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
-#include "console/script_backend.h"
-#include "console/signals.h"
-#include "console/terminal_backend.h"
+#include "console_session.h"
 #include "exit_status.h"
 #include "front_end.h"
 #include "report/report_command.h"
@@ -32,35 +26,10 @@ int print_and_flush(const std::string& text) {
 }
 
 int run_recording(const std::vector<std::string>& operands) {
-    zorfe::install_signal_handlers();
-    std::unique_ptr<zorfe::Backend> backend;
-    if (isatty(STDIN_FILENO)) {
-        try {
-            backend = std::make_unique<zorfe::TerminalBackend>();
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "zorfe: %s\n", error.what());
-            return zorfe::exit_status::kCouldNotStart;
-        }
-    } else {
-        backend = std::make_unique<zorfe::ScriptBackend>(STDIN_FILENO, STDOUT_FILENO);
-    }
-
-    zorfe::Console console(*backend);
-    zorfe::RunOutcome outcome;
-    try {
-        outcome = zorfe::run_front_end(console, operands);
-    } catch (const std::exception& error) {
-        outcome = {zorfe::exit_status::kCouldNotStart,
-                   std::string("unexpected failure: ") + error.what(), 0};
-    }
-    backend->finish(console.screen());
-    backend.reset();
-    if (!outcome.message.empty()) std::fprintf(stderr, "zorfe: %s\n", outcome.message.c_str());
-    // Ended by a signal: the terminal is restored; end as that signal ends a process. A
-    // signal that came after the level was written changes nothing: the outcome says
-    // what the round file holds.
-    if (outcome.signal != 0) zorfe::raise_default(outcome.signal);
-    return outcome.status;
+    return zorfe::run_console_session([&](zorfe::Console& console) {
+        const zorfe::RunOutcome outcome = zorfe::run_front_end(console, operands);
+        return zorfe::SessionEnd{outcome.status, outcome.message, {}, outcome.signal};
+    });
 }
 
 }  // namespace
