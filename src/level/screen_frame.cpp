@@ -1,10 +1,16 @@
 #include "screen_frame.h"
 
 namespace zorfe {
+namespace {
 
-void draw_screen_frame(Console& console) {
-    constexpr int kInsideWidth = 64;
-    constexpr int kSideLines = 21;
+constexpr int kLeft = 8;             // the frame's left side
+constexpr int kInsideWidth = 64;
+constexpr int kRight = kLeft + kInsideWidth + 1;
+constexpr int kSideLines = 21;
+constexpr int kBottom = kSideLines + 2;
+
+// The frame as the lines that a console prints: exact whatever the window and cursor.
+void print_frame_lines(Console& console) {
     char border[kInsideWidth + 1];
     char inside[kInsideWidth + 1];
     for (int i = 0; i < kInsideWidth; ++i) {
@@ -18,6 +24,45 @@ void draw_screen_frame(Console& console) {
     for (int line = 0; line < kSideLines; ++line)
         console.console_print("       \xBA%s\xBA\r\n", inside);
     console.console_print("       \xC8%s\xBC\r\n", border);
+}
+
+void put_run(Console& console, uint8_t c, int count) {
+    for (int i = 0; i < count; ++i) console.console_putc(c);
+}
+
+}  // namespace
+
+void draw_screen_frame(Console& console) {
+    // Printed line by line, the frame costs most of a scripted run: about 1700 characters
+    // through the formatter three times a run. From the whole screen's top-left corner
+    // (where every screen draws it) the same cells come out of one fill of the blanks
+    // and the frame's own characters, the cursor ending where the printed lines leave it.
+    const Screen& screen = console.screen();
+    const Window whole{1, 1, Screen::kColumns, Screen::kRows};
+    if (!(screen.window() == whole) || screen.cursor_column() != 1 ||
+        screen.cursor_row() != 1) {
+        print_frame_lines(console);
+        return;
+    }
+    console.set_window(1, 1, kRight, kBottom);
+    console.clear_window();
+    console.set_window(whole.left, whole.top, whole.right, whole.bottom);
+
+    console.move_to(kLeft, 1);
+    console.console_putc(0xC9);
+    put_run(console, 0xCD, kInsideWidth);
+    console.console_putc(0xBB);
+    for (int row = 2; row < kBottom; ++row) {
+        console.move_to(kLeft, row);
+        console.console_putc(0xBA);
+        console.move_to(kRight, row);
+        console.console_putc(0xBA);
+    }
+    console.move_to(kLeft, kBottom);
+    console.console_putc(0xC8);
+    put_run(console, 0xCD, kInsideWidth);
+    console.console_putc(0xBC);
+    console.move_to(1, kBottom + 1);
 }
 
 }  // namespace zorfe

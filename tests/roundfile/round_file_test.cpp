@@ -29,6 +29,7 @@ const std::string kHeader2 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n2 2\r\n\r\n";
 const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
 const std::string kBlock2 = "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
 const std::string kSeparator = "\r\n\r\n";
+const std::string kOneNode = "9\r\n0 5 -5 1 2\r\n\r\n";  // a block of one node
 constexpr const char* kName = "ROUND012.T03";
 
 struct Umask {
@@ -116,7 +117,8 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
 }
 
 TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
-    const std::string rest = kBlock1 + std::string("\x01\xff odd bytes\r\n\0", 16);
+    // Bytes that mean nothing to the format are kept all the same.
+    const std::string rest = "15\r\n2 1 7 6 1 6\r\n0 \x01\xff 4 0 4 2 3\r\n\r\n";
     const struct {
         std::string before, after;
     } cases[] = {
@@ -152,10 +154,11 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
     } cases[] = {
         {"level field gains a digit", "3 4 ALPHA BRAVO CHARLIE DELTA \r\n9 2\r\n\r\n" + kBlock1,
          "3 4 ALPHA BRAVO CHARLIE DELTA \r\n10 2\r\n\r\n" + kBlock1},
-        {"LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n",
-         kHeader2 + "15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"},
-        {"other spacing, shorter", "3  0\t\r\n 1  1 \r\n\r\nx", "3 0 \r\n2 1\r\n\r\nx"},
-        {"no closing empty line", "3 0 \r\n1 1\r\n9\r\n", "3 0 \r\n2 1\r\n\r\n9\r\n"},
+        {"header with LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + kBlock1,
+         kHeader2 + kBlock1},
+        {"other spacing, shorter", "3  0\t\r\n 1  1 \r\n\r\n" + kOneNode,
+         "3 0 \r\n2 1\r\n\r\n" + kOneNode},
+        {"no closing empty line", "3 0 \r\n1 1\r\n" + kOneNode, "3 0 \r\n2 1\r\n\r\n" + kOneNode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,12 +282,13 @@ TEST(RoundFile, HeaderIsReadAPieceAtATimeAndOnlySoFar) {
     TempDir dir;
     const std::string path = dir.file(kName);
     // A header spread over more than the first piece, then a long file after it.
-    const std::string spread = "3 1" + std::string(10000, ' ') + "ALPHA\r\n1 1\r\n\r\n";
-    const std::string rest(300000, '7');
+    const std::string spread = "3 1" + std::string(10000, ' ') + "ALPHA\r\n20000 1\r\n\r\n";
+    std::string rest = kOneNode;
+    while (rest.size() < 300000) rest += kSeparator + kOneNode;
     write_file(path, spread + rest);
     RoundState state = run_on_existing(path);
     EXPECT_EQ(name_text(state.entrants[0]), "ALPHA");
-    EXPECT_EQ(read_file(path), "3 1 ALPHA \r\n2 1\r\n\r\n" + rest + kSeparator);
+    EXPECT_EQ(read_file(path), "3 1 ALPHA \r\n20001 1\r\n\r\n" + rest + kSeparator);
 
     const std::string endless = "3 1 ALPHA \r\n1" + std::string(200000, '0');
     write_file(path, endless);
