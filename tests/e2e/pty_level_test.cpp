@@ -150,10 +150,14 @@ TEST(PtyLevel, TheLastScreenStaysWithTheCursorBelowIt) {
             EXPECT_EQ(session.row_text(1).find("╔"), 7u);
             EXPECT_EQ(session.cell(15, 3).fg, kGreen);
         }
-        // Below the screen: nothing, or the line that says how the run ended.
+        // Below the screen: nothing, or the line that says how the run ended, wrapped by
+        // the terminal where it is wider than the window.
         const std::string below = session.row_text(26);
         EXPECT_TRUE(below.empty() || below.rfind("zorfe: ", 0) == 0) << below;
-        EXPECT_EQ(session.cursor_row(), below.empty() ? 26 : 27);
+        int message_rows = 0;
+        while (26 + message_rows <= 28 && !session.row_text(26 + message_rows).empty())
+            ++message_rows;
+        EXPECT_EQ(session.cursor_row(), 26 + message_rows);
         EXPECT_EQ(session.cursor_column(), 1);
     }
 }
