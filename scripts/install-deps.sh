@@ -1,16 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing zorfe needs, when run as root;
-# otherwise names the ones that are missing. Safe to run again: it installs only what
-# is missing, after a single package-list update.
+# Installs the Debian packages that the build asks for, when run as root; otherwise names
+# the ones that are missing. Safe to run again: it installs only what is missing, after a
+# single package-list update.
+#   scripts/install-deps.sh           building zorfe
+#   scripts/install-deps.sh --tests   building zorfe and running every test, the
+#                                     package check included
+#   scripts/install-deps.sh --all     the tests and the fuzz target
 set -euo pipefail
 
-required=(g++ cmake make pkg-config libncurses-dev libgtest-dev libvterm-dev)
-# The fuzz target (clang and its libFuzzer runtime); not needed to build or test the program.
-optional=(clang libclang-rt-dev)
+build=(g++ make cmake pkg-config libncurses-dev)
+# GoogleTest; libvterm, through which the tests read the program's screen back; terminal
+# descriptions (xterm-16color, ...) and tmux for the terminal tests; headless Chromium for
+# the web page; the manual page's renderer and man; the Debian package's tools and lintian.
+tests=(libgtest-dev libvterm-dev ncurses-term tmux chromium groff man-db file
+       dpkg-dev fakeroot lintian)
+# The fuzz target: clang and its libFuzzer runtime.
+fuzz=(clang libclang-rt-dev)
+
+want=("${build[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) want+=("${tests[@]}") ;;
+  --all) want+=("${tests[@]}" "${fuzz[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh [--tests | --all]" >&2; exit 2 ;;
+esac
 
 missing=()
-want=("${required[@]}")
-if [ "${1:-}" = "--all" ]; then want+=("${optional[@]}"); fi
 for package in "${want[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   case "$status" in

@@ -2,11 +2,10 @@
 
 namespace zorfe {
 
-bool abort_level(Console& console, RoundFile& file) {
+void abort_level(Console& console) {
     console.clear_window();
     console.stdout_print("<ESC> hit, aborting level...\n");
     console.read_key();
-    return file.close();
 }
 
 }  // namespace zorfe

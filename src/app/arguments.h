@@ -8,4 +8,8 @@ namespace zorfe {
 
 int16_t argument_value(const char* text);
 
+// Whether a digit follows the leading white space and the sign: a word without one is
+// no number at all, although argument_value would read it as 0.
+bool starts_with_number(const char* text);
+
 }  // namespace zorfe

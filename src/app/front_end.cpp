@@ -10,6 +10,8 @@
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
+#include "roundfile/file_io.h"
+#include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_file.h"
 #include "run_end.h"
@@ -63,6 +65,24 @@ std::string file_message(const RoundFile& file, const std::string& what) {
     return file.path() + ": " + what;
 }
 
+std::string level_name(int level) { return "level " + std::to_string(level); }
+
+std::string check_hint(const RoundFile& file) { return "run zorfe --check " + file.path(); }
+
+// A round file that cannot be used at the start of the run, or whose start could not be
+// completed: what is wrong, and where in the file when the problem has a line.
+RunEnd start_failed(const RoundFile& file, const RoundFileError& error, const char* after) {
+    const std::string where =
+        error.line() ? file.path() + ":" + std::to_string(error.line()) : file.path();
+    if (error.changed()) {
+        return {exit_status::kOutcomeUnknown,
+                where + ": " + error.what() + "; it could not be put back as it was, so what it "
+                                              "holds is unknown: " +
+                    check_hint(file)};
+    }
+    return {exit_status::kCouldNotStart, where + ": " + error.what() + after};
+}
+
 // Reads the stored header back, counts its level field up and appends the separator;
 // or, for a new file, registers the round and writes its header.
 void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
@@ -73,7 +93,7 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
             return;
         }
     } catch (const RoundFileError& error) {
-        throw RunEnd{exit_status::kCouldNotStart, file_message(file, error.what())};
+        throw start_failed(file, error, "");
     }
     try {
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
@@ -81,33 +101,128 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
         file.write_new_header(state);
     } catch (const RoundFileError& error) {
         file.remove_new_file();
-        throw RunEnd{exit_status::kCouldNotStart, file_message(file, error.what())};
-    } catch (...) {
+        throw start_failed(file, error, "; no round file was left");
+    } catch (const InputEnded& ended) {
         // A registration that did not complete leaves no file behind.
+        file.remove_new_file();
+        const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
+        throw RunEnd{exit_status::kCouldNotStart,
+                     file_message(file, "input ended before " + what +
+                                            " was given; no round file was left")};
+    } catch (...) {
         file.remove_new_file();
         throw;
     }
 }
 
-int record_and_close(Console& console, RoundState& state, RoundFile& file) {
-    LevelContext context{console, state};
-    const LevelOutcome level = record_level(context, static_cast<int16_t>(state.level_number + 1));
-    if (level.abandoned) {
-        if (!abort_level(console, file))
-            throw RunEnd{exit_status::kWriteFailed, file_message(file, "could not be written out")};
-        return exit_status::kNotRecorded;
+// The level is not in the file, by the operator's choice or the input's end: the file
+// holds what an abandoned run leaves, once it is closed cleanly.
+RunOutcome level_not_recorded(RoundFile& file, int level, const std::string& why, int status,
+                              int signal = 0) {
+    if (!file.close()) {
+        return {exit_status::kWriteFailed,
+                file_message(file, level_name(level) + " not recorded (" + why +
+                                       "), and the round file could not be made durable (" +
+                                       file.last_error() + "): " + check_hint(file)),
+                0};
     }
+    return {status,
+            file_message(file, level_name(level) + " not recorded: " + why +
+                                   "; the next run records " + level_name(level + 1)),
+            signal};
+}
+
+// Keeps what was typed when it cannot go into the round file: the organiser can append
+// it by hand (or, for a new round, use it as the round file) instead of typing it again.
+std::string save_typed_level(const RoundFile& file, int level, const std::string& text) {
+    std::string saved;
+    if (const int error = save_level_beside(file.path(), level, text, saved))
+        return "it could not be saved beside it either (" + file_io::reason(error) +
+               "): type it again";
+    if (file.created())
+        return "the round is saved in " + saved + " (rename it to " + file.path() +
+               ", or type it again)";
+    return "the level is saved in " + saved + " (append it to " + file.path() +
+           ", or type it again)";
+}
+
+RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
+                       const LevelResult& result) {
     const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
-    const bool written = file.append(format_level_block(level.result, nodes));
-    const bool closed = file.close();
-    if (!written || !closed)
-        throw RunEnd{exit_status::kWriteFailed, file_message(file, "could not be written out")};
-    return exit_status::kRecorded;
+    const std::string block = format_level_block(result, nodes);
+    const std::string kept =
+        file.created() ? format_header(state, 1) + block : std::string(kLevelSeparator) + block;
+
+    // A sync tool or an editor that saves by rename may have put another file in its
+    // place, or someone cut it short: the level must not go into a file nobody reads.
+    if (const std::string why = file.moved_away(); !why.empty()) {
+        file.close();
+        return {exit_status::kWriteFailed,
+                file_message(file, level_name(level) + " not recorded: the round file " + why +
+                                       " during the run, so nothing was written into it; " +
+                                       save_typed_level(file, level, kept)),
+                0};
+    }
+    if (!file.append(block)) {
+        const std::string error = file.last_error();
+        if (file.torn()) {
+            file.close();
+            return {exit_status::kOutcomeUnknown,
+                    file_message(file, level_name(level) + " unknown: it could not be written (" +
+                                           error + ") and what went in could not be taken out "
+                                                   "again: " +
+                                           check_hint(file)),
+                    0};
+        }
+        const bool back = file.put_back();
+        file.close();
+        const std::string left = back ? "the round file is as it was before the run"
+                                      : "the run still counts in the level field";
+        return {exit_status::kWriteFailed,
+                file_message(file, level_name(level) + " not recorded: it could not be written (" +
+                                       error + "); " + left + "; " +
+                                       save_typed_level(file, level, kept)),
+                0};
+    }
+    if (!file.close()) {
+        return {exit_status::kOutcomeUnknown,
+                file_message(file, level_name(level) +
+                                       " unknown: it was written, but could not be made "
+                                       "durable (" +
+                                       file.last_error() + "): " + check_hint(file)),
+                0};
+    }
+    return {exit_status::kRecorded, file_message(file, level_name(level) + " recorded"), 0};
+}
+
+std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
+
+RunOutcome record_and_close(Console& console, const RoundState& state, RoundFile& file) {
+    const int level = state.level_number + 1;
+    LevelOutcome outcome;
+    try {
+        LevelContext context{console, state};
+        outcome = record_level(context, static_cast<int16_t>(level));
+        if (outcome.abandoned) abort_level(console);
+    } catch (const InputEnded&) {
+        // Also when the input ends at the abort message: the level was abandoned then.
+        return level_not_recorded(file, level, outcome.abandoned ? "abandoned" : "input ended",
+                                  exit_status::kNotRecorded);
+    } catch (const Interrupted& interrupted) {
+        return level_not_recorded(file, level, signal_text(interrupted.signal),
+                                  exit_status::kSignalBase + interrupted.signal,
+                                  interrupted.signal);
+    }
+    if (outcome.abandoned) {
+        return level_not_recorded(file, level, "abandoned", exit_status::kNotRecorded);
+    }
+    return write_level(file, state, level, outcome.result);
 }
 
 }  // namespace
 
 RunOutcome run_front_end(Console& console, const std::vector<std::string>& arguments) {
+    file_io::ignore_file_size_signal();
     RoundState state;
     try {
         if (arguments.size() >= 2) state.round_number = argument_value(arguments[1].c_str());
@@ -115,6 +230,7 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
             state.tournament_number = argument_value(arguments[0].c_str());
             check_arguments(state);
         }
+        // The operator's own choice, before anything is opened: nothing to report.
         if (!welcome(console)) return {exit_status::kNotRecorded, {}, 0};
         if (arguments.empty()) ask_numbers(console, state);
 
@@ -122,18 +238,16 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
                                                         state.tournament_number);
         RoundFile file(name.data());
         prepare_round_file(console, state, file);
-        try {
-            return {record_and_close(console, state, file), {}, 0};
-        } catch (const InputEnded&) {
-            throw RunEnd{exit_status::kNotRecorded, file_message(file, "input ended; the level was not recorded")};
-        }
+        return record_and_close(console, state, file);
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {
-        return {exit_status::kSignalBase + interrupted.signal, {}, interrupted.signal};
+        return {exit_status::kSignalBase + interrupted.signal,
+                signal_text(interrupted.signal) + " before the round was set up; nothing was changed",
+                interrupted.signal};
     } catch (const InputEnded& ended) {
-        if (ended.awaited.empty()) return {exit_status::kCouldNotStart, "input ended before the round was set up", 0};
-        return {exit_status::kCouldNotStart, "input ended before " + ended.awaited + " was given", 0};
+        const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
+        return {exit_status::kCouldNotStart, "input ended before " + what + " was given; nothing was changed", 0};
     }
 }
 

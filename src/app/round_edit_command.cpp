@@ -1,23 +1,132 @@
 #include "round_edit_command.h"
 
-#include <cstdio>
+#include <iostream>
+#include <optional>
 
+#include "command_line.h"
+#include "correct_level.h"
 #include "exit_status.h"
+#include "remove_level.h"
+#include "report/level_list.h"
+#include "roundfile/held_round_file.h"
+#include "roundfile/round_reader.h"
 
 namespace zorfe {
 namespace {
 
-int not_yet(const char* command) {
-    std::fprintf(stderr, "zorfe: %s is not available yet\n", command);
+// The command line is checked before these commands run; these refusals stand for any
+// other caller, in the same words.
+int usage_error(Command command, const std::string& message) {
+    std::cerr << "zorfe: " << message << '\n' << usage_hint(command) << '\n';
     return exit_status::kCouldNotStart;
+}
+
+// A level number as the frag screen's title shows it: decimal digits only, 1 or more.
+std::optional<int> level_number(const std::string& text) {
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1) return std::nullopt;
+    return value;
+}
+
+// The file locked and read whole; nullopt (with the message given) when it cannot be
+// used or `zorfe --check` would find a problem in it, since only a sound file can be
+// rewritten byte for byte.
+std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use use) {
+    try {
+        file.open(use);
+    } catch (const RoundFileError& error) {
+        std::cerr << "zorfe: " << file.path() << ": " << error.what() << '\n';
+        return std::nullopt;
+    }
+    RoundRead read = read_round(file.bytes());
+    if (!read.ok()) {
+        const RoundProblem& first = read.problems.front();
+        std::cerr << "zorfe: " << file.path() << ":" << first.line << ": " << first.what << '\n'
+                  << "zorfe: " << file.path() << ": damaged; it is not used (zorfe --check "
+                  << "lists every problem)\n";
+        return std::nullopt;
+    }
+    return std::move(read.round);
+}
+
+struct LevelRequest {
+    std::string path;
+    int run = 0;
+};
+
+std::optional<LevelRequest> level_request(Command command,
+                                          const std::vector<std::string>& operands) {
+    if (operands.size() != 2) {
+        usage_error(command, "a round file and a level number are needed");
+        return std::nullopt;
+    }
+    const std::optional<int> run = level_number(operands[1]);
+    if (!run) {
+        usage_error(command, "'" + operands[1] + "' is not a level number (1 or more)");
+        return std::nullopt;
+    }
+    return LevelRequest{operands[0], *run};
+}
+
+// The stored level of the run; nullopt, with the message given, when the file holds no
+// such run or the run left no block.
+const StoredLevel* stored_level(const std::string& path, const RoundContents& round, int run,
+                                const char* doing) {
+    if (run > round.runs) {
+        std::cerr << "zorfe: " << path << ": there is no level " << run << "; the file holds "
+                  << round.runs << (round.runs == 1 ? " run" : " runs") << '\n';
+        return nullptr;
+    }
+    for (const StoredLevel& level : round.levels)
+        if (level.run == run) return &level;
+    std::cerr << "zorfe: " << path << ": level " << run << " was abandoned; it holds no results to "
+              << doing << '\n';
+    return nullptr;
 }
 
 }  // namespace
 
-int run_levels_command(const std::string&, const std::vector<std::string>&) {
-    return not_yet("--levels");
+int run_levels_command(const std::string& format, const std::vector<std::string>& operands) {
+    if (!format.empty() && format != "text" && format != "json")
+        return usage_error(Command::levels,
+                           "unknown format '" + format + "' for --levels (text or json)");
+    if (operands.size() != 1) return usage_error(Command::levels, "--levels takes one round file");
+    HeldRoundFile file(operands[0]);
+    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read);
+    if (!round) return exit_status::kCouldNotStart;
+    if (format == "json")
+        write_levels_json(*round, std::cout);
+    else
+        write_levels_text(file.path(), *round, std::cout);
+    std::cout.flush();
+    return std::cout ? exit_status::kRecorded : exit_status::kWriteFailed;
 }
-int run_correct_command(const std::vector<std::string>&) { return not_yet("--correct"); }
-int run_remove_command(const std::vector<std::string>&) { return not_yet("--remove"); }
+
+int run_correct_command(const std::vector<std::string>& operands) {
+    const std::optional<LevelRequest> request = level_request(Command::correct, operands);
+    if (!request) return exit_status::kCouldNotStart;
+    HeldRoundFile file(request->path);
+    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);
+    if (!round) return exit_status::kCouldNotStart;
+    const StoredLevel* level = stored_level(file.path(), *round, request->run, "correct");
+    if (!level) return exit_status::kCouldNotStart;
+    return correct_level(file, *round, *level);
+}
+
+int run_remove_command(const std::vector<std::string>& operands) {
+    const std::optional<LevelRequest> request = level_request(Command::remove, operands);
+    if (!request) return exit_status::kCouldNotStart;
+    HeldRoundFile file(request->path);
+    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);
+    if (!round) return exit_status::kCouldNotStart;
+    const StoredLevel* level = stored_level(file.path(), *round, request->run, "remove");
+    if (!level) return exit_status::kCouldNotStart;
+    return remove_level(file, *round, *level);
+}
 
 }  // namespace zorfe

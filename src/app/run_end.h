@@ -8,7 +8,7 @@ namespace zorfe {
 
 struct RunEnd {
     int status;
-    std::string message;  // empty: nothing to report
+    std::string message;  // what happened and what the round file holds now
 };
 
 }  // namespace zorfe

@@ -1,16 +1,16 @@
 #include "ansi_update.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <vector>
-
-#include "cp437.h"
 
 namespace zorfe {
 namespace {
 
 // ANSI colour numbers in PC order: PC 1 is blue (ANSI 4), 4 red (ANSI 1), 6 brown (3).
 constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A pen drawing a full block as a reversed blank.
+constexpr int kReversed = 0x100;
 
 struct SgrState {
     int foreground = 0;  // ANSI 0..7
@@ -21,20 +21,33 @@ struct SgrState {
     bool reverse = false;
 };
 
-SgrState state_of(int attr, const AnsiTerminal& terminal) {
+SgrState state_of(int pen, const AnsiTerminal& terminal) {
     SgrState s;
-    const int foreground = attr & 0x0F;
-    const int background = (attr >> 4) & 0x07;
+    const int foreground = pen & 0x0F;
+    const int background = (pen >> 4) & 0x07;
     s.foreground = kAnsi[static_cast<std::size_t>(foreground & 7)];
     s.background = kAnsi[static_cast<std::size_t>(background)];
-    s.blink = (attr & 0x80) != 0;
-    if (foreground >= 8) (terminal.bright_colours ? s.bright : s.bold) = true;
+    s.blink = (pen & 0x80) != 0;
+    if (foreground >= 8 && terminal.bright_colours) {
+        s.bright = true;
+    } else if (foreground == 8) {
+        // Bold black is black wherever bold is not bright: dark grey stands as light grey.
+        s.foreground = 7;
+    } else if (foreground == 9) {
+        // Bold blue is dark blue there, hard to see on black: light blue stands as cyan.
+        s.foreground = 6;
+        s.bold = true;
+    } else if (foreground > 9) {
+        s.bold = true;  // the colour itself, brighter where bold is bright
+    }
     if (!terminal.colour) {
         s.reverse = background != 0;
         s.foreground = 7;
         s.background = 0;
         s.bright = false;
+        s.bold = false;
     }
+    if (pen & kReversed) s.reverse = !s.reverse;
     return s;
 }
 
@@ -74,38 +87,51 @@ std::string number(int value) { return std::to_string(value); }
 
 }  // namespace
 
-// Whether one erase to the end of the line is the cheapest way to the rest of the row:
-// it is blank in one colour without blink, and enough of it needs writing.
-bool AnsiUpdate::clears_rest_of_row(const Screen& next, int column, int row) const {
-    if (!terminal_.erase_paints_background) return false;
-    const Cell& first = next.at(column, row);
-    if (first.ch != ' ' || (first.attr & 0x80) != 0) return false;
+void AnsiUpdate::find_erasable(const Screen& next, int row) {
+    erasable_.fill(false);
+    if (!terminal_.erase_paints_background) return;
+    const Cell& last = next.at(Screen::kColumns, row);
+    if (last.ch != ' ' || (last.attr & 0x80) != 0) return;
+    // From the right: while the cells match the last one, count those that change.
     int changed = 0;
-    for (int c = column; c <= Screen::kColumns; ++c) {
-        if (!(next.at(c, row) == first)) return false;
-        if (!shown_ || !(shown_->at(c, row) == first)) ++changed;
+    for (int c = Screen::kColumns; c >= 1; --c) {
+        if (!(next.at(c, row) == last)) break;
+        if (!shown_ || !(shown_->at(c, row) == last)) ++changed;
+        erasable_[static_cast<std::size_t>(c)] = changed > 3;
     }
-    return changed > 3;
 }
 
-void AnsiUpdate::set_pen(std::string& out, int attr) {
-    if (pen_.attr == attr) return;
-    const SgrState to = state_of(attr, terminal_);
+void AnsiUpdate::set_pen(std::string& out, int pen) {
+    if (pen_ == pen) return;
+    const SgrState to = state_of(pen, terminal_);
     std::string params = full_params(to, terminal_);
-    if (pen_.attr >= 0) {
-        const std::string change = change_params(state_of(pen_.attr, terminal_), to, terminal_);
+    if (pen_ >= 0) {
+        const std::string change = change_params(state_of(pen_, terminal_), to, terminal_);
         if (change.size() < params.size()) params = change;
     }
     if (!params.empty()) out += "\x1b[" + params + "m";
-    pen_.attr = attr;
+    pen_ = pen;
+}
+
+void AnsiUpdate::set_line_drawing(std::string& out, bool on) {
+    if (line_drawing_ == (on ? 1 : 0)) return;
+    if (terminal_.glyphs.exit_line_drawing.empty()) {
+        line_drawing_ = 0;
+        return;
+    }
+    out += on ? terminal_.glyphs.enter_line_drawing : terminal_.glyphs.exit_line_drawing;
+    line_drawing_ = on ? 1 : 0;
+}
+
+void AnsiUpdate::write_glyph(std::string& out, const Cell& cell) {
+    const Glyph& glyph = terminal_.glyphs[cell.ch];
+    set_pen(out, cell.attr | (glyph.reverse_blank ? kReversed : 0));
+    set_line_drawing(out, glyph.line_drawing);
+    out += glyph.bytes;
 }
 
 void AnsiUpdate::put(std::string& out, const Cell& cell) {
-    set_pen(out, cell.attr);
-    if (terminal_.utf8)
-        append_utf8(out, cp437_to_unicode(cell.ch));
-    else
-        out += cp437_to_ascii(cell.ch);
+    write_glyph(out, cell);
     // After the last column the terminal holds the cursor in a state of its own.
     column_ = column_ == Screen::kColumns ? 0 : column_ + 1;
     if (column_ == 0) row_ = 0;
@@ -123,16 +149,15 @@ void AnsiUpdate::move(std::string& out, int column, int row, const Screen& next)
             std::string step = n == 1 ? "\x1b[C" : "\x1b[" + number(n) + "C";
             if (step.size() < best.size()) best = step;
             // Writing the cells in between again costs no colour change when they are in
-            // the pen's colours already.
+            // the pen's colours already, as plain text.
             std::string text;
-            bool usable = true;
+            bool usable = line_drawing_ != 1;
             for (int c = column_; c < column && usable; ++c) {
                 const Cell& cell = next.at(c, row);
-                usable = shown_ && shown_->at(c, row) == cell && cell.attr == pen_.attr;
-                if (terminal_.utf8)
-                    append_utf8(text, cp437_to_unicode(cell.ch));
-                else
-                    text += cp437_to_ascii(cell.ch);
+                const Glyph& glyph = terminal_.glyphs[cell.ch];
+                usable = shown_ && shown_->at(c, row) == cell && cell.attr == pen_ &&
+                         !glyph.line_drawing && !glyph.reverse_blank;
+                text += glyph.bytes;
             }
             if (usable && text.size() < best.size()) best = text;
         } else {
@@ -157,25 +182,38 @@ std::string AnsiUpdate::render(const Screen& next) {
     if (shown_ && *shown_ == next && column_ == next.cursor_column() && row_ == next.cursor_row())
         return out;
     if (!shown_) {
-        // Start from a known screen: blank, light grey on black.
-        pen_.attr = -1;
-        set_pen(out, 0x07);
+        // Start from a known terminal: normal character set, cleared, cursor addressed.
+        out += "\x1b[m";
+        pen_ = -1;
+        line_drawing_ = -1;
+        set_line_drawing(out, false);
+        out += terminal_.glyphs.enable_line_drawing;
         if (terminal_.erase_paints_background) {
+            // The erase paints the black of the pen: only what is not blank needs writing.
+            set_pen(out, 0x07);
             out += "\x1b[H\x1b[2J";
-            Screen blank;
-            shown_ = blank;
+            shown_ = Screen();
+        } else {
+            // The erase leaves the terminal's own background: every cell is written.
+            pen_ = -1;
+            out += "\x1b[H\x1b[2J";
         }
         column_ = 1;
         row_ = 1;
     }
     for (int row = 1; row <= Screen::kRows; ++row) {
+        bool erasable_known = false;
         for (int column = 1; column <= Screen::kColumns; ++column) {
             const Cell& cell = next.at(column, row);
             if (shown_ && shown_->at(column, row) == cell) continue;
             // Row 25, column 80 is written like any other cell: the backend takes this way
             // only on terminals that keep the cursor there without scrolling.
             move(out, column, row, next);
-            if (clears_rest_of_row(next, column, row)) {
+            if (!erasable_known) {
+                find_erasable(next, row);
+                erasable_known = true;
+            }
+            if (erasable_[static_cast<std::size_t>(column)]) {
                 // Erasing fills with the pen's background and leaves the cursor in place.
                 set_pen(out, cell.attr);
                 out += "\x1b[K";
@@ -191,16 +229,37 @@ std::string AnsiUpdate::render(const Screen& next) {
     return out;
 }
 
+std::string AnsiUpdate::lines(const Screen& screen, bool last_column_wraps) {
+    std::string out = "\x1b[m";
+    pen_ = -1;
+    line_drawing_ = -1;
+    set_line_drawing(out, false);
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int column = 1; column <= Screen::kColumns; ++column)
+            write_glyph(out, screen.at(column, row));
+        set_line_drawing(out, false);
+        // Normal attributes before the line break, so that a scroll brings in a plain row.
+        out += "\x1b[m";
+        pen_ = -1;
+        out += last_column_wraps ? "\r" : "\r\n";
+    }
+    forget();
+    return out;
+}
+
 void AnsiUpdate::forget() {
     shown_.reset();
-    pen_.attr = -1;
+    pen_ = -1;
+    line_drawing_ = -1;
     column_ = 0;
     row_ = 0;
 }
 
 std::string AnsiUpdate::reset() {
-    pen_.attr = -1;
-    return "\x1b[m";
+    std::string out;
+    set_line_drawing(out, false);
+    pen_ = -1;
+    return out + "\x1b[m";
 }
 
 }  // namespace zorfe

@@ -32,12 +32,14 @@ public:
     // Brings what the operator sees up to date with the screen.
     virtual void show(const Screen& screen) = 0;
 
-    // Waits for the next key code, 0..255 (an extended key gives 0, then its scan code).
-    // Shows the screen before waiting. Throws InputEnded or Interrupted.
-    virtual uint8_t read_key(const Screen& screen) = 0;
+    // Waits for the next key code, 0..255 (an extended key gives 0, then its scan code),
+    // or key::kUnstorable for a typed character that code page 437 cannot hold. Shows the
+    // screen before waiting. Throws InputEnded or Interrupted.
+    virtual int read_key(const Screen& screen) = 0;
 
     // Script only: the next input line with its line feed (none at the end of input or
-    // when the line is longer than the line limit). False when input has ended.
+    // when the line is longer than the line limit), in code page 437, a character it
+    // cannot hold standing as key::kUnstorableInLine. False when input has ended.
     virtual bool read_script_line(std::string& line) = 0;
 
     // Ends the display: a terminal is restored; a script's screen is printed as text.

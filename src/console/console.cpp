@@ -52,16 +52,22 @@ void Console::stdout_print(const char* format, ...) {
 }
 
 uint8_t Console::read_key() {
-    // In a script, keys and lines share one stream: a line read leaves its rest pending,
-    // and the next key takes it from there.
-    if (!backend_.interactive() && !scanner_.pending().empty()) {
-        const auto c = static_cast<uint8_t>(scanner_.pending().front());
-        scanner_.pending().erase(0, 1);
-        return c == '\n' ? kEnter : c;
+    for (;;) {
+        // In a script, keys and lines share one stream: a line read leaves its rest
+        // pending, and the next key takes it from there.
+        if (!backend_.interactive() && !scanner_.pending().empty()) {
+            const auto c = static_cast<uint8_t>(scanner_.pending().front());
+            scanner_.pending().erase(0, 1);
+            if (c == key::kUnstorableInLine) continue;
+            return c == '\n' ? kEnter : c;
+        }
+        const int code = backend_.read_key(screen_);
+        // A character that code page 437 cannot hold is no key of any prompt.
+        if (code == key::kUnstorable) continue;
+        const auto key = static_cast<uint8_t>(code);
+        scan_code_pending_ = backend_.interactive() && key == 0 && !scan_code_pending_;
+        return key;
     }
-    const uint8_t key = backend_.read_key(screen_);
-    scan_code_pending_ = backend_.interactive() && key == 0 && !scan_code_pending_;
-    return key;
 }
 
 bool Console::has_pending_input() const {
@@ -74,15 +80,45 @@ bool Console::next_line(std::string& line) {
     if (backend_.interactive()) return edit_line(line);
     if (!backend_.read_script_line(line)) return false;
     // Echo the line as a terminal would have, so a script's screen reads like a session.
-    for (char c : line)
-        if (c != '\r') screen_.stream_putc(static_cast<uint8_t>(c));
+    for (char c : line) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte == key::kUnstorableInLine)
+            screen_.stream_putc('?');
+        else if (byte != '\r')
+            screen_.stream_putc(byte);
+    }
     return true;
 }
 
+namespace {
+
+// Where the echo of one typed character began, so that Backspace can take back all the
+// cells it took (a Tab takes up to eight).
+struct EchoStart {
+    int column;
+    int row;
+    unsigned scrolls;
+};
+
+void erase_echo(Screen& screen, const EchoStart& start) {
+    const int shift = static_cast<int>(screen.stream_scrolls() - start.scrolls);
+    const int row = start.row - shift;
+    if (row < 1) return;  // scrolled off: nothing of it is left to take back
+    const int cells = (screen.cursor_row() - row) * Screen::kColumns +
+                      (screen.cursor_column() - start.column);
+    screen.place_cursor(start.column, row);
+    for (int i = 0; i < cells; ++i) screen.stream_putc(' ');
+    screen.place_cursor(start.column, row);
+}
+
+}  // namespace
+
 // A small line editor: echoes like the standard stream, Backspace edits, Enter ends the
-// line, Ctrl-D (or Ctrl-Z) on an empty line ends the input. Extended keys are ignored.
+// line, Ctrl-D (or Ctrl-Z) on an empty line ends the input. Extended keys are ignored;
+// Tab is white space like a blank.
 bool Console::edit_line(std::string& line) {
     line.clear();
+    std::vector<EchoStart> starts;
     // A prompt that took only the 0 of an extended key (an arrow at "continue?") leaves
     // its scan code queued; it is no part of the line.
     if (scan_code_pending_) {
@@ -90,30 +126,38 @@ bool Console::edit_line(std::string& line) {
         backend_.read_key(screen_);
     }
     for (;;) {
-        const uint8_t key = backend_.read_key(screen_);
-        if (key == 0) {
+        const int code = backend_.read_key(screen_);
+        if (code == 0) {
             backend_.read_key(screen_);  // the scan code of an extended key
             continue;
         }
-        if (key == kEnter || key == '\n') {
+        if (code == kEnter || code == '\n') {
             line += '\n';
             screen_.stream_putc('\n');
             return true;
         }
-        if (key == kBackspace || key == 127) {
+        if (code == kBackspace || code == 127) {
             if (!line.empty()) {
                 line.pop_back();
-                screen_.stream_write("\b \b");
+                erase_echo(screen_, starts.back());
+                starts.pop_back();
             }
             continue;
         }
-        if (key == kEndOfInput || key == kCtrlZ) {
+        if (code == kEndOfInput || code == kCtrlZ) {
             if (line.empty()) return false;
             continue;
         }
-        if (key < 32 || line.size() + 1 >= kMaxLine) continue;
-        line += static_cast<char>(key);
-        screen_.stream_putc(key);
+        if ((code < 32 && code != '\t') || line.size() + 1 >= kMaxLine) continue;
+        starts.push_back({screen_.cursor_column(), screen_.cursor_row(), screen_.stream_scrolls()});
+        if (code == key::kUnstorable) {
+            // Kept in the line so that the answer can be refused for it, shown as "?".
+            line += static_cast<char>(key::kUnstorableInLine);
+            screen_.stream_putc('?');
+            continue;
+        }
+        line += static_cast<char>(code);
+        screen_.stream_putc(static_cast<uint8_t>(code));
     }
 }
 

@@ -41,6 +41,14 @@ char32_t cp437_to_unicode(uint8_t byte) {
     return kHigh[byte - 0x80];
 }
 
+int unicode_to_cp437(char32_t cp) {
+    if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);
+    if (cp < 0xA0) return -1;
+    for (std::size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+    return -1;
+}
+
 char cp437_to_ascii(uint8_t byte) {
     if (byte >= 0x20 && byte < 0x7F) return static_cast<char>(byte);
     switch (byte) {

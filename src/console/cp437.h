@@ -10,6 +10,11 @@ namespace zorfe {
 // The Unicode code point that shows the code page 437 byte.
 char32_t cp437_to_unicode(uint8_t byte);
 
+// The code page 437 byte that shows the code point: ASCII 0x20 to 0x7E as itself, the
+// letters, symbols and box drawing of 0x80 to 0xFF; -1 for anything else (the glyphs of
+// the control range are not characters that can be typed or stored).
+int unicode_to_cp437(char32_t code_point);
+
 // A printable ASCII character that stands in for the byte where Unicode is not available.
 char cp437_to_ascii(uint8_t byte);
 

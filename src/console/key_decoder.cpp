@@ -43,7 +43,7 @@ void KeyDecoder::feed(uint8_t byte) {
         overlong_ = true;
     switch (stage_) {
         case Stage::Ground:
-            feed_ground(byte);
+            feed_typed(byte);
             return;
         case Stage::Escape:
             if (byte == '[') {
@@ -55,7 +55,7 @@ void KeyDecoder::feed(uint8_t byte) {
                 held_.clear();
                 stage_ = Stage::Ground;
                 ready_.push_back(kEscape);
-                feed_ground(byte);
+                feed_typed(byte);
             }
             return;
         case Stage::Csi:
@@ -67,7 +67,7 @@ void KeyDecoder::feed(uint8_t byte) {
                 // A control or a non-ASCII byte cannot be part of the sequence: what was
                 // held is noise, the byte is typed.
                 drop_sequence();
-                feed_ground(byte);
+                feed_typed(byte);
             }
             return;
         case Stage::LinuxFunction:
@@ -78,9 +78,25 @@ void KeyDecoder::feed(uint8_t byte) {
                 finish_sequence();
             } else if (!is_parameter_or_intermediate(byte)) {
                 drop_sequence();
-                feed_ground(byte);
+                feed_typed(byte);
             }
             return;
+    }
+}
+
+// A byte outside an escape sequence: characters beyond ASCII are put together first.
+void KeyDecoder::feed_typed(uint8_t byte) {
+    if (!characters_.wants(byte)) {
+        feed_ground(byte);
+        return;
+    }
+    const CharacterDecoder::Decoded decoded = characters_.feed(byte);
+    for (int i = 0; i < decoded.count; ++i) {
+        const int code = decoded.codes[static_cast<std::size_t>(i)];
+        if (code < 0x80)
+            feed_ground(static_cast<uint8_t>(code));
+        else
+            ready_.push_back(code);
     }
 }
 
@@ -136,9 +152,9 @@ void KeyDecoder::timeout() {
     drop_sequence();
 }
 
-std::optional<uint8_t> KeyDecoder::next() {
+std::optional<int> KeyDecoder::next() {
     if (ready_.empty()) return std::nullopt;
-    const uint8_t key = ready_.front();
+    const int key = ready_.front();
     ready_.pop_front();
     return key;
 }

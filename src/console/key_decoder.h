@@ -2,7 +2,8 @@
 // itself: it is fed bytes and told when a wait ran out, and hands out key codes.
 //
 // Printable bytes come out as themselves, Backspace and DEL as 8, Enter (CR or LF) as 13,
-// Escape as 27; cursor and function keys as 0 followed by the PC scan code, in both their
+// Escape as 27; a character beyond ASCII as its code page 437 byte (or key::kUnstorable
+// when the set has none), however many bytes it took; cursor and function keys as 0 followed by the PC scan code, in both their
 // ESC [ and ESC O forms. Any other complete escape sequence is swallowed whole. A lone
 // Escape comes out only once the wait for a following byte has run out; an unfinished
 // sequence whose wait runs out is dropped rather than taken as an Escape, because an
@@ -15,10 +16,15 @@
 #include <optional>
 #include <string>
 
+#include "char_decoder.h"
+
 namespace zorfe {
 
 class KeyDecoder {
   public:
+    explicit KeyDecoder(CharacterDecoder characters = CharacterDecoder::utf8())
+        : characters_(characters) {}
+
     // How long to wait for the next byte of an escape sequence before the bytes held are
     // taken as they stand (a lone Escape). Slow links deliver a key's bytes up to about
     // 40 ms apart; a lone Escape must still act within 50 ms.
@@ -29,8 +35,8 @@ class KeyDecoder {
     void timeout();
     // True while the bytes of an unfinished escape sequence are held.
     bool waiting() const { return stage_ != Stage::Ground; }
-    // The next decoded key code, if any.
-    std::optional<uint8_t> next();
+    // The next decoded key code (0..255, or key::kUnstorable), if any.
+    std::optional<int> next();
     // How many decoded key codes wait to be taken.
     std::size_t queued() const { return ready_.size(); }
 
@@ -40,6 +46,7 @@ class KeyDecoder {
   private:
     enum class Stage { Ground, Escape, Csi, LinuxFunction, Ss3 };
 
+    void feed_typed(uint8_t byte);
     void feed_ground(uint8_t byte);
     void finish_sequence();
     void drop_sequence();
@@ -47,7 +54,8 @@ class KeyDecoder {
     Stage stage_ = Stage::Ground;
     std::string held_;
     bool overlong_ = false;
-    std::deque<uint8_t> ready_;
+    std::deque<int> ready_;
+    CharacterDecoder characters_;
 };
 
 }  // namespace zorfe

@@ -12,4 +12,10 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kCtrlZ = 26;
 constexpr uint8_t kEscape = 27;
 
+// A typed character that code page 437 cannot hold: never a key of any prompt, and refused
+// in a name. Beyond the byte range so that no key is mistaken for it.
+constexpr int kUnstorable = 0x100;
+// How such a character stands in a typed line (a byte no typed character becomes).
+constexpr uint8_t kUnstorableInLine = 0x7F;
+
 }  // namespace zorfe::key

@@ -118,6 +118,7 @@ void Screen::stream_putc(uint8_t c) {
             cursor_column_ = 1;
             if (cursor_row_ >= kRows) {
                 scroll_up(1, 1, kColumns, kRows, kScrollAttr);
+                ++stream_scrolls_;
                 cursor_row_ = kRows;
             } else {
                 ++cursor_row_;
@@ -137,9 +138,15 @@ void Screen::stream_putc(uint8_t c) {
         cursor_column_ = 1;
         if (++cursor_row_ > kRows) {
             scroll_up(1, 1, kColumns, kRows, kScrollAttr);
+            ++stream_scrolls_;
             cursor_row_ = kRows;
         }
     }
+}
+
+void Screen::place_cursor(int column, int row) {
+    cursor_column_ = std::clamp(column, 1, kColumns);
+    cursor_row_ = std::clamp(row, 1, kRows);
 }
 
 void Screen::stream_write(std::string_view text) {

@@ -41,6 +41,11 @@ public:
     // colours, ignores the window; CR to column 1, LF as CR LF, scrolls the whole screen.
     void stream_putc(uint8_t c);
     void stream_write(std::string_view text);
+    // Where the stream writes next, screen-absolute (the line editor's way back over what
+    // it echoed).
+    void place_cursor(int column, int row);
+    // Copies every cell of `from`, leaving cursor, window and colours as they are.
+    void restore_cells(const Screen& from) { cells_ = from.cells_; }
 
     // Screen-absolute, 1-based.
     const Cell& at(int column, int row) const { return cells_[index(column, row)]; }
@@ -49,6 +54,9 @@ public:
     const Window& window() const { return window_; }
     uint8_t attribute() const { return attribute_; }
     unsigned bells() const { return bells_; }
+    // How often the stream has scrolled the whole screen (positions saved before then
+    // stand that many rows higher now).
+    unsigned stream_scrolls() const { return stream_scrolls_; }
 
     // One row as UTF-8 (code page 437 glyphs as Unicode), trailing blanks removed.
     std::string row_text(int row) const;
@@ -67,6 +75,7 @@ private:
     int cursor_row_ = 1;
     uint8_t attribute_ = 7;
     unsigned bells_ = 0;
+    unsigned stream_scrolls_ = 0;
 };
 
 }  // namespace zorfe

@@ -1,10 +1,10 @@
 #include "script_backend.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "console.h"
+#include "keys.h"
+#include "roundfile/file_io.h"
 #include "signals.h"
 
 namespace zorfe {
@@ -31,12 +31,18 @@ int ScriptBackend::next_byte() {
             case WaitResult::Resize:
                 take_resize();
                 continue;
+            case WaitResult::Suspend:
+                // Nothing of the terminal to hand back: stop as the signal would.
+                take_suspend();
+                stop_process();
+                continue;
             default:
                 break;
         }
         char chunk[4096];
-        const ssize_t n = read(input_fd_, chunk, sizeof chunk);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        const ssize_t n = file_io::read_some(input_fd_, chunk, sizeof chunk);
+        // Not ready after all (a non-blocking input): back to waiting for it.
+        if (n < 0 && errno == EAGAIN) continue;
         if (n <= 0) {
             ended_ = true;
             return -1;
@@ -52,20 +58,40 @@ int ScriptBackend::next_byte() {
     return c;
 }
 
-uint8_t ScriptBackend::read_key(const Screen&) {
+int ScriptBackend::next_character() {
+    if (held_ >= 0) {
+        const int c = held_;
+        held_ = -1;
+        return c;
+    }
+    for (;;) {
+        const int byte = next_byte();
+        if (byte < 0) {
+            const CharacterDecoder::Decoded rest = characters_.flush();
+            return rest.count > 0 ? rest.codes[0] : -1;
+        }
+        if (!characters_.wants(static_cast<uint8_t>(byte))) return byte;
+        const CharacterDecoder::Decoded decoded = characters_.feed(static_cast<uint8_t>(byte));
+        if (decoded.count == 0) continue;
+        if (decoded.count == 2) held_ = decoded.codes[1];
+        return decoded.codes[0];
+    }
+}
+
+int ScriptBackend::read_key(const Screen&) {
     if (pending_signal()) throw Interrupted{pending_signal()};
-    const int c = next_byte();
+    const int c = next_character();
     if (c < 0) throw InputEnded{};
-    return c == '\n' ? 13 : static_cast<uint8_t>(c);
+    return c == '\n' ? key::kEnter : c;
 }
 
 bool ScriptBackend::read_script_line(std::string& line) {
     if (pending_signal()) throw Interrupted{pending_signal()};
     line.clear();
     for (;;) {
-        const int c = next_byte();
+        const int c = next_character();
         if (c < 0) return !line.empty();
-        line += static_cast<char>(c);
+        line += static_cast<char>(c == key::kUnstorable ? key::kUnstorableInLine : c);
         if (c == '\n' || line.size() >= Console::kMaxLine) return true;
     }
 }
@@ -75,14 +101,7 @@ void ScriptBackend::finish(const Screen& screen) {
     finished_ = true;
     if (output_fd_ < 0) return;
     // 25 lines, trailing blanks removed.
-    const std::string text = screen.to_text();
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(output_fd_, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    file_io::write_all(output_fd_, screen.to_text());
 }
 
 }  // namespace zorfe

@@ -1,11 +1,13 @@
 // Script mode: keys and lines come from one byte stream (standard input, or a string in
 // tests); no terminal is touched and the screen lives in memory until the run ends, when
-// it is written out as text.
+// it is written out as text. The stream is read as UTF-8 whatever the locale, so that a
+// script means the same on every machine; each character becomes its code page 437 byte.
 #pragma once
 
 #include <string>
 
 #include "backend.h"
+#include "char_decoder.h"
 
 namespace zorfe {
 
@@ -18,13 +20,15 @@ public:
 
     bool interactive() const override { return false; }
     void show(const Screen&) override {}
-    uint8_t read_key(const Screen& screen) override;
+    int read_key(const Screen& screen) override;
     bool read_script_line(std::string& line) override;
     void finish(const Screen& screen) override;
 
 private:
     // Next input byte, or -1 at the end of input. Throws Interrupted on a signal.
     int next_byte();
+    // Next character in code page 437 (or key::kUnstorable), -1 at the end of input.
+    int next_character();
 
     int input_fd_ = -1;
     int output_fd_ = -1;
@@ -32,6 +36,8 @@ private:
     std::size_t position_ = 0;
     bool ended_ = false;
     bool finished_ = false;
+    CharacterDecoder characters_ = CharacterDecoder::utf8();
+    int held_ = -1;  // a character decoded ahead (after one that was cut short)
 };
 
 }  // namespace zorfe

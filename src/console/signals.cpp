@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@ namespace {
 volatile sig_atomic_t g_pending_signal = 0;
 volatile sig_atomic_t g_resize = 0;
 volatile sig_atomic_t g_suspend = 0;
+volatile sig_atomic_t g_terminal_fd = -1;
 int g_pipe[2] = {-1, -1};
 
 void wake() {
@@ -27,7 +29,31 @@ void wake() {
 
 void on_ending_signal(int signal) {
     if (g_pending_signal == 0) g_pending_signal = signal;
+    if (g_terminal_fd >= 0) {
+        // Output stopped by Ctrl-S resumes once the start/stop keys are off (the terminal
+        // is given its own modes back when it is restored); one stopped by a program, on
+        // TCOON.
+        const int saved = errno;
+        termios modes {};
+        if (tcgetattr(g_terminal_fd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+            modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+            tcsetattr(g_terminal_fd, TCSANOW, &modes);
+        }
+        tcflow(g_terminal_fd, TCOON);
+        errno = saved;
+    }
     wake();
+}
+
+void open_missing_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
 }
 
 void on_resize(int) {
@@ -42,8 +68,11 @@ void on_suspend(int) {
 
 }  // namespace
 
+void set_signal_terminal(int fd) { g_terminal_fd = fd; }
+
 void install_signal_handlers() {
     if (g_pipe[0] >= 0) return;
+    open_missing_standard_descriptors();
     if (pipe(g_pipe) != 0) return;
     for (int fd : g_pipe) {
         fcntl(fd, F_SETFD, FD_CLOEXEC);

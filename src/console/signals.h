@@ -5,8 +5,15 @@
 
 namespace zorfe {
 
-// Installs the handlers (idempotent) and the self-pipe.
+// Installs the handlers (idempotent) and the self-pipe. A standard descriptor that the
+// program was started without is opened on /dev/null first, so that neither the pipe nor
+// a file opened later takes its number (a closed standard input would otherwise become
+// the pipe the run then waits on, a closed standard error a round file).
 void install_signal_handlers();
+
+// The terminal whose output an ending signal restarts (-1: none): output stopped with
+// Ctrl-S would otherwise hold every write, and the restoring of the terminal, forever.
+void set_signal_terminal(int fd);
 
 // The first ending signal that arrived, or 0.
 int pending_signal();

@@ -1,7 +1,7 @@
-// The terminal: draws the screen model through ncursesw (code page 437 glyphs as Unicode
-// in a UTF-8 locale, the 16 PC colours, blink), reads keys byte by byte through the key
-// decoder, shows a notice while the terminal is smaller than 80 x 25, and restores the
-// terminal on every way out.
+// The terminal: takes it over (terminal_setup), shows the screen model on it
+// (terminal_present), and runs the input pump: bytes read and decoded into keys, the
+// waits for the rest of an escape sequence, signals, a size change and a stop from the
+// terminal. The terminal is restored on every way out, and the last screen stays on it.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "backend.h"
-#include "key_decoder.h"
 
 namespace zorfe {
 
@@ -22,7 +21,7 @@ public:
 
     bool interactive() const override { return true; }
     void show(const Screen& screen) override;
-    uint8_t read_key(const Screen& screen) override;
+    int read_key(const Screen& screen) override;
     bool read_script_line(std::string&) override { return false; }
     void finish(const Screen& screen) override;
 

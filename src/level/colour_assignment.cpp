@@ -93,13 +93,20 @@ int16_t choose_entrant(LevelContext& context, int16_t slot) {
     while (index < 0) {
         const uint8_t key = console.read_key();
         if (key == kEscape) abandon_level();
+        if (key == key::kEnter && context.stored) {
+            index = context.stored->entrant[static_cast<std::size_t>(colour_slot)];
+            break;
+        }
         // Codes above 127 are negative as signed bytes and never name an entrant.
         const int code = static_cast<int8_t>(key);
         if (code >= kFirstKey && code <= kFirstKey + entrant_total(state) - 1)
             index = code - kFirstKey;
     }
 
-    console.console_print("%s", entrant_label(state, index).data());
+    if (context.stored)
+        console.console_print("%-7s", entrant_label(state, index).data());  // over the stored name
+    else
+        console.console_print("%s", entrant_label(state, index).data());
     clear_list_rows(console, compact ? 1 : kListColumn);
     if (compact) console.move_to(kListColumn, kSecondRow);
     console.set_text_colour(7);

@@ -4,6 +4,7 @@
 
 #include "console/keys.h"
 #include "frag_screen.h"
+#include "stored_level_view.h"
 
 namespace zorfe {
 namespace {
@@ -70,6 +71,38 @@ int16_t read_frag_value(Console& console, uint8_t& first_digit, uint8_t& second_
     }
 }
 
+int16_t read_frag_value_or_keep(Console& console, int16_t kept, uint8_t& first_digit,
+                                uint8_t& second_digit) {
+    const CellDigits stored = cell_digits(kept);
+    // The kept value shows in the marker's gap, the cursor on its first digit.
+    console.stdout_print("%c%c\b\b", stored.first, stored.second);
+    for (;;) {
+        first_digit = console.read_key();
+        if (first_digit == kEnter) {
+            first_digit = stored.first;
+            second_digit = stored.second;
+            return kept;
+        }
+        if (first_digit == kBackspace) return FRAG_BACK;
+        if (first_digit == kEscape) return FRAG_ABORT;
+        if (!is_digit(first_digit)) continue;
+        // Typing replaces the kept value: its second digit goes too.
+        console.stdout_print("%c \b", first_digit);
+        for (;;) {
+            second_digit = console.read_key();
+            if (second_digit == kEscape) return FRAG_ABORT;
+            if (second_digit == kBackspace) {
+                // The typed digit is taken back and the kept value stands again.
+                console.stdout_print("\b%c%c\b\b", stored.first, stored.second);
+                break;
+            }
+            if (!is_digit(second_digit)) continue;
+            console.stdout_putc(second_digit);
+            return static_cast<int16_t>(10 * (first_digit - '0') + (second_digit - '0'));
+        }
+    }
+}
+
 int16_t row_total(const RoundState& state, int16_t row, const FragRow& cells) {
     int16_t total = 0;
     for (int i = 0; i < nodes_in_use(state); ++i) {
@@ -84,6 +117,10 @@ void enter_frag_matrix(LevelContext& context, FragMatrix& frags, RowTotals& tota
     Console& console = context.console;
     const int16_t nodes = static_cast<int16_t>(nodes_in_use(context.state));
 
+    // Correcting a stored level, the matrix holds what stands and Enter keeps it; every
+    // cell and total stays shown, and a total follows each cell as it is answered.
+    const bool correcting = context.stored != nullptr;
+
     int16_t resume_column = 0;
     for (int16_t row = 0; row < nodes; ++row) {
         for (int16_t column = resume_column; column < nodes; ++column) {
@@ -95,17 +132,24 @@ void enter_frag_matrix(LevelContext& context, FragMatrix& frags, RowTotals& tota
             show_cell_cursor(console, column, row, static_cast<int16_t>(kSlotColour[row]));
             uint8_t first = ' ';
             uint8_t second = ' ';
-            const int16_t value = read_frag_value(console, first, second);
-            frags[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = value;
+            int16_t& cell = frags[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+            const int16_t value = correcting ? read_frag_value_or_keep(console, cell, first, second)
+                                             : read_frag_value(console, first, second);
+            if (!correcting || value >= 0) cell = value;
 
             if (value == FRAG_ABORT) abort_entry(context, column, row);
             if (value == FRAG_BACK) {
-                show_cell(console, column, row, ' ', ' ');
+                if (correcting) {
+                    const CellDigits kept = cell_digits(cell);
+                    show_cell(console, column, row, kept.first, kept.second);
+                } else {
+                    show_cell(console, column, row, ' ', ' ');
+                }
                 // The column is set one short of the cell to go to: the loop adds one.
                 if (column > 0) {
                     column = static_cast<int16_t>(column - 2);
                 } else if (row > 0) {
-                    clear_row_total(console, static_cast<int16_t>(row - 1));
+                    if (!correcting) clear_row_total(console, static_cast<int16_t>(row - 1));
                     row = static_cast<int16_t>(row - 1);
                     column = static_cast<int16_t>(nodes - 2);
                 } else {
@@ -114,6 +158,9 @@ void enter_frag_matrix(LevelContext& context, FragMatrix& frags, RowTotals& tota
                 continue;
             }
             show_cell(console, column, row, first, second);
+            if (correcting)
+                show_row_total(console, row,
+                               row_total(context.state, row, frags[static_cast<std::size_t>(row)]));
         }
 
         const auto r = static_cast<std::size_t>(row);
@@ -121,7 +168,7 @@ void enter_frag_matrix(LevelContext& context, FragMatrix& frags, RowTotals& tota
         show_row_total(console, row, totals[r]);
 
         if (row == nodes - 1 && !confirm_save(console)) {
-            clear_row_total(console, row);
+            if (!correcting) clear_row_total(console, row);
             resume_column = static_cast<int16_t>(nodes - 1);
             row = static_cast<int16_t>(row - 1);
         }

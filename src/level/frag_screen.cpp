@@ -75,8 +75,9 @@ void show_cell_cursor(Console& console, int16_t column, int16_t row, int16_t col
     console.move_to(cell_left(column), text_line(row));
     console.set_text_colour(blinking);
     console.console_print("\xDB\xDB\xDB");
-    // The gap is black on black, so whatever the cell showed is gone under the marker.
-    console.set_text_colour(0);
+    // The gap is blank, so whatever the cell showed is gone under the marker; its colour
+    // is a filled cell's, in which the digits typed there are echoed and read.
+    console.set_text_colour(kFilledColour);
     console.console_print("  ");
     console.set_text_colour(blinking);
     console.console_print("\xDB\xDB\xDB");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "roundfile/level_block.h"
 #include "roundfile/round_state.h"
 
 namespace zorfe {
@@ -11,6 +12,9 @@ namespace zorfe {
 struct LevelContext {
     Console& console;
     const RoundState& state;
+    // A stored level being corrected: the screens start filled with it and Enter keeps
+    // what stands. nullptr while a level is recorded.
+    const LevelResult* stored = nullptr;
 };
 
 // Escape at a level prompt: the level is left at once and nothing of it is kept.

@@ -6,8 +6,10 @@
 #include "entrant_label.h"
 #include "frag_entry.h"
 #include "frag_screen.h"
+#include "keep_prompts.h"
 #include "roundfile/level_block.h"
 #include "screen_frame.h"
+#include "stored_level_view.h"
 #include "window_prompt.h"
 
 namespace zorfe {
@@ -36,10 +38,13 @@ LevelResult enter_level(LevelContext& context, int16_t level) {
     // last bonus is in, so that an abort, an interrupt or the end of the input on the way
     // leaves nothing half-recorded.
     LevelResult result;
+    const LevelResult* stored = context.stored;
+    if (stored) result = *stored;  // a correction starts from what stands
 
     console.set_window(1, 1, 80, 25);
     console.clear_window();
     draw_frag_screen(console, level);
+    if (stored) show_stored_level(console, state, *stored);
     for (int slot = 0; slot < nodes; ++slot)
         result.entrant[slot] = choose_entrant(context, static_cast<int16_t>(slot));
     enter_frag_matrix(context, result.frags, result.totals);
@@ -56,19 +61,26 @@ LevelResult enter_level(LevelContext& context, int16_t level) {
                               result.totals[slot]);
 
     console.set_text_colour(kPromptColour);
-    // Minutes are not range-tested, but a line that is not a number is asked for again
-    // rather than taken as 0 minutes with its text left to be read as place keys.
-    result.minutes = ask_number(console, {"\n\rEnter number of minutes --> __\b\b", -32768,
-                                          32767, "Minutes, as a number --> __\b\b",
-                                          "the minutes"});
+    if (stored) {
+        console.console_print("\n\rEnter number of minutes --> ");
+        result.minutes = ask_minutes_or_keep(console, stored->minutes);
+    } else {
+        // Minutes are not range-tested, but a line that is not a number is asked for again
+        // rather than taken as 0 minutes with its text left to be read as place keys.
+        result.minutes = ask_number(console, {"\n\rEnter number of minutes --> __\b\b",
+                                              -32768, 32767, "Minutes, as a number --> __\b\b",
+                                              "the minutes"});
+    }
     console.console_print("\n\r");
 
     for (int slot = 0; slot < nodes; ++slot) {
         const EntrantName name = entrant_label(state, result.entrant[slot]);
         console.console_print("\rEnter Place Attained for %s --> ", name.data());
-        result.place[slot] = read_digit_key(console, '1', '4');
+        result.place[slot] = stored ? read_digit_or_keep(console, '1', '4', stored->place[slot])
+                                    : read_digit_key(console, '1', '4');
         console.console_print("\r\nEnter League Points Bonus for %s --> ", name.data());
-        result.bonus[slot] = read_digit_key(console, '2', '8');
+        result.bonus[slot] = stored ? read_digit_or_keep(console, '2', '8', stored->bonus[slot])
+                                    : read_digit_key(console, '2', '8');
         console.stdout_print("\n\n");
     }
 

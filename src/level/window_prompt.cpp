@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "console/keys.h"
+
 
 namespace zorfe {
 namespace {
@@ -13,22 +15,32 @@ constexpr int kRetryColour = 4;   // red
 // right side, which a cleared row must keep.
 constexpr int kInsideRight = 72;
 
-// Rewrites the prompt's row (and the rows the refused answer's echo went on to) with the
-// retry text, which names the limits, in red; the answer is then typed behind it.
-void show_refusal(Console& console, int prompt_row, const char* retry) {
+// Puts back every cell that the refused answer's echo touched (it may have run over the
+// frame, or started at column 1 after empty lines), then rewrites the prompt's row with
+// the retry text, which names the limits, in red; the answer is then typed behind it.
+void show_refusal(Console& console, const Screen& before, int prompt_row, const char* retry) {
+    console.screen().restore_cells(before);
     const Window window = console.screen().window();
-    const int echo_row = std::max(prompt_row, console.screen().cursor_row());
-    const int last_row = std::min(echo_row, window.bottom);
     const int width = kInsideRight - window.left + 1;
-    for (int row = prompt_row; row <= last_row; ++row) {
-        console.move_to(1, row - window.top + 1);
-        console.console_print("%*s", width, "");
-    }
+    console.move_to(1, prompt_row - window.top + 1);
+    console.console_print("%*s", width, "");
     console.move_to(1, prompt_row - window.top + 1);
     const int prompt_colour = console.screen().attribute();
     console.set_text_colour(kRetryColour);
     console.console_print("%s", retry);
     console.set_text_colour(prompt_colour);
+}
+
+bool has_unstorable_character(const std::string& word) {
+    return word.find(static_cast<char>(key::kUnstorableInLine)) != std::string::npos;
+}
+
+// "the name of player #1" -> "  The name of player #1 cannot hold that letter: _______".
+std::string unstorable_retry(const WordPrompt& prompt) {
+    std::string what = prompt.what;
+    if (!what.empty() && what[0] >= 'a' && what[0] <= 'z') what[0] = static_cast<char>(what[0] - 32);
+    return "  " + what + " cannot hold that letter: " + std::string(prompt.max_length, '_') +
+           std::string(prompt.max_length, '\b');
 }
 
 // A control byte in a name would break the header line it is stored on (a zero byte cuts
@@ -48,13 +60,14 @@ int16_t ask_number(Console& console, const NumberPrompt& prompt) {
     console.console_print("%s", prompt.text);
     for (;;) {
         const int prompt_row = console.screen().cursor_row();
+        const Screen before = console.screen();
         int16_t value = 0;
         const ScanResult result = console.stdin_scan_int(value);
         if (result == ScanResult::EndOfInput) input_ended(prompt.what);
         if (result == ScanResult::Stored && value >= prompt.low && value <= prompt.high)
             return value;
         console.discard_pending_line();
-        show_refusal(console, prompt_row, prompt.retry);
+        show_refusal(console, before, prompt_row, prompt.retry);
     }
 }
 
@@ -62,11 +75,19 @@ std::string ask_word(Console& console, const WordPrompt& prompt) {
     console.console_print("%s", prompt.text);
     for (;;) {
         const int prompt_row = console.screen().cursor_row();
+        const Screen before = console.screen();
         std::string word;
         if (console.stdin_scan_word(word) == ScanResult::EndOfInput) input_ended(prompt.what);
-        if (word.size() <= prompt.max_length && !has_control_byte(word)) return word;
+        // One byte per character: the length is counted in characters.
+        const bool unstorable = has_unstorable_character(word);
+        if (!unstorable && word.size() <= prompt.max_length && !has_control_byte(word))
+            return word;
         console.discard_pending_line();
-        show_refusal(console, prompt_row, prompt.retry);
+        const std::string retry =
+            unstorable && prompt.unstorable == nullptr ? unstorable_retry(prompt) : std::string();
+        show_refusal(console, before, prompt_row,
+                     !unstorable ? prompt.retry
+                                 : (prompt.unstorable ? prompt.unstorable : retry.c_str()));
     }
 }
 

@@ -1,6 +1,7 @@
 // Asking for a number or a word in the framed window of the welcome and summary screens:
-// an answer that is not a number, or outside the limits the round file needs, is refused;
-// the prompt's row then names what is wanted and asks again. Input that ends before an
+// an answer that is not a number, or outside the limits the round file needs, or a word
+// with a character the file cannot hold, is refused; every cell its echo touched is put
+// back and the prompt's row names what is wanted and asks again. Input that ends before an
 // answer throws InputEnded naming the answer.
 #pragma once
 
@@ -25,6 +26,9 @@ struct WordPrompt {
     std::size_t max_length;
     const char* retry;
     const char* what;
+    // Replaces the prompt when the answer holds a character that the round file's
+    // character set (code page 437) cannot hold; null: one is made from `what`.
+    const char* unstorable = nullptr;
 };
 
 std::string ask_word(Console& console, const WordPrompt& prompt);

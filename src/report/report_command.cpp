@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "check.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zorfe --check FILE...\n"
-    "       zorfe --standings [--format=text|csv|json] FILE...\n";
+    "       zorfe --standings [--format=text|csv|json|html] FILE...\n";
 
 struct Request {
     bool standings = false;
@@ -27,18 +28,14 @@ int usage_error(std::ostream& err, const std::string& message) {
     return 2;
 }
 
-std::optional<StandingsFormat> format_named(const std::string& name) {
-    if (name == "text") return StandingsFormat::text;
-    if (name == "csv") return StandingsFormat::csv;
-    if (name == "json") return StandingsFormat::json;
-    return std::nullopt;
-}
-
 // Every round file must read without a problem and belong to the same tournament; the
 // report is written only when all of them do, so that nothing partial reaches the output.
+// Each file's levels go into the model as soon as it is read, and its contents are let go.
 int report_standings(const Request& request, std::ostream& out, std::ostream& err) {
-    std::vector<ReadRound> rounds;
+    StandingsBuilder builder(detail_for(request.format));
     std::set<std::pair<dev_t, ino_t>> seen;
+    std::string first_file;
+    int tournament = 0;
     for (const std::string& path : request.files) {
         // Only the levels are kept, never the file's text.
         RoundRead read;
@@ -60,44 +57,42 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
             err << "zorfe: " << path << ": damaged; no standings made (see zorfe --check)\n";
             return 2;
         }
-        if (!rounds.empty() &&
-            read.round.header.tournament_number != rounds.front().round.header.tournament_number) {
-            err << "zorfe: " << path << ": tournament " << read.round.header.tournament_number
-                << ", but " << rounds.front().file << " is tournament "
-                << rounds.front().round.header.tournament_number
+        const RoundState& header = read.round.header;
+        if (first_file.empty()) {
+            first_file = path;
+            tournament = header.tournament_number;
+        } else if (header.tournament_number != tournament) {
+            err << "zorfe: " << path << ": tournament " << header.tournament_number << ", but "
+                << first_file << " is tournament " << tournament
                 << "; standings are over the rounds of one tournament\n";
             return 2;
         }
-        rounds.push_back({path, std::move(read.round)});
+        builder.begin_round(path, header);
+        for (const StoredLevel& level : read.round.levels) builder.add_level(level);
+        builder.end_round(read.round.runs);
     }
-    write_standings(compute_standings(rounds), request.format, out);
+    write_standings(builder.finish(), request.format, out);
     out.flush();
     return out ? 0 : 2;
 }
 
 }  // namespace
 
-int run_report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty() || (args[0] != "--check" && args[0] != "--standings"))
-        return usage_error(err, "expected --check or --standings");
+int run_report_command(ReportCommand command, const std::string& format,
+                       const std::vector<std::string>& files, std::ostream& out,
+                       std::ostream& err) {
     Request request;
-    request.standings = args[0] == "--standings";
-    bool options_end = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_end || arg.size() < 2 || arg[0] != '-') {
-            request.files.push_back(arg);
-        } else if (arg == "--") {
-            options_end = true;
-        } else if (request.standings && arg.rfind("--format=", 0) == 0) {
-            const auto format = format_named(arg.substr(9));
-            if (!format) return usage_error(err, "unknown format '" + arg.substr(9) + "'");
-            request.format = *format;
-        } else {
-            return usage_error(err, "unknown option for " + args[0] + ": " + arg);
-        }
+    request.standings = command == ReportCommand::standings;
+    if (!format.empty()) {
+        if (!request.standings) return usage_error(err, "--check takes no --format");
+        const auto named = standings_format_named(format);
+        if (!named) return usage_error(err, "unknown format '" + format + "'");
+        request.format = *named;
     }
-    if (request.files.empty()) return usage_error(err, args[0] + " needs at least one round file");
+    request.files = files;
+    if (request.files.empty())
+        return usage_error(err, std::string(request.standings ? "--standings" : "--check") +
+                                    " needs at least one round file");
     if (!request.standings) return check_round_files(request.files, out, err);
     return report_standings(request, out, err);
 }

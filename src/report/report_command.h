@@ -7,8 +7,12 @@
 
 namespace zorfe {
 
-// args: the command-line arguments after the program's name, the first being "--check"
-// or "--standings". Returns the exit status.
-int run_report_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+enum class ReportCommand { check, standings };
+
+// format: the name given with --format, empty for the default; files: the round files in
+// the order given. Returns the exit status.
+int run_report_command(ReportCommand command, const std::string& format,
+                       const std::vector<std::string>& files, std::ostream& out,
+                       std::ostream& err);
 
 }  // namespace zorfe

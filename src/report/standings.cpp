@@ -1,69 +1,191 @@
 #include "standings.h"
 
 #include <algorithm>
-#include <map>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 namespace zorfe {
 namespace {
 
-void add_level(const StoredLevel& level, int nodes, const RoundState& header,
-               std::map<std::string, EntrantStanding>& by_name) {
-    const LevelResult& result = level.result;
-    std::array<std::string, kMaxNodes> names;
-    for (int slot = 0; slot < nodes; ++slot) {
-        const int entrant = result.entrant[slot];
-        if (entrant < 0 || entrant >= header.entrant_count) return;  // never in a sound file
-        names[slot] = std::string(name_text(header.entrants[entrant]));
+// The round number is kept only in the file's name; a file under another name has none.
+int round_number_in(const std::string& path) {
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    if (name.size() != 12 || name.substr(0, 5) != "ROUND" || name.substr(8, 2) != ".T") return -1;
+    int number = 0;
+    for (char c : name.substr(5, 3)) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
     }
-    for (int slot = 0; slot < nodes; ++slot) {
-        EntrantStanding& standing = by_name[names[slot]];
-        // The same entrant may play two colours of one level: the level and its minutes
-        // count once, everything of each row counts.
-        const auto before = names.begin() + slot;
-        if (std::find(names.begin(), before, names[slot]) == before) {
-            ++standing.levels;
-            standing.minutes += result.minutes;
+    return number;
+}
+
+uint64_t pair_key(int fragger, int fragged) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(fragger)) << 32 |
+           static_cast<uint32_t>(fragged);
+}
+
+}  // namespace
+
+// Entrants are numbered in the order they first appear until finish() puts them in
+// standings order; a round's header is turned into those numbers once, so that a level
+// costs a few array look-ups however many entrants the tournament has.
+struct StandingsBuilder::Tally {
+    StandingsDetail detail = StandingsDetail::totals;
+    Standings standings;
+    std::unordered_map<std::string, int> id_of_name;
+    std::array<int, kMaxEntrants> round_ids{};
+    int entrant_count = 0;
+    int nodes = 0;
+    std::unordered_map<uint64_t, std::size_t> pair_at;
+
+    HeadToHead& pair(int fragger, int fragged) {
+        const auto [at, added] =
+            pair_at.try_emplace(pair_key(fragger, fragged), standings.head_to_head.size());
+        if (added) standings.head_to_head.push_back({fragger, fragged});
+        return standings.head_to_head[at->second];
+    }
+};
+
+StandingsBuilder::StandingsBuilder(StandingsDetail detail) : tally_(std::make_unique<Tally>()) {
+    tally_->detail = detail;
+}
+
+StandingsBuilder::~StandingsBuilder() = default;
+
+void StandingsBuilder::begin_round(const std::string& file, const RoundState& header) {
+    Tally& t = *tally_;
+    if (t.standings.rounds.empty()) t.standings.tournament = header.tournament_number;
+    t.entrant_count = std::clamp<int>(header.entrant_count, 0, kMaxEntrants);
+    t.nodes = std::clamp<int>(header.nodes_per_level, 0, kMaxNodes);
+    for (int i = 0; i < t.entrant_count; ++i) {
+        std::string name(name_text(header.entrants[i]));
+        const auto [at, added] =
+            t.id_of_name.try_emplace(name, static_cast<int>(t.standings.entrants.size()));
+        if (added) {
+            t.standings.entrants.emplace_back();
+            t.standings.entrants.back().name = std::move(name);
         }
+        t.round_ids[i] = at->second;
+    }
+    RoundSummary& round = t.standings.rounds.emplace_back();
+    round.file = file;
+    round.round_number = round_number_in(file);
+    round.nodes = t.nodes;
+}
+
+void StandingsBuilder::add_level(const StoredLevel& level) {
+    Tally& t = *tally_;
+    const LevelResult& result = level.result;
+    std::array<int, kMaxNodes> ids{};
+    for (int slot = 0; slot < t.nodes; ++slot) {
+        const int index = result.entrant[slot];
+        if (index < 0 || index >= t.entrant_count) return;  // never in a sound file
+        ids[slot] = t.round_ids[index];
+    }
+    // The same entrant may play two colours of one level: the level and its minutes
+    // count once, everything of each row counts.
+    std::array<int, kMaxNodes> players{};
+    int player_count = 0;
+    for (int slot = 0; slot < t.nodes; ++slot) {
+        if (std::find(players.begin(), players.begin() + player_count, ids[slot]) ==
+            players.begin() + player_count)
+            players[player_count++] = ids[slot];
+    }
+    std::vector<EntrantStanding>& entrants = t.standings.entrants;
+    for (int p = 0; p < player_count; ++p) {
+        ++entrants[players[p]].levels;
+        entrants[players[p]].minutes += result.minutes;
+        for (int q = 0; q < player_count; ++q) ++t.pair(players[p], players[q]).levels;
+    }
+    for (int slot = 0; slot < t.nodes; ++slot) {
+        EntrantStanding& standing = entrants[ids[slot]];
         standing.frags += result.totals[slot];
-        for (int column = 0; column < nodes; ++column) {
+        for (int column = 0; column < t.nodes; ++column) {
             const int cell = result.frags[slot][column];
+            t.pair(ids[slot], ids[column]).frags += cell;
             if (column == slot) {
                 standing.self_frags += cell;
             } else {
                 standing.frags_on_others += cell;
-                by_name[names[column]].frags_suffered += cell;
+                entrants[ids[column]].frags_suffered += cell;
             }
         }
         const int place = result.place[slot];
         if (place >= 1 && place <= 4) ++standing.placed[place - 1];
         standing.league_points += result.bonus[slot];
     }
+
+    const int64_t ordinal = ++t.standings.levels;
+    RoundSummary& round = t.standings.rounds.back();
+    ++round.levels;
+    if (t.detail != StandingsDetail::levels) return;
+    for (int p = 0; p < player_count; ++p)
+        entrants[players[p]].points.push_back({ordinal, entrants[players[p]].league_points});
+    LevelRow row{
+        .ordinal = ordinal, .number = round.levels, .run = level.run, .minutes = result.minutes};
+    for (int slot = 0; slot < t.nodes; ++slot) {
+        row.colours[slot] = {ids[slot], result.frags[slot], result.totals[slot], result.place[slot],
+                             result.bonus[slot]};
+    }
+    round.level_rows.push_back(row);
 }
 
-}  // namespace
+void StandingsBuilder::end_round(int runs) { tally_->standings.rounds.back().runs = runs; }
 
-Standings compute_standings(const std::vector<ReadRound>& rounds) {
-    Standings standings;
-    std::map<std::string, EntrantStanding> by_name;
-    for (const ReadRound& read : rounds) {
-        const RoundContents& round = read.round;
-        if (standings.rounds.empty()) standings.tournament = round.header.tournament_number;
-        standings.rounds.push_back({read.file, round.runs, static_cast<int>(round.levels.size())});
-        for (int i = 0; i < round.header.entrant_count; ++i) {
-            const std::string name(name_text(round.header.entrants[i]));
-            by_name[name].name = name;
-        }
-        for (const StoredLevel& level : round.levels)
-            add_level(level, round.header.nodes_per_level, round.header, by_name);
+Standings StandingsBuilder::finish() {
+    Standings standings = std::move(tally_->standings);
+    std::vector<EntrantStanding>& entrants = standings.entrants;
+    std::vector<int> order(entrants.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&entrants](int a, int b) {
+        const EntrantStanding& x = entrants[a];
+        const EntrantStanding& y = entrants[b];
+        if (x.league_points != y.league_points) return x.league_points > y.league_points;
+        if (x.frags != y.frags) return x.frags > y.frags;
+        return x.name < y.name;
+    });
+    std::vector<int> position(entrants.size());
+    std::vector<EntrantStanding> ordered;
+    ordered.reserve(entrants.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        position[order[i]] = static_cast<int>(i);
+        ordered.push_back(std::move(entrants[order[i]]));
+        EntrantStanding& entrant = ordered.back();
+        const bool ties = i > 0 && ordered[i - 1].league_points == entrant.league_points &&
+                          ordered[i - 1].frags == entrant.frags;
+        entrant.rank = ties ? ordered[i - 1].rank : static_cast<int>(i) + 1;
     }
-    for (auto& [name, standing] : by_name) standings.entrants.push_back(std::move(standing));
-    std::sort(standings.entrants.begin(), standings.entrants.end(),
-              [](const EntrantStanding& a, const EntrantStanding& b) {
-                  if (a.league_points != b.league_points) return a.league_points > b.league_points;
-                  if (a.frags != b.frags) return a.frags > b.frags;
-                  return a.name < b.name;
+    entrants = std::move(ordered);
+
+    for (HeadToHead& pair : standings.head_to_head) {
+        pair.fragger = position[pair.fragger];
+        pair.fragged = position[pair.fragged];
+    }
+    std::sort(standings.head_to_head.begin(), standings.head_to_head.end(),
+              [](const HeadToHead& a, const HeadToHead& b) {
+                  return a.fragger != b.fragger ? a.fragger < b.fragger : a.fragged < b.fragged;
               });
+    for (RoundSummary& round : standings.rounds) {
+        for (LevelRow& row : round.level_rows) {
+            for (int slot = 0; slot < round.nodes; ++slot)
+                row.colours[slot].entrant = position[row.colours[slot].entrant];
+        }
+    }
+    const StandingsDetail detail = tally_->detail;
+    tally_ = std::make_unique<Tally>();
+    tally_->detail = detail;
     return standings;
+}
+
+Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail) {
+    StandingsBuilder builder(detail);
+    for (const ReadRound& read : rounds) {
+        builder.begin_round(read.file, read.round.header);
+        for (const StoredLevel& level : read.round.levels) builder.add_level(level);
+        builder.end_round(read.round.runs);
+    }
+    return builder.finish();
 }
 
 }  // namespace zorfe

@@ -1,26 +1,35 @@
-// The standings written out: an aligned table for a terminal, CSV, or JSON. Names are
+// The standings written out, one writer per format, each in its own file. Writers only
+// format what the model holds; every figure is added up in standings.cpp. Names are
 // stored in code page 437; every format writes them as UTF-8.
 #pragma once
 
+#include <optional>
 #include <ostream>
-#include <string>
+#include <string_view>
 
 #include "standings.h"
 
 namespace zorfe {
 
-enum class StandingsFormat { text, csv, json };
+enum class StandingsFormat { text, csv, json, html };
+
+// The format a --format=NAME option names, if any.
+std::optional<StandingsFormat> standings_format_named(std::string_view name);
+
+// What the format needs of the model: the page alone shows every level.
+StandingsDetail detail_for(StandingsFormat format);
 
 // A table that fits 80 columns as long as no figure has more digits than its heading.
 void write_standings_text(const Standings& standings, std::ostream& out);
-// A header row, then one row per entrant; CR LF line ends and quoting as RFC 4180 has them.
+// A header row, then one row per entrant; CR LF line ends and quoting as RFC 4180 has
+// them; a name that a spreadsheet would take for a formula is marked as text.
 void write_standings_csv(const Standings& standings, std::ostream& out);
-// One object: the tournament number, the rounds read and the entrants in order.
+// One object: its layout version, the tournament number, the rounds read, the entrants in
+// order and the head-to-head sums.
 void write_standings_json(const Standings& standings, std::ostream& out);
+// One self-contained HTML5 page: no script and nothing fetched from anywhere.
+void write_standings_html(const Standings& standings, std::ostream& out);
 
 void write_standings(const Standings& standings, StandingsFormat format, std::ostream& out);
-
-// A stored name as UTF-8: each byte as the code page 437 glyph it shows.
-std::string name_utf8(const std::string& stored);
 
 }  // namespace zorfe

@@ -5,14 +5,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <system_error>
 
 namespace zorfe::file_io {
 namespace {
 
 constexpr int kCreateAttempts = 100;
+constexpr std::string_view kTempMark = ".tmp-";
+
+// The owner's process id of a temporary name beside `base` ("<base>.tmp-PID-N"), or 0 when
+// the name is not one of them.
+pid_t temp_owner(std::string_view name, std::string_view base) {
+    if (name.size() <= base.size() + kTempMark.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), kTempMark.size()) != kTempMark)
+        return 0;
+    name.remove_prefix(base.size() + kTempMark.size());
+    const std::size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i == dash) continue;
+        if (name[i] < '0' || name[i] > '9') return 0;
+        if (i < dash && pid < 100000000) pid = pid * 10 + (name[i] - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
 
 }  // namespace
 
@@ -68,6 +91,17 @@ ssize_t read_some(int fd, void* buffer, std::size_t size) {
     }
 }
 
+ssize_t pread_some(int fd, void* buffer, std::size_t size, off_t offset) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, size, offset);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
+int close_descriptor(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -92,6 +126,34 @@ int sync_folder(const std::string& path) {
     const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     ::close(fd);
     return error;
+}
+
+int remove_stale_beside(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* folder = ::opendir(folder_of(path).c_str());
+    if (!folder) return 0;
+    const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const pid_t owner = temp_owner(entry->d_name, base);
+        if (owner <= 0 || owner == ::getpid()) continue;
+        // A live owner (also one of another user, EPERM) may still be writing it.
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const std::string name = prefix + entry->d_name;
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(name.c_str()) == 0) ++removed;
+    }
+    ::closedir(folder);
+    return removed;
+}
+
+int lock_wait(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
 }
 
 int lock_now(int fd) {

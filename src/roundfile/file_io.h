@@ -30,6 +30,17 @@ int pread_onto(int fd, std::string& out, std::size_t count, off_t offset);
 // -1 with errno set on an error.
 ssize_t read_some(int fd, void* buffer, std::size_t size);
 
+// One pread(2) that is retried while it is interrupted; as read_some.
+ssize_t pread_some(int fd, void* buffer, std::size_t size, off_t offset);
+
+// Closes the descriptor; 0 or errno. An interruption is no failure: on Linux the
+// descriptor is gone then all the same.
+int close_descriptor(int fd);
+
+// A write past the file size limit must fail with EFBIG like any other write error
+// instead of ending the process by SIGXFSZ, so that the caller can put the file back.
+void ignore_file_size_signal();
+
 // The folder that holds `path` ("." for a bare name).
 std::string folder_of(const std::string& path);
 
@@ -41,6 +52,14 @@ int create_beside(const std::string& path, mode_t mode, std::string& name);
 // Makes the entries of the folder that holds `path` durable: a new or renamed name
 // survives a crash. 0 or errno.
 int sync_folder(const std::string& path);
+
+// Removes the temporary names beside `path` that runs which are gone left behind (killed
+// before they could remove them). Only to be called while holding the lock of `path`, so
+// that no run of the same file can be making one. The number of names removed.
+int remove_stale_beside(const std::string& path);
+
+// Takes an exclusive lock on the open file, waiting for it. 0 or errno.
+int lock_wait(int fd);
 
 // Takes an exclusive lock on the open file without waiting. 0 or errno (EWOULDBLOCK when
 // another holder has it).

@@ -1,6 +1,7 @@
 #include "header.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 
@@ -18,19 +19,29 @@ std::string number_text(int value) { return std::to_string(value); }
 // before anything is read, so one inside a word leaves the word whole.
 bool is_separator(char c) { return c == ' ' || (c >= '\t' && c <= '\f'); }
 
-// An optional sign and decimal digits, the whole item; the low 16 bits, read as signed.
-std::optional<int16_t> parse_number(std::string_view item) {
+struct ParsedNumber {
+    bool is_number = false;
+    bool fits = false;  // within 16 bits; the header is rewritten, so a wider one would change
+    int16_t value = 0;
+};
+
+// An optional sign and decimal digits, the whole item.
+ParsedNumber parse_number(std::string_view item) {
+    ParsedNumber parsed;
     std::size_t i = 0;
     const bool negative = !item.empty() && item[0] == '-';
     if (!item.empty() && (item[0] == '-' || item[0] == '+')) i = 1;
-    if (i == item.size()) return std::nullopt;
-    uint32_t value = 0;
+    if (i == item.size()) return parsed;
+    long value = 0;
     for (; i < item.size(); ++i) {
-        if (item[i] < '0' || item[i] > '9') return std::nullopt;
-        value = (value * 10u + static_cast<uint32_t>(item[i] - '0')) & 0xFFFFu;
+        if (item[i] < '0' || item[i] > '9') return parsed;
+        value = std::min(value * 10 + (item[i] - '0'), 1000000L);
     }
-    if (negative) value = (0x10000u - value) & 0xFFFFu;
-    return static_cast<int16_t>(static_cast<uint16_t>(value));
+    if (negative) value = -value;
+    parsed.is_number = true;
+    parsed.fits = value >= INT16_MIN && value <= INT16_MAX;
+    if (parsed.fits) parsed.value = static_cast<int16_t>(value);
+    return parsed;
 }
 
 // Reads the stored bytes item by item, as text mode hands them over.
@@ -120,10 +131,13 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
     // Takes the next number into `field`; an empty outcome means it was taken.
     auto number = [&](const char* what, int16_t& field) -> std::optional<HeaderRead> {
         if (auto stop = next_item()) return stop;
-        const std::optional<int16_t> value = parse_number(item);
-        if (!value)
+        const ParsedNumber parsed = parse_number(item);
+        if (!parsed.is_number)
             return failed(std::string(what) + " " + shown_bytes(item, '"') + " is not a number");
-        field = *value;
+        if (!parsed.fits)
+            return failed(std::string(what) + " " + shown_bytes(item, '"') +
+                          " is outside -32768..32767");
+        field = parsed.value;
         return std::nullopt;
     };
 
@@ -148,9 +162,11 @@ HeaderRead read_header_from(std::string_view stored, bool whole, RoundState& sta
     for (int i = read.entrant_count; i < kMaxEntrants; ++i)
         read.entrants[static_cast<std::size_t>(i)].fill('\0');
     if (auto stop = number("the level field", read.level_number)) return *stop;
-    if (read.level_number < 0 || read.level_number > kMaxLevelField)
+    // Every run that reaches the file counts it, the creating run included, so 0 was never
+    // written by a run; the top stops short of 32767 so that counting up stays in 16 bits.
+    if (read.level_number < 1 || read.level_number > kMaxLevelField)
         return failed("the level field is " + number_text(read.level_number) +
-                      "; it must be 0 to " + number_text(kMaxLevelField) +
+                      "; it must be 1 to " + number_text(kMaxLevelField) +
                       " so that it can be counted up");
     if (auto stop = number("the number of nodes per level", read.nodes_per_level)) return *stop;
     if (read.nodes_per_level < 1 || read.nodes_per_level > kMaxNodes)

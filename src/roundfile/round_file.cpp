@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "round_reader.h"
+
+#include "body_scan.h"
 #include "descriptor.h"
 #include "file_io.h"
 #include "header.h"
@@ -19,8 +22,10 @@
 namespace zorfe {
 namespace {
 
+using file_io::close_descriptor;
 using file_io::create_beside;
 using file_io::lock_now;
+using file_io::lock_wait;
 using file_io::names_same_file;
 using file_io::pread_onto;
 using file_io::pwrite_all;
@@ -35,9 +40,7 @@ constexpr std::size_t kFirstRead = 4096;
 constexpr std::size_t kLongestHeader = 64 * 1024;
 constexpr int kOpenAttempts = 100;
 
-[[noreturn]] void update_failed(int error) {
-    throw RoundFileError("could not be updated: " + reason(error));
-}
+constexpr int kSaveAttempts = 100;
 
 // Why an existing name cannot be opened for update, in the words the organiser needs.
 std::string open_failure(int error, const std::string& path) {
@@ -87,9 +90,21 @@ bool RoundFile::open_or_create() {
             throw RoundFileError("cannot be locked: " + reason(error));
         }
         if (!names_same_file(fd.get(), path_)) continue;  // replaced while we waited
+        if (::fstat(fd.get(), &st) != 0)
+            throw RoundFileError("cannot be opened for update: " + reason(errno));
+        // Updated in place, the other names would change along with this one; rewritten by
+        // rename, they would silently keep the old file.
+        if (st.st_nlink > 1)
+            throw RoundFileError("has " + std::to_string(st.st_nlink) +
+                                 " names (hard links); zorfe writes only to a file with one "
+                                 "name, so that no other name changes with it");
+        file_io::remove_stale_beside(path_);
         fd_ = fd.release();
-        created_ = false;
-        return true;
+        left_size_ = opened_size_ = st.st_size;
+        // A run killed while it registered the round leaves the file empty; under the lock
+        // nobody else is registering it, so this run does.
+        created_ = st.st_size == 0;
+        return !created_;
     }
     throw RoundFileError("keeps being replaced while it is opened");
 }
@@ -119,9 +134,8 @@ bool RoundFile::create_new() {
             if (errno == EEXIST) return false;
             throw RoundFileError("cannot be created: " + reason(errno));
         }
-        while (::flock(direct.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) throw RoundFileError("cannot be locked: " + reason(errno));
-        }
+        if (const int lock_error = lock_wait(direct.get()))
+            throw RoundFileError("cannot be locked: " + reason(lock_error));
         fd_ = direct.release();
     } else {
         temp.remove_now();
@@ -129,6 +143,8 @@ bool RoundFile::create_new() {
     }
     created_ = true;
     header_read_ = false;
+    left_size_ = opened_size_ = 0;
+    file_io::remove_stale_beside(path_);
     if (sync_folder(path_) != 0) failed_ = true;
     return true;
 }
@@ -142,8 +158,9 @@ void RoundFile::read_header(RoundState& state) {
                 pread_onto(fd_, bytes, wanted - bytes.size(), static_cast<off_t>(bytes.size())))
             throw RoundFileError("cannot be read: " + reason(error));
         const bool whole = bytes.size() < wanted;
-        const HeaderRead read =
-            whole ? zorfe::read_header(bytes, state) : read_header_prefix(bytes, state);
+        RoundState read_state = state;
+        const HeaderRead read = whole ? zorfe::read_header(bytes, read_state)
+                                      : read_header_prefix(bytes, read_state);
         if (read.needs_more) {
             if (wanted >= kLongestHeader)
                 throw RoundFileError("the header goes on past its first " +
@@ -153,11 +170,48 @@ void RoundFile::read_header(RoundState& state) {
             continue;
         }
         if (!read.ok) throw RoundFileError(read.error);
-        header_read_ = true;
         stored_length_ = read.stored_length;
         canonical_ = read.canonical;
+        original_header_ = bytes.substr(0, stored_length_);
+        refuse_damaged_body(read_state);
+        state = read_state;
+        header_read_ = true;
         return;
     }
+}
+
+// What a later reader would make of a level appended here. The scan runs at the speed of
+// reading the file; only a file it refuses is read whole, for the checker's own words.
+void RoundFile::refuse_damaged_body(const RoundState& state) {
+    const auto header_lines =
+        static_cast<std::size_t>(std::count(original_header_.begin(), original_header_.end(), '\n'));
+    const BodyScan scan = scan_body(fd_, static_cast<off_t>(stored_length_), header_lines + 1,
+                                    state.nodes_per_level, state.level_number);
+    if (scan.error) throw RoundFileError("cannot be read: " + reason(scan.error));
+    if (!scan.sound) {
+        throw RoundFileError(named_problem(scan.line, scan.what) +
+                             "; a level appended to it would be lost or misplaced, so nothing "
+                             "was written (zorfe --check lists every problem)",
+                             scan.line);
+    }
+    readable_end_ = scan.readable_end;
+}
+
+// The checker's words for the problem on that line, or the scan's own when it names none.
+std::string RoundFile::named_problem(std::size_t line, const std::string& fallback) const {
+    const off_t size = current_size();
+    if (size <= 0 || static_cast<std::size_t>(size) > kMaxRoundFileBytes) return fallback;
+    std::string bytes;
+    if (pread_onto(fd_, bytes, static_cast<std::size_t>(size), 0) != 0) return fallback;
+    for (const RoundProblem& problem : read_round(bytes).problems)
+        if (problem.line == line) return problem.what;
+    return fallback;
+}
+
+off_t RoundFile::current_size() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
 }
 
 void RoundFile::count_level_up(const RoundState& state) {
@@ -166,77 +220,106 @@ void RoundFile::count_level_up(const RoundState& state) {
         throw RoundFileError("the level field cannot be counted up");
     const std::string header =
         to_file_text(format_header(state, static_cast<int16_t>(state.level_number + 1)));
+    const std::size_t old_length = stored_length_;
+    int error = 0;
     if (canonical_ && header.size() == stored_length_) {
-        if (int error = pwrite_all(fd_, header, 0); error != 0 || ::fdatasync(fd_) != 0)
-            throw RoundFileError("could not be updated: " + reason(error ? error : errno));
+        error = pwrite_all(fd_, header, 0);
+        if (!error && ::fdatasync(fd_) != 0) error = errno;
+        if (error) {
+            // The same bytes as before went in at most in part: put the old ones back.
+            const bool back = pwrite_all(fd_, original_header_, 0) == 0 && ::fdatasync(fd_) == 0;
+            throw RoundFileError("could not be updated: " + reason(error), 0, !back);
+        }
     } else {
-        rewrite_beside(header);
+        bool renamed = false;
+        error = rewrite_beside(header, renamed);
+        // Not renamed: the old file is untouched. Renamed, but the folder could not be
+        // synced: the new name may not survive a crash, so the update is not complete.
+        if (error && !renamed) throw RoundFileError("could not be updated: " + reason(error));
     }
     stored_length_ = header.size();
     canonical_ = true;
-    drop_final_ctrl_z();
-    if (!append(kLevelSeparator))
-        throw RoundFileError("the level separator could not be written: " + write_error_);
-}
-
-// A Ctrl-Z that an editor left at the end marks the end of the readable data: whatever is
-// appended behind it would be lost to every reader. It carries nothing, so it goes before
-// this run appends.
-void RoundFile::drop_final_ctrl_z() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) update_failed(errno);
-    constexpr off_t kTail = 64;
-    const off_t start = std::max<off_t>(static_cast<off_t>(stored_length_), st.st_size - kTail);
-    std::string tail;
-    if (const int error =
-            pread_onto(fd_, tail, static_cast<std::size_t>(st.st_size - start), start))
-        update_failed(error);
-    std::size_t keep = tail.size();
-    while (keep > 0 && tail[keep - 1] == kCtrlZ) --keep;
-    if (keep == tail.size()) return;
-    if (::ftruncate(fd_, start + static_cast<off_t>(keep)) != 0 || ::fdatasync(fd_) != 0)
-        update_failed(errno);
+    counted_up_ = true;
+    const off_t body_end =
+        static_cast<off_t>(stored_length_) + readable_end_ - static_cast<off_t>(old_length);
+    left_size_ = body_end;
+    if (!error && body_end != current_size()) {
+        // A Ctrl-Z that an editor left at the end marks the end of the readable data:
+        // whatever is appended behind it would be lost to every reader. It carries nothing,
+        // so it goes before this run appends (and comes back if the run is undone).
+        if (::ftruncate(fd_, body_end) != 0 || ::fdatasync(fd_) != 0) error = errno;
+    }
+    if (!error && !append(kLevelSeparator)) error = -1;
+    if (error) {
+        const std::string why = error > 0 ? reason(error) : write_error_;
+        const bool back = put_back();
+        throw RoundFileError("could not be updated: " + why, 0, !back);
+    }
 }
 
 // The header changes its length: the file is written again beside the old one and put in
 // its place in one rename, so that a crash leaves the old file or the new one, never a
-// mixture, and every byte after the header is kept.
-void RoundFile::rewrite_beside(const std::string& header) {
+// mixture, and every byte after the header is kept. 0 or errno; `renamed` tells whether
+// the new file took the name.
+int RoundFile::rewrite_beside(const std::string& header, bool& renamed) {
+    renamed = false;
     struct stat old {};
-    if (::fstat(fd_, &old) != 0) update_failed(errno);
+    if (::fstat(fd_, &old) != 0) return errno;
     std::string temp_path;
     Descriptor fd(create_beside(path_, 0600, temp_path));
-    if (fd.get() < 0) update_failed(errno);
+    if (fd.get() < 0) return errno;
     TempName temp(temp_path);
 
-    if (const int error = write_all(fd.get(), header)) update_failed(error);
+    if (const int error = write_all(fd.get(), header)) return error;
     constexpr std::size_t kChunk = 64 * 1024;
     std::string chunk;
     for (auto offset = static_cast<off_t>(stored_length_);;) {
         chunk.clear();
-        if (const int error = pread_onto(fd_, chunk, kChunk, offset)) update_failed(error);
+        if (const int error = pread_onto(fd_, chunk, kChunk, offset)) return error;
         if (chunk.empty()) break;
-        if (const int error = write_all(fd.get(), chunk)) update_failed(error);
+        if (const int error = write_all(fd.get(), chunk)) return error;
         offset += static_cast<off_t>(chunk.size());
     }
     // The owner can be kept only with the right to give files away; the permissions always.
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) update_failed(errno);
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) update_failed(errno);
-    if (::fsync(fd.get()) != 0) update_failed(errno);
-    if (const int error = lock_now(fd.get())) update_failed(error);
-    if (::rename(temp.c_str(), path_.c_str()) != 0) update_failed(errno);
+    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) return errno;
+    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return errno;
+    // The new file's bytes must be on disk before its name can replace the old one's.
+    if (::fsync(fd.get()) != 0) return errno;
+    if (const int error = lock_now(fd.get())) return error;
+    if (::rename(temp.c_str(), path_.c_str()) != 0) return errno;
     temp.keep();
-    ::close(fd_);
+    renamed = true;
+    close_descriptor(fd_);
     fd_ = fd.release();
-    if (const int error = sync_folder(path_))
-        throw RoundFileError("was updated, but the update could not be made durable: " +
-                             reason(error));
+    return sync_folder(path_);
 }
 
 void RoundFile::write_new_header(const RoundState& state) {
     if (fd_ < 0 || !created_) throw RoundFileError("is not a new file");
     if (!append(format_header(state, 1)))
         throw RoundFileError("the header could not be written: " + write_error_);
+}
+
+std::string RoundFile::moved_away() const {
+    if (fd_ < 0) return "is not open";
+    struct stat named {};
+    if (::lstat(path_.c_str(), &named) != 0) {
+        if (errno == ENOENT) return "was removed";
+        return "cannot be looked at: " + reason(errno);
+    }
+    if (!names_same_file(fd_, path_)) return "was replaced by another file";
+    const off_t size = current_size();
+    if (size != left_size_) {
+        return "changed its size from " + std::to_string(left_size_) + " to " +
+               std::to_string(size) + " bytes (another program wrote to it or cut it short)";
+    }
+    return {};
+}
+
+bool RoundFile::fail(int error) {
+    failed_ = true;
+    write_error_ = reason(error);
+    return false;
 }
 
 bool RoundFile::append(std::string_view text) {
@@ -246,36 +329,91 @@ bool RoundFile::append(std::string_view text) {
         return false;
     }
     const std::string bytes = to_file_text(text);
-    struct stat st {};
-    int error = ::fstat(fd_, &st) != 0 ? errno : 0;
+    const off_t before = current_size();
+    if (before < 0) return fail(errno);
     // Appending lands at the end the file has at the moment of the write; the run's lock
     // keeps any other run from moving that end while the piece goes in.
-    const int flags = error ? -1 : ::fcntl(fd_, F_GETFL);
-    if (!error && (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0)) error = errno;
-    if (!error) error = write_all(fd_, bytes);
-    if (flags >= 0) ::fcntl(fd_, F_SETFL, flags);
-    if (error == 0) return true;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) return fail(errno);
+    const int error = write_all(fd_, bytes);
+    ::fcntl(fd_, F_SETFL, flags);
+    if (error == 0) {
+        left_size_ = before + static_cast<off_t>(bytes.size());
+        return true;
+    }
     // A piece that went in only in part is taken out again.
-    if (flags >= 0 && ::ftruncate(fd_, st.st_size) != 0) error = errno;
-    failed_ = true;
-    write_error_ = reason(error);
-    return false;
+    if (::ftruncate(fd_, before) != 0) torn_ = true;
+    return fail(error);
+}
+
+bool RoundFile::put_back() {
+    if (fd_ < 0) return false;
+    if (created_) {
+        // Before this run there was no file (or an empty one, as good as none).
+        remove_new_file();
+        return true;
+    }
+    if (!counted_up_) return true;
+    const off_t body_length = readable_end_ - static_cast<off_t>(original_header_.size());
+    const off_t body_end = static_cast<off_t>(stored_length_) + body_length;
+    // The separator goes, and the Ctrl-Zs that stood at the end come back.
+    if (::ftruncate(fd_, body_end) != 0) return fail(errno);
+    left_size_ = body_end;
+    const std::string ctrl_zs(static_cast<std::size_t>(opened_size_ - readable_end_), kCtrlZ);
+    if (const int error = pwrite_all(fd_, ctrl_zs, body_end)) return fail(error);
+    if (original_header_.size() == stored_length_) {
+        if (const int error = pwrite_all(fd_, original_header_, 0)) return fail(error);
+    } else {
+        bool renamed = false;
+        if (const int error = rewrite_beside(original_header_, renamed)) {
+            if (!renamed) left_size_ = body_end + static_cast<off_t>(ctrl_zs.size());
+            return fail(error);
+        }
+        stored_length_ = original_header_.size();
+    }
+    if (::fdatasync(fd_) != 0) return fail(errno);
+    counted_up_ = false;
+    left_size_ = opened_size_;
+    return true;
 }
 
 bool RoundFile::close() {
     if (fd_ < 0) return !failed_;
-    if (::fdatasync(fd_) != 0) failed_ = true;
-    // On Linux the descriptor is gone even when close reports an interruption.
-    if (::close(fd_) != 0 && errno != EINTR) failed_ = true;
+    if (::fdatasync(fd_) != 0) fail(errno);
+    if (const int error = close_descriptor(fd_)) fail(error);
     fd_ = -1;
     return !failed_;
 }
 
 void RoundFile::remove_new_file() {
     if (fd_ < 0) return;
+    // An empty file taken as new goes too: it held nothing, and no file at all is what
+    // the next run then finds, as after any registration that did not complete.
     if (created_ && names_same_file(fd_, path_)) ::unlink(path_.c_str());
-    ::close(fd_);
+    close_descriptor(fd_);
     fd_ = -1;
+}
+
+int save_level_beside(const std::string& round_path, int level, std::string_view text,
+                      std::string& saved_path) {
+    const std::string bytes = to_file_text(text);
+    const std::string base = round_path + ".level" + std::to_string(level);
+    for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
+        saved_path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        Descriptor fd(::open(saved_path.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        if (fd.get() < 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        int error = write_all(fd.get(), bytes);
+        if (!error && ::fsync(fd.get()) != 0) error = errno;
+        if (!error) error = close_descriptor(fd.release());
+        if (!error) error = sync_folder(saved_path);
+        if (error) ::unlink(saved_path.c_str());
+        return error;
+    }
+    return EEXIST;
 }
 
 }  // namespace zorfe

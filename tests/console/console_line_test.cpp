@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/keys.h"
 #include "console/script_backend.h"
 
 namespace zorfe {
@@ -15,12 +16,15 @@ namespace {
 // A terminal that types the given keys and then reports that input has ended.
 class TypedKeys : public Backend {
   public:
-    explicit TypedKeys(std::string keys) : keys_(keys.begin(), keys.end()) {}
+    explicit TypedKeys(std::string keys) {
+        for (char c : keys) keys_.push_back(static_cast<uint8_t>(c));
+    }
+    explicit TypedKeys(std::initializer_list<int> keys) : keys_(keys) {}
     bool interactive() const override { return true; }
     void show(const Screen&) override {}
-    uint8_t read_key(const Screen&) override {
+    int read_key(const Screen&) override {
         if (keys_.empty()) throw InputEnded{};
-        const auto key = static_cast<uint8_t>(keys_.front());
+        const int key = keys_.front();
         keys_.pop_front();
         return key;
     }
@@ -28,7 +32,7 @@ class TypedKeys : public Backend {
     void finish(const Screen&) override {}
 
   private:
-    std::deque<char> keys_;
+    std::deque<int> keys_;
 };
 
 TEST(ConsoleScript, KeyReadsTakeTheRestOfTheLineLastRead) {
@@ -109,6 +113,40 @@ TEST(ConsoleTerminal, LineEditorEchoesEditsAndEndsTheLineOnEnter) {
     EXPECT_EQ(console.screen().row_text(5), "         17");
     EXPECT_EQ(console.screen().cursor_column(), 1);
     EXPECT_EQ(console.screen().cursor_row(), 6);
+}
+
+// Tab is white space, echoed to the next tab stop; Backspace takes back every cell a
+// character's echo took, a Tab's blanks and an echo that wrapped onto the next row alike.
+TEST(ConsoleTerminal, TabSeparatesAnswersAndBackspaceTakesBackWholeEchoes) {
+    TypedKeys backend(std::string("3\t\b\t12\r"));
+    Console console(backend);
+    int16_t first = 0, second = 0;
+    ASSERT_EQ(console.stdin_scan_int(first), ScanResult::Stored);
+    ASSERT_EQ(console.stdin_scan_int(second), ScanResult::Stored);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 12);
+    EXPECT_EQ(console.screen().row_text(1), "3       12");
+
+    TypedKeys wrapping(std::string("abcd\b\b\b\r"));
+    Console wrapped(wrapping);
+    wrapped.move_to(78, 1);
+    std::string word;
+    ASSERT_EQ(wrapped.stdin_scan_word(word), ScanResult::Stored);
+    EXPECT_EQ(word, "a");
+    EXPECT_EQ(wrapped.screen().row_text(1), std::string(77, ' ') + "a");
+    EXPECT_EQ(wrapped.screen().row_text(2), "");
+}
+
+// A typed character that code page 437 cannot hold stays in the line (so that a name can
+// be refused for it), echoed as "?"; at a key prompt it is no key at all.
+TEST(ConsoleTerminal, CharacterThePcSetCannotHoldIsMarkedInLinesAndSkippedAsAKey) {
+    TypedKeys backend({'R', key::kUnstorable, 0x82, '\r', key::kUnstorable, 'y'});
+    Console console(backend);
+    std::string word;
+    ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
+    EXPECT_EQ(word, std::string("R") + static_cast<char>(key::kUnstorableInLine) + "\x82");
+    EXPECT_EQ(console.screen().row_text(1), "R?é");
+    EXPECT_EQ(console.read_key(), 'y');
 }
 
 TEST(ConsoleTerminal, ScanCodeLeftByAKeyPromptIsNoPartOfTheNextLine) {

@@ -1,6 +1,7 @@
 // Terminal bytes to PC key codes: every cursor and function key in each form a terminal
 // sends it, sequences swallowed whole, and Escape only once the wait for more ran out.
 #include "console/key_decoder.h"
+#include "console/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,31 @@ TEST(KeyDecoder, SingleBytes) {
         {"\b\x7f", {8, 8}},          // Backspace and DEL are both Backspace
         {"\r\n", {13, 13}},          // Enter, however the terminal sends it
         {"\t\x04\x1a", {9, 4, 26}},  // other controls as themselves
-        {"\xc3\xa9\xff", {0xC3, 0xA9, 0xFF}},
         {std::string_view("a\0b", 3), {'a', 'b'}},  // a NUL would start an extended key
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes);
+}
+
+// A character of the terminal's UTF-8 is one key, its code page 437 byte; one the set
+// cannot hold, or bytes that are no character, never become keys of their own.
+TEST(KeyDecoder, Utf8CharactersAreOneKeyInThePcCharacterSet) {
+    struct Case {
+        std::string_view bytes;
+        std::vector<int> codes;
+    };
+    const int u = key::kUnstorable;
+    const Case cases[] = {
+        {"Ren\xc3\xa9" "e", {'R', 'e', 'n', 0x82, 'e'}},  // é
+        {"\xc3\xab\xc3\x89\xc3\x9f\xc2\xa3", {0x89, 0x90, 0xE1, 0x9C}},  // ë É ß £
+        {"\xe2\x95\x94\xe2\x96\x88", {0xC9, 0xDB}},  // box drawing and the full block
+        {"\xc5\x99" "a", {u, 'a'}},                // ř: no such letter in the set
+        {"\xf0\x9f\x98\x80", {u}},                 // four bytes, one character
+        {"\xe2\x98\xba", {u}},                      // ☺ is a control byte's glyph there
+        {"\xc3" "a", {u, 'a'}},                     // cut short by a letter
+        {"\xc3\x1b[A", {u, 0, 72}},                // ... or by an arrow
+        {"\xff\x80\xc0\x80\xed\xa0\x80", {u, u, u, u, u}},  // never valid, overlong, surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes;
 }
 
 TEST(KeyDecoder, OtherCompleteSequencesAreSwallowedWhole) {
@@ -164,7 +186,7 @@ TEST(KeyDecoder, SequenceCutShortIsDroppedNeverTakenAsEscape) {
         {{"\x1b[", "A"}, {'A'}},  // the wait ran out inside an arrow
         {{"\x1bO", "A"}, {'A'}},  {{"\x1b[1;", "5A"}, {'5', 'A'}},
         {{"\x1b[1", "\r"}, {13}}, {{"\x1b[1\r"}, {13}},  // a control cannot be part of a sequence
-        {{"\x1bO\x7f"}, {8}},     {{"\x1b[\xc3"}, {0xC3}},
+        {{"\x1bO\x7f"}, {8}},     {{"\x1b[\xc3\xa9"}, {0x82}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.chunks, true), c.codes);
 }

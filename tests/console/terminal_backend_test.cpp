@@ -155,29 +155,58 @@ TEST(TerminalBackend, TooSmallTerminalShowsANoticeAndKeepsTheKeys) {
     EXPECT_EQ(session.cell(90, 28).bg, 0);
 }
 
-TEST(TerminalBackend, EightColourTerminalShowsBrightColoursAsBold) {
-    TempDir dir;
-    PtySession session(dir.path(), {}, 25, 80, probe({{"TERM", "xterm"}}));
-    ASSERT_TRUE(probe_ready(session)) << session.screen_text();
-    for (int colour = 0; colour < 16; ++colour) {
-        const ScreenCell cell = session.cell(colour + 1, 1);
-        EXPECT_EQ(cell.fg, ansi_index_of_pc_colour(colour & 7)) << "PC colour " << colour;
-        EXPECT_EQ(cell.bold, colour >= 8) << "PC colour " << colour;
-        EXPECT_EQ(cell.bg, 0) << "PC colour " << colour;
+// Where bold is not always bright, bold black would vanish and bold blue stay dark: dark
+// grey stands as light grey, light blue as bold cyan, the other bright ones as bold.
+TEST(TerminalBackend, EightColourTerminalKeepsEveryColourVisibleOnBlack) {
+    for (const char* term : {"xterm", "screen", "linux"}) {
+        SCOPED_TRACE(term);
+        TempDir dir;
+        PtySession session(dir.path(), {}, 25, 80, probe({{"TERM", term}}));
+        ASSERT_TRUE(probe_ready(session)) << session.screen_text();
+        for (int colour = 0; colour < 16; ++colour) {
+            const ScreenCell cell = session.cell(colour + 1, 1);
+            const int expected =
+                colour == 8 ? 7 : colour == 9 ? 6 : ansi_index_of_pc_colour(colour & 7);
+            EXPECT_EQ(cell.fg, expected) << "PC colour " << colour;
+            EXPECT_EQ(cell.bold, colour >= 9) << "PC colour " << colour;
+            EXPECT_EQ(cell.bg, 0) << "PC colour " << colour;
+        }
+        for (int background = 0; background < 8; ++background)
+            EXPECT_EQ(session.cell(background + 1, 2).bg, ansi_index_of_pc_colour(background));
+        // Light grey on black and black on black share the 64 pairs there are.
+        EXPECT_EQ(session.cell(2, 3).fg, 7);
+        EXPECT_EQ(session.cell(2, 3).bg, 0);
+        EXPECT_EQ(session.cell(40, 20).bg, 0);
     }
-    for (int background = 0; background < 8; ++background)
-        EXPECT_EQ(session.cell(background + 1, 2).bg, ansi_index_of_pc_colour(background));
-    // Light grey on black and black on black share the 64 pairs there are.
-    EXPECT_EQ(session.cell(2, 3).fg, 7);
-    EXPECT_EQ(session.cell(2, 3).bg, 0);
-    EXPECT_EQ(session.cell(40, 20).bg, 0);
 }
 
-TEST(TerminalBackend, WithoutUtf8TheGlyphsHaveAsciiStandIns) {
+// NO_COLOR: the terminal's own colours, blink kept, a coloured background as reverse
+// video, and the blocks still blocks.
+TEST(TerminalBackend, NoColorDrawsWithoutColourKeepingBlinkAndBlocks) {
     TempDir dir;
-    PtySession session(dir.path(), {}, 25, 80, probe({{"LC_ALL", "C"}}));
+    PtySession session(dir.path(), {}, 25, 80, probe({{"NO_COLOR", "1"}}));
     ASSERT_TRUE(probe_ready(session)) << session.screen_text();
-    EXPECT_EQ(session.row_text(4).substr(0, 5), "+-+|#");
+    for (int column = 1; column <= 16; ++column) {
+        EXPECT_EQ(session.cell(column, 1).fg, -1) << column;
+        EXPECT_EQ(session.cell(column, 1).bg, -1) << column;
+    }
+    EXPECT_FALSE(session.cell(1, 2).reverse);  // on black
+    EXPECT_TRUE(session.cell(2, 2).reverse);   // on blue
+    EXPECT_TRUE(session.cell(1, 3).blink);
+    EXPECT_EQ(session.cell(5, 4).ch, U'█');
+}
+
+// The line-drawing set has single lines only; a full block is a reversed blank.
+TEST(TerminalBackend, WithoutUtf8TheTerminalsLineDrawingSetDrawsTheFrame) {
+    for (const char* term : {"xterm-256color", "vt220", "linux", "screen"}) {
+        SCOPED_TRACE(term);
+        TempDir dir;
+        PtySession session(dir.path(), {}, 25, 80, probe({{"LC_ALL", "C"}, {"TERM", term}}));
+        ASSERT_TRUE(probe_ready(session)) << session.screen_text();
+        EXPECT_EQ(session.row_text(4).rfind("┌─┐│ ", 0), 0u) << session.row_text(4);
+        EXPECT_TRUE(session.cell(5, 4).reverse);
+        EXPECT_EQ(session.cell(9, 4).ch, U'?');  // ☺: no stand-in
+    }
 }
 
 // A UTF-8 locale that this machine does not have (common over SSH) still means a UTF-8

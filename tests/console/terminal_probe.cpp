@@ -15,31 +15,7 @@
 #include "console/console.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
-
-namespace {
-
-void draw(zorfe::Console& console) {
-    for (int colour = 0; colour < 16; ++colour) {
-        console.set_text_colour(colour);
-        console.console_putc(static_cast<uint8_t>('A' + colour));
-    }
-    console.console_print("\r\n");
-    console.set_text_colour(15);
-    for (int background = 0; background < 8; ++background) {
-        console.set_text_background(background);
-        console.console_putc(static_cast<uint8_t>('a' + background));
-    }
-    console.set_text_background(0);
-    console.console_print("\r\n");
-    console.set_text_colour(12 + 128);
-    console.console_putc('B');
-    console.set_text_colour(7);
-    console.console_print("N\r\n");
-    console.console_print("\xC9\xCD\xBB\xBA\xDB\xB0\xB1\xB2\x01\xFE\r\n\r\n");
-    console.console_print("keys:");
-}
-
-}  // namespace
+#include "probe_screen.h"
 
 int main(int argc, char** argv) {
     zorfe::install_signal_handlers();
@@ -51,7 +27,7 @@ int main(int argc, char** argv) {
             zorfe::TerminalBackend backend;
             zorfe::Console console(backend);
             try {
-                draw(console);
+                zorfe::test::draw_probe_screen(console);
                 for (;;) {
                     const uint8_t key = console.read_key();
                     if (key == 'q') break;
@@ -70,6 +46,8 @@ int main(int argc, char** argv) {
                 status = 3;
             }
             backend.finish(console.screen());
+            // As the program says how its run ended, on the line below the last screen.
+            if (signal_number == 0) std::fprintf(stderr, "terminal_probe: ended\n");
         } catch (const std::exception& error) {
             std::fprintf(stderr, "terminal_probe: %s\n", error.what());
             return 2;

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "support/pty_session.h"
@@ -163,13 +164,85 @@ TEST(PtyConsole, InterruptAtTheWelcomeRestoresTheTerminal) {
     EXPECT_TRUE(folder_is_empty(dir));
 }
 
-TEST(PtyConsole, UnknownTerminalTypeEndsWithAMessage) {
+// A terminal type that is unknown, not set, or cannot place the cursor is refused before
+// anything is drawn, with a message that names the cause.
+TEST(PtyConsole, TerminalTypesThatCannotWorkAreRefusedWithAMessage) {
+    struct Case {
+        std::optional<std::string> term;
+        const char* message;
+    };
+    const Case cases[] = {
+        {std::string("no-such-terminal"), "zorfe: cannot use the terminal type \"no-such-terminal\""},
+        {std::string("dumb"), "zorfe: the terminal type \"dumb\" cannot place the cursor"},
+        {std::nullopt, "zorfe: TERM is not set"},
+        {std::string(""), "zorfe: TERM is not set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempDir dir;
+        PtySession session(dir.path(), {"3", "12"}, 25, 80, PtyOptions{{}, {{"TERM", c.term}}});
+        EXPECT_EQ(session.wait_exit(), 2);
+        EXPECT_EQ(session.row_text(1).rfind(c.message, 0), 0u) << session.screen_text();
+        EXPECT_EQ(session.row_text(2), "") << session.screen_text();
+        EXPECT_TRUE(folder_is_empty(dir));
+    }
+}
+
+// An answer refused after it ran over the frame and out of the window (a long number, or
+// one typed at column 1 after empty lines) leaves no trace of itself: every cell it
+// touched is as before, and only the prompt's row says what is wanted.
+TEST(PtyConsole, RefusedAnswerLeavesNothingOverOrOutsideTheFrame) {
+    for (const std::string& answer : {std::string(45, '9') + "\r", std::string("\r\r\rx\r")}) {
+        SCOPED_TRACE(answer);
+        TempDir dir;
+        PtySession session(dir.path(), {});
+        ASSERT_TRUE(welcome_shown(session));
+        session.send("y");
+        ASSERT_TRUE(session.wait_for_text(kTournamentPrompt)) << session.screen_text();
+        session.send(answer);
+        ASSERT_TRUE(session.wait_for_text("Tournament Number, 0 or more -->"))
+            << session.screen_text();
+        for (int row = 2; row <= 22; ++row) {
+            const std::string text = session.row_text(row);
+            EXPECT_EQ(text.rfind("       ║", 0), 0u) << row << "\n" << session.screen_text();
+            EXPECT_EQ(session.cell(73, row).ch, U'║') << row << "\n" << session.screen_text();
+            for (int column = 74; column <= 80; ++column)
+                EXPECT_EQ(session.cell(column, row).ch, U' ') << column << "," << row;
+        }
+        EXPECT_EQ(session.row_text(24), "");
+        EXPECT_EQ(session.row_text(25), "");
+        EXPECT_EQ(session.screen_text().find('x'), std::string::npos) << session.screen_text();
+        EXPECT_EQ(session.screen_text().find("99"), std::string::npos) << session.screen_text();
+        // The answer typed again is taken.
+        session.send("3\r");
+        EXPECT_TRUE(session.wait_for_text("Input Round Number")) << session.screen_text();
+    }
+}
+
+// The wait that tells a lone Escape from the start of a key's sequence, in time: an arrow
+// whose bytes arrive 25 ms apart (a slow link) stays an arrow at the entrant list, where
+// an Escape abandons the level; a lone Escape shows the abort message within a few
+// hundred milliseconds.
+TEST(PtyConsole, EscapeWaitTellsASlowArrowFromALoneEscape) {
     TempDir dir;
-    PtySession session(dir.path(), {"3", "12"}, 25, 80,
-                       PtyOptions{{}, {{"TERM", std::string("no-such-terminal")}}});
-    EXPECT_EQ(session.wait_exit(), 2);
-    EXPECT_NE(session.screen_text().find("zorfe: "), std::string::npos) << session.screen_text();
-    EXPECT_TRUE(folder_is_empty(dir));
+    PtySession session(dir.path(), {"3", "12"});
+    ASSERT_TRUE(welcome_shown(session));
+    session.send("y2\ralice bob\r2\r");
+    ASSERT_TRUE(session.wait_for_text("[1] -> bob")) << session.screen_text();
+    for (const char* byte : {"\x1b", "[", "A"}) {
+        session.send(byte);
+        session.pump_for(25);
+    }
+    session.send("1");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(15, 8).ch == U'b'; }))
+        << session.screen_text();
+    EXPECT_EQ(session.screen_text().find("aborting"), std::string::npos);
+    // The marker is up on the first cell once the second colour is chosen.
+    session.send("0");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(24, 7).ch == U'█'; }))
+        << session.screen_text();
+    session.send("\x1b");
+    EXPECT_TRUE(session.wait_for_text("ABORTING FRAGLIST", 400)) << session.screen_text();
 }
 
 }  // namespace

@@ -68,7 +68,12 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
     }
     EXPECT_EQ(session.cell(27, 7).ch, U' ');
 
-    session.send("00");
+    // The first digit is echoed readable in the marker's gap, before the second comes.
+    session.send("0");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(27, 7).ch == U'0'; }));
+    EXPECT_EQ(session.cell(27, 7).fg, kLightGrey);
+    EXPECT_EQ(session.cell(27, 7).bg, 0);
+    session.send("0");
     ASSERT_TRUE(cursor_at(36, 7)) << session.screen_text();
     EXPECT_EQ(session.cell(33, 8).ch, U'█');
     EXPECT_EQ(session.cell(27, 7).ch, U'0');
@@ -113,6 +118,48 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
     EXPECT_FALSE(session.alternate_screen());
     EXPECT_EQ(read_file(round.file),
               header(2) + kBlock1 + kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
+}
+
+// However the run ends, the terminal keeps its last screen (the last key echoed) and the
+// cursor goes to the line below it, where a closing message stands.
+TEST(PtyLevel, TheLastScreenStaysWithTheCursorBelowIt) {
+    struct Ending {
+        const char* name;
+        const char* keys;
+        int status;
+        int row;              // a row of the last screen
+        const char* text;     // what it holds
+    };
+    const Ending endings[] = {
+        {"recorded", "y13" "00050202\r" "20\r" "1822", 0, 12,
+         "Enter League Points Bonus for DELTA --> 2"},
+        {"abandoned", "y\x1b ", 1, 1, "<ESC> hit, aborting level..."},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        RoundInAFolder round;
+        PtySession session(round.dir.path(), {"3", "12"}, 28, 80);
+        ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
+        session.send(ending.keys);
+        EXPECT_EQ(session.wait_exit(), ending.status);
+        EXPECT_FALSE(session.alternate_screen());
+        EXPECT_NE(session.row_text(ending.row).find(ending.text), std::string::npos)
+            << session.screen_text();
+        if (ending.status == 0) {
+            EXPECT_NE(session.row_text(3).find("BRAVO: 5"), std::string::npos);
+            EXPECT_EQ(session.row_text(1).find("╔"), 7u);
+            EXPECT_EQ(session.cell(15, 3).fg, kGreen);
+        }
+        // Below the screen: nothing, or the line that says how the run ended, wrapped by
+        // the terminal where it is wider than the window.
+        const std::string below = session.row_text(26);
+        EXPECT_TRUE(below.empty() || below.rfind("zorfe: ", 0) == 0) << below;
+        int message_rows = 0;
+        while (26 + message_rows <= 28 && !session.row_text(26 + message_rows).empty())
+            ++message_rows;
+        EXPECT_EQ(session.cursor_row(), 26 + message_rows);
+        EXPECT_EQ(session.cursor_column(), 1);
+    }
 }
 
 struct Phase {

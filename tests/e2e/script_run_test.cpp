@@ -38,18 +38,23 @@ TEST(ScriptRun, WorkedExampleRunByRun) {
 
     RunResult first = run_zorfe(dir.path(), {"3", "12"}, kRegister + kFirstLevel);
     EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "zorfe: ROUND012.T03: level 1 recorded\n");
     EXPECT_EQ(read_file(file), kHeader1 + kBlock1);
     EXPECT_EQ(read_file(file).size(), 71u);
     EXPECT_EQ(kHeader1.size(), 39u);
 
     RunResult second = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
     EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "zorfe: ROUND012.T03: level 2 recorded\n");
     EXPECT_EQ(read_file(file), header(2) + kBlock1 + kBlock2);
     EXPECT_EQ(read_file(file).size(), 107u);
 
     // Escape at the first colour, then any key at the abort message.
     RunResult third = run_zorfe(dir.path(), {"3", "12"}, "y\x1bx");
     EXPECT_EQ(third.status, 1);
+    EXPECT_EQ(third.err,
+              "zorfe: ROUND012.T03: level 3 not recorded: abandoned; the next run records level "
+              "4\n");
     EXPECT_EQ(read_file(file), header(3) + kBlock1 + kBlock2 + "\r\n\r\n");
     EXPECT_EQ(read_file(file).size(), 111u);
     EXPECT_EQ(third.screen().at(0), "<ESC> hit, aborting level...");
@@ -90,7 +95,8 @@ TEST(ScriptRun, PromptsAsTheyStandInTheWelcomeWindow) {
     };
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
         EXPECT_EQ(window_text(run, i + 3), rows[i]) << "row " << i + 3;
-    EXPECT_EQ(run.err, "zorfe: input ended before the name of player #2 was given\n");
+    EXPECT_EQ(run.err, "zorfe: ROUND007.T23: input ended before the name of player #2 was given; no round "
+              "file was left\n");
     EXPECT_FALSE(file_exists(dir.file("ROUND007.T23")));
 }
 
@@ -110,7 +116,9 @@ TEST(ScriptRun, WelcomeScreenAndRegistrationPrompts) {
     // The script ends in the colour assignment: the level is not recorded.
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(read_file(dir.file("ROUND012.T03")), "3 2 ALPHA BRAVO \r\n1 1\r\n\r\n");
-    EXPECT_NE(run.err.find("input ended"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err,
+              "zorfe: ROUND012.T03: level 1 not recorded: input ended; the next run records "
+              "level 2\n");
 }
 
 TEST(ScriptRun, RefusalTouchesNothing) {
@@ -162,6 +170,8 @@ TEST(ScriptRun, UnusableRoundFilesAreLeftAsTheyWere) {
         "3 1 TOOLONGNAME \r\n1 2\r\n\r\n",          // name too long
         "3 1 ALPHA \r\n1 5\r\n\r\n",                // nodes out of range
         "3 1 ALPHA \r\n1 x\r\n\r\n",                // not a number
+        "3 1 ALPHA \r\n0 2\r\n\r\n",                // a level field no run writes
+        "3 1 ALPHA \r\n65537 2\r\n\r\n",            // would be rewritten as 2
     };
     for (const auto& bytes : damaged) {
         TempDir dir;

@@ -135,8 +135,8 @@ TEST(FragScreen, CellLooksMarkedFilledAndBlankAtAllSixteenPositions) {
             show_cell(console, c, r, '9', '9');  // something for the marker to cover
             show_cell_cursor(console, c, r, colour);
             for (int i = 0; i < 8; ++i) {
-                const bool gap = i == 3 || i == 4;
-                EXPECT_EQ(screen.at(left + i, text), (gap ? Cell{' ', 0} : Cell{0xDB, blinking}))
+                const bool gap = i == 3 || i == 4;  // blank, in the colour the digits are read in
+                EXPECT_EQ(screen.at(left + i, text), (gap ? Cell{' ', 7} : Cell{0xDB, blinking}))
                     << i;
                 EXPECT_EQ(screen.at(left + i, text + 1), (Cell{0xDB, blinking})) << i;
             }

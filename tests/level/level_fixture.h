@@ -21,7 +21,7 @@ class ProbingBackend : public ScriptBackend {
     using Probe = std::function<void(const Screen&)>;
     ProbingBackend(std::string keys, Probe probe)
         : ScriptBackend(std::move(keys)), probe_(std::move(probe)) {}
-    uint8_t read_key(const Screen& screen) override {
+    int read_key(const Screen& screen) override {
         if (probe_) probe_(screen);
         return ScriptBackend::read_key(screen);
     }

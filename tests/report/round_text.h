@@ -33,9 +33,20 @@ struct Outcome {
     std::string err;
 };
 
+// args: the command first ("--check" or "--standings"), then "--format=F" and the files.
 inline Outcome run(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = run_report_command(args, out, err);
+    std::string format;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i].rfind("--format=", 0) == 0)
+            format = args[i].substr(9);
+        else
+            files.push_back(args[i]);
+    }
+    const ReportCommand command =
+        args.at(0) == "--standings" ? ReportCommand::standings : ReportCommand::check;
+    const int status = run_report_command(command, format, files, out, err);
     return {status, out.str(), err.str()};
 }
 

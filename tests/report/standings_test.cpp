@@ -1,27 +1,20 @@
-// zorfe --standings: the worked example added up by hand, rounds combined, the formats, and
-// the files it refuses.
+// zorfe --standings: the worked example added up by hand, rounds combined, ranks, the
+// formats and their agreement, names that look like markup or formulas, and the files it
+// refuses.
+#include "report/standings.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
+#include "json_value.h"
 #include "report/report_command.h"
-#include "round_text.h"
+#include "rounds.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
 namespace {
-
-// Round 13 of the same tournament, three nodes: ECHO 0 3 1 (total 4), BRAVO 2 1 0 (total
-// 1), ALPHA 0 0 2 (total -2).
-const std::string kRound13 = crlf(
-    "3 3 ECHO BRAVO ALPHA \n"
-    "1 3\n"
-    "\n"
-    "10\n"
-    "0 0 3 1 4 1 5\n"
-    "1 2 1 0 1 2 4\n"
-    "2 0 0 2 -2 3 2\n"
-    "\n");
 
 // By hand, level 1: CHARLIE (GREEN) 1 7, ALPHA (INDIGO) 4 0, 15 minutes; level 2: BRAVO
 // (GREEN) 0 5, DELTA (INDIGO) 2 2, 20 minutes. BRAVO takes 2 from DELTA's row, CHARLIE 4
@@ -33,14 +26,15 @@ TEST(Standings, WorkedExampleAsATable) {
     EXPECT_EQ(outcome.out,
               "Tournament 3: 1 round, 2 levels\n"
               "\n"
-              "Entrant  Levels  Frags  Others  Taken  Self  1st 2nd 3rd 4th  Points  Minutes\n"
-              "BRAVO         1      5       5      2     0    1   0   0   0       8       20\n"
-              "CHARLIE       1      6       7      4     1    1   0   0   0       6       15\n"
-              "ALPHA         1      4       4      7     0    0   1   0   0       3       15\n"
-              "DELTA         1      0       2      5     2    0   1   0   0       2       20\n"
+              " # Entrant  Levels  Frags  Others  Taken  Self  1st 2nd 3rd 4th  Points  Minutes\n"
+              " 1 BRAVO         1      5       5      2     0    1   0   0   0       8       20\n"
+              " 2 CHARLIE       1      6       7      4     1    1   0   0   0       6       15\n"
+              " 3 ALPHA         1      4       4      7     0    0   1   0   0       3       15\n"
+              " 4 DELTA         1      0       2      5     2    0   1   0   0       2       20\n"
               "\n"
-              "Others: frags on others. Taken: frags suffered from others. Self: self-frags.\n"
-              "Frags: Others less Self. Points: league points, the bonuses added up.\n");
+              "#: rank; equal points and frags share one. Others: frags on others.\n"
+              "Taken: frags suffered from others. Self: self-frags. Frags: Others less Self.\n"
+              "Points: league points, the bonuses added up.\n");
     std::istringstream lines(outcome.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
@@ -49,11 +43,17 @@ TEST(Standings, WorkedExampleAsJson) {
     const std::string path = worked_example_path();
     const Outcome outcome = run({"--standings", "--format=json", path});
     EXPECT_EQ(outcome.status, 0);
-    auto entrant = [](const char* name, const char* figures) {
-        return std::string("    {\"name\": \"") + name + "\", " + figures + "}";
+    auto entrant = [](const char* rank, const char* name, const char* figures) {
+        return std::string("    {\"rank\": ") + rank + ", \"name\": \"" + name + "\", " + figures +
+               "}";
+    };
+    auto pair = [](const char* fragger, const char* fragged, const char* frags) {
+        return std::string("    {\"fragger\": \"") + fragger + "\", \"fragged\": \"" + fragged +
+               "\", \"levels\": 1, \"frags\": " + frags + "}";
     };
     EXPECT_EQ(outcome.out,
               "{\n"
+              "  \"layout_version\": 2,\n"
               "  \"tournament\": 3,\n"
               "  \"rounds\": [\n"
               "    {\"file\": \"" +
@@ -61,29 +61,36 @@ TEST(Standings, WorkedExampleAsJson) {
                   "\", \"runs\": 2, \"levels\": 2}\n"
                   "  ],\n"
                   "  \"entrants\": [\n" +
-                  entrant("BRAVO",
+                  entrant("1", "BRAVO",
                           "\"levels\": 1, \"frags\": 5, \"frags_on_others\": 5, "
                           "\"frags_suffered\": 2, \"self_frags\": 0, \"placed_1st\": 1, "
                           "\"placed_2nd\": 0, \"placed_3rd\": 0, \"placed_4th\": 0, "
                           "\"league_points\": 8, \"minutes\": 20") +
                   ",\n" +
-                  entrant("CHARLIE",
+                  entrant("2", "CHARLIE",
                           "\"levels\": 1, \"frags\": 6, \"frags_on_others\": 7, "
                           "\"frags_suffered\": 4, \"self_frags\": 1, \"placed_1st\": 1, "
                           "\"placed_2nd\": 0, \"placed_3rd\": 0, \"placed_4th\": 0, "
                           "\"league_points\": 6, \"minutes\": 15") +
                   ",\n" +
-                  entrant("ALPHA",
+                  entrant("3", "ALPHA",
                           "\"levels\": 1, \"frags\": 4, \"frags_on_others\": 4, "
                           "\"frags_suffered\": 7, \"self_frags\": 0, \"placed_1st\": 0, "
                           "\"placed_2nd\": 1, \"placed_3rd\": 0, \"placed_4th\": 0, "
                           "\"league_points\": 3, \"minutes\": 15") +
                   ",\n" +
-                  entrant("DELTA",
+                  entrant("4", "DELTA",
                           "\"levels\": 1, \"frags\": 0, \"frags_on_others\": 2, "
                           "\"frags_suffered\": 5, \"self_frags\": 2, \"placed_1st\": 0, "
                           "\"placed_2nd\": 1, \"placed_3rd\": 0, \"placed_4th\": 0, "
                           "\"league_points\": 2, \"minutes\": 20") +
+                  "\n"
+                  "  ],\n"
+                  "  \"head_to_head\": [\n" +
+                  pair("BRAVO", "BRAVO", "0") + ",\n" + pair("BRAVO", "DELTA", "5") + ",\n" +
+                  pair("CHARLIE", "CHARLIE", "1") + ",\n" + pair("CHARLIE", "ALPHA", "7") + ",\n" +
+                  pair("ALPHA", "CHARLIE", "4") + ",\n" + pair("ALPHA", "ALPHA", "0") + ",\n" +
+                  pair("DELTA", "BRAVO", "2") + ",\n" + pair("DELTA", "DELTA", "2") +
                   "\n"
                   "  ]\n"
                   "}\n");
@@ -100,18 +107,18 @@ TEST(Standings, TwoRoundsOfOneTournamentCombined) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
     EXPECT_EQ(outcome.out,
-              crlf("name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
+              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
                    "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "BRAVO,2,6,7,5,1,1,1,0,0,12,30\n"
-                   "CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
-                   "ECHO,1,4,4,2,0,1,0,0,0,5,10\n"
-                   "ALPHA,2,2,4,8,2,0,1,1,0,5,25\n"
-                   "DELTA,1,0,2,5,2,0,1,0,0,2,20\n"));
+                   "1,BRAVO,2,6,7,5,1,1,1,0,0,12,30\n"
+                   "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
+                   "3,ECHO,1,4,4,2,0,1,0,0,0,5,10\n"
+                   "4,ALPHA,2,2,4,8,2,0,1,1,0,5,25\n"
+                   "5,DELTA,1,0,2,5,2,0,1,0,0,2,20\n"));
 }
 
-// A tie on points and frags goes by name; a name with a comma or a quote is quoted, the
-// quote doubled; a stored name is code page 437 and comes out as UTF-8; an entrant who
-// played no level is listed with noughts.
+// A tie on points and frags goes by name and shares a rank; a name with a comma or a quote
+// is quoted, the quote doubled; a stored name is code page 437 and comes out as UTF-8; an
+// entrant who played no level is listed with noughts.
 TEST(Standings, CsvQuotesNamesAndWritesUtf8) {
     TempDir dir;
     write_file(dir.file("ROUND001.T09"), crlf("9 3 SMITH,J \"ACE\" J\x94RG \n"
@@ -124,11 +131,212 @@ TEST(Standings, CsvQuotesNamesAndWritesUtf8) {
     const Outcome outcome = run({"--standings", "--format=csv", dir.file("ROUND001.T09")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out,
-              crlf("name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
+              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
                    "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "\"\"\"ACE\"\"\",1,2,2,2,0,1,0,0,0,5,7\n"
-                   "\"SMITH,J\",1,2,2,2,0,1,0,0,0,5,7\n"
-                   "J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
+                   "1,\"\"\"ACE\"\"\",1,2,2,2,0,1,0,0,0,5,7\n"
+                   "1,\"SMITH,J\",1,2,2,2,0,1,0,0,0,5,7\n"
+                   "3,J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
+}
+
+// The rank and name columns of the CSV for one round file.
+std::vector<std::string> ranked_names(const std::string& round) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T05"), crlf(round));
+    const Outcome outcome = run({"--standings", "--format=csv", dir.file("ROUND001.T05")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    std::vector<std::string> ranked;
+    std::istringstream lines(outcome.out);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const std::size_t second = line.find(',', line.find(',') + 1);
+        ranked.push_back(line.substr(0, second));
+    }
+    return ranked;
+}
+
+// Equal points and frags share a rank and the next rank is skipped; equal points with
+// different frags do not share.
+TEST(Standings, EqualFiguresShareARank) {
+    struct Case {
+        const char* what;
+        std::string round;
+        std::vector<std::string> ranked;
+    };
+    const std::vector<Case> cases = {
+        {"two level on points and frags, one behind",
+         "5 3 A B C \n1 2\n\n5\n0 0 3 3 1 6\n1 3 0 3 1 6\n\n",
+         {"1,A", "1,B", "3,C"}},
+        {"level on points, apart on frags",
+         "5 3 A B C \n1 2\n\n5\n0 0 3 3 1 6\n1 2 0 2 1 6\n\n",
+         {"1,A", "2,B", "3,C"}},
+        {"three who never played, after one who did",
+         "5 4 D C B A \n1 1\n\n5\n3 0 0 1 2\n\n",
+         {"1,A", "2,B", "2,C", "2,D"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ranked_names(c.round), c.ranked);
+    }
+}
+
+// A spreadsheet would run a name that begins with = + - @ as a formula: the CSV marks it
+// as text with an apostrophe; negative figures stay numbers, and JSON keeps names as typed.
+TEST(Standings, CsvKeepsFormulaLikeNamesAsText) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T05"), crlf("5 5 @SUM -=X=- =1+2 +A A-B \n"
+                                              "1 2\n"
+                                              "\n"
+                                              "7\n"
+                                              "1 2 0 -2 1 5\n"
+                                              "0 0 1 -1 2 3\n"
+                                              "\n"));
+    const Outcome csv = run({"--standings", "--format=csv", dir.file("ROUND001.T05")});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.out,
+              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
+                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
+                   "1,\"'-=X=-\",1,-2,0,0,2,1,0,0,0,5,7\n"
+                   "2,\"'@SUM\",1,-1,0,0,1,0,1,0,0,3,7\n"
+                   "3,\"'+A\",0,0,0,0,0,0,0,0,0,0,0\n"
+                   "3,\"'=1+2\",0,0,0,0,0,0,0,0,0,0,0\n"
+                   "3,A-B,0,0,0,0,0,0,0,0,0,0,0\n"));
+    const JsonValue json =
+        parse_json(run({"--standings", "--format=json", dir.file("ROUND001.T05")}).out);
+    EXPECT_EQ(json["entrants"][0]["name"].string, "-=X=-");
+    EXPECT_EQ(json["entrants"][1]["name"].string, "@SUM");
+}
+
+// Planted fault: an entrant who plays GREEN and BROWN of one level has played one level of
+// 12 minutes, not two levels of 24, while both rows' frags, places and bonuses count.
+// What one of the entrant's colours took from the other lands on the head-to-head diagonal.
+TEST(Standings, AnEntrantOnTwoColoursCountsTheLevelOnce) {
+    const std::string round = crlf(
+        "5 2 X Y \n"
+        "1 3\n"
+        "\n"
+        "12\n"
+        "0 1 2 3 4 1 6\n"
+        "1 1 0 2 3 2 4\n"
+        "0 5 1 1 5 3 2\n"
+        "\n");
+    TempDir dir;
+    write_file(dir.file("ROUND001.T05"), round);
+    const JsonValue json =
+        parse_json(run({"--standings", "--format=json", dir.file("ROUND001.T05")}).out);
+    const JsonValue& x = json["entrants"][0];
+    EXPECT_EQ(x["name"].string, "X");
+    EXPECT_EQ(x["levels"].integer(), 1);
+    EXPECT_EQ(x["minutes"].integer(), 12);
+    EXPECT_EQ(x["frags"].integer(), 9);
+    EXPECT_EQ(x["self_frags"].integer(), 2);
+    EXPECT_EQ(x["league_points"].integer(), 8);
+    EXPECT_EQ(x["placed_1st"].integer(), 1);
+    EXPECT_EQ(x["placed_3rd"].integer(), 1);
+    EXPECT_EQ(json["entrants"][1]["minutes"].integer(), 12);
+    std::map<std::pair<std::string, std::string>, std::pair<long long, long long>> pairs;
+    for (const JsonValue& pair : json["head_to_head"].array) {
+        pairs[{pair["fragger"].string, pair["fragged"].string}] = {pair["levels"].integer(),
+                                                                   pair["frags"].integer()};
+    }
+    using Sums = std::pair<long long, long long>;
+    EXPECT_EQ((pairs[{"X", "X"}]), Sums(1, 10));
+    EXPECT_EQ((pairs[{"X", "Y"}]), Sums(1, 3));
+    EXPECT_EQ((pairs[{"Y", "X"}]), Sums(1, 3));
+    EXPECT_EQ((pairs[{"Y", "Y"}]), Sums(1, 0));
+
+    // The page's series: one step for the one level.
+    const RoundRead read = read_round(round);
+    ASSERT_TRUE(read.ok());
+    const Standings standings =
+        compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::levels);
+    ASSERT_EQ(standings.entrants[0].points.size(), 1u);
+    EXPECT_EQ(standings.entrants[0].points[0].points, 8);
+}
+
+// The text table, the CSV and the JSON of two rounds hold the same figures, and the
+// head-to-head sums add up to each entrant's own figures.
+TEST(Standings, EveryFormatHoldsTheSameFigures) {
+    TempDir dir;
+    write_file(dir.file("ROUND013.T03"), kRound13);
+    const std::vector<std::string> files = {worked_example_path(), dir.file("ROUND013.T03")};
+    auto standings_as = [&files](const char* format) {
+        const Outcome outcome =
+            run({"--standings", std::string("--format=") + format, files[0], files[1]});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        return outcome.out;
+    };
+    const JsonValue json = parse_json(standings_as("json"));
+    const char* const kKeys[] = {"levels",     "frags",         "frags_on_others", "frags_suffered",
+                                 "self_frags", "placed_1st",    "placed_2nd",      "placed_3rd",
+                                 "placed_4th", "league_points", "minutes"};
+    std::vector<std::string> from_json;
+    for (const JsonValue& entrant : json["entrants"].array) {
+        std::string row = std::to_string(entrant["rank"].integer()) + " " + entrant["name"].string;
+        for (const char* key : kKeys) row += " " + std::to_string(entrant[key].integer());
+        from_json.push_back(row);
+    }
+    ASSERT_EQ(from_json.size(), 5u);
+
+    std::vector<std::string> from_csv;
+    std::istringstream csv(standings_as("csv"));
+    std::string line;
+    std::getline(csv, line);
+    while (std::getline(csv, line)) {
+        line.pop_back();  // the CR of CR LF
+        for (char& c : line) c = c == ',' ? ' ' : c;
+        from_csv.push_back(line);
+    }
+    EXPECT_EQ(from_csv, from_json);
+
+    std::vector<std::string> from_text;
+    std::istringstream text(standings_as("text"));
+    for (int skip = 0; skip < 3; ++skip) std::getline(text, line);
+    while (std::getline(text, line) && !line.empty()) {
+        std::istringstream words(line);
+        std::string row, word;
+        while (words >> word) row += (row.empty() ? "" : " ") + word;
+        from_text.push_back(row);
+    }
+    EXPECT_EQ(from_text, from_json);
+
+    std::map<std::string, long long> row_sum, column_sum, diagonal, diagonal_levels;
+    for (const JsonValue& pair : json["head_to_head"].array) {
+        row_sum[pair["fragger"].string] += pair["frags"].integer();
+        column_sum[pair["fragged"].string] += pair["frags"].integer();
+        if (pair["fragger"].string == pair["fragged"].string) {
+            diagonal[pair["fragger"].string] = pair["frags"].integer();
+            diagonal_levels[pair["fragger"].string] = pair["levels"].integer();
+        }
+    }
+    for (const JsonValue& entrant : json["entrants"].array) {
+        const std::string& name = entrant["name"].string;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(row_sum[name],
+                  entrant["frags_on_others"].integer() + entrant["self_frags"].integer());
+        EXPECT_EQ(column_sum[name],
+                  entrant["frags_suffered"].integer() + entrant["self_frags"].integer());
+        EXPECT_EQ(diagonal[name], entrant["self_frags"].integer());
+        EXPECT_EQ(diagonal_levels[name], entrant["levels"].integer());
+    }
+}
+
+// The page's source: names escaped, nothing that would fetch or run anything.
+TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T09"), kMarkupNames);
+    const Outcome outcome = run({"--standings", "--format=html", dir.file("ROUND001.T09")});
+    EXPECT_EQ(outcome.status, 0);
+    const std::string& page = outcome.out;
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(page.find("<th scope=\"row\" class=\"name\">&lt;b&gt;ob</th>"), std::string::npos);
+    EXPECT_NE(page.find("&amp;amp;"), std::string::npos);
+    EXPECT_NE(page.find("&quot;q&#39;&lt;i&gt;"), std::string::npos);
+    EXPECT_NE(page.find("J\xC3\xB6RG"), std::string::npos);
+    for (const char* never : {"<b>", "<i>", "<script", "<link", "<img", " src=", "url(", "@import",
+                              "http:", "https:", "//"}) {
+        EXPECT_EQ(page.find(never), std::string::npos) << never;
+    }
 }
 
 TEST(Standings, RefusesWhatCannotBeAddedUp) {

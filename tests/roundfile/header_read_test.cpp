@@ -54,8 +54,8 @@ TEST(ReadHeader, AcceptedHeaders) {
          4,
          58,
          true},
-        {"16-bit numbers", "65539 65537 X \r\n+5 -65535\r\n\r\n", 3, 1, {"X"}, 5, 1, 29, false},
-        {"negative tournament", "-40000 0 \r\n-0 3\r\n\r\n", 25536, 0, {}, 0, 3, 19, false},
+        {"signs", "-4 +1 X \r\n+5 +01\r\n\r\n", -4, 1, {"X"}, 5, 1, 20, false},
+        {"16-bit limits", "-32768 0 \r\n32766 1\r\n\r\n", -32768, 0, {}, 32766, 1, 22, true},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,9 +108,16 @@ const std::vector<Bad>& refused_headers() {
         {"3 1 ALPHA \r\n1 5\r\n\r\n", "nodes per level is 5; it must be 1 to 4"},
         {"3 1 ALPHA \r\n1 0\r\n\r\n", "nodes per level is 0; it must be 1 to 4"},
         {"3 1 ALPHA \r\n32767 2\r\n\r\n",
-         "the level field is 32767; it must be 0 to 32766 so that it can be counted up"},
+         "the level field is 32767; it must be 1 to 32766 so that it can be counted up"},
         {"3 1 ALPHA \r\n-1 2\r\n\r\n",
-         "the level field is -1; it must be 0 to 32766 so that it can be counted up"},
+         "the level field is -1; it must be 1 to 32766 so that it can be counted up"},
+        {"3 1 ALPHA \r\n0 2\r\n\r\n",
+         "the level field is 0; it must be 1 to 32766 so that it can be counted up"},
+        // Rewritten, a number beyond 16 bits would silently become another one.
+        {"3 0 \r\n65537 2\r\n\r\n", "the level field \"65537\" is outside -32768..32767"},
+        {"65539 0 \r\n1 2\r\n\r\n", "the tournament number \"65539\" is outside -32768..32767"},
+        {"3 0 \r\n1 -65535\r\n\r\n",
+         "the number of nodes per level \"-65535\" is outside -32768..32767"},
         {"3 0 \r\n1 2 3\r\n\r\n", "the line of the nodes per level goes on with \"3\""},
     };
     return cases;

@@ -29,6 +29,7 @@ const std::string kHeader2 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n2 2\r\n\r\n";
 const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
 const std::string kBlock2 = "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
 const std::string kSeparator = "\r\n\r\n";
+const std::string kOneNode = "9\r\n0 5 -5 1 2\r\n\r\n";  // a block of one node
 constexpr const char* kName = "ROUND012.T03";
 
 struct Umask {
@@ -41,14 +42,6 @@ struct stat status_of(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return st;
-}
-
-std::vector<std::string> entries_of(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // One later run on an existing file, as far as the header and separator go; the block is
@@ -112,11 +105,12 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
     EXPECT_EQ(read_file(path), "3 4 ALPHA BRAVO CHARLIE DELTA \r\n3 2\r\n\r\n" + kBlock1 +
                                    kSeparator + kBlock2 + kSeparator);
     EXPECT_EQ(read_file(path).size(), 111u);
-    EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
 
 TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
-    const std::string rest = kBlock1 + std::string("\x01\xff odd bytes\r\n\0", 16);
+    // Bytes that mean nothing to the format are kept all the same.
+    const std::string rest = "15\r\n2 1 7 6 1 6\r\n0 \x01\xff 4 0 4 2 3\r\n\r\n";
     const struct {
         std::string before, after;
     } cases[] = {
@@ -152,10 +146,11 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
     } cases[] = {
         {"level field gains a digit", "3 4 ALPHA BRAVO CHARLIE DELTA \r\n9 2\r\n\r\n" + kBlock1,
          "3 4 ALPHA BRAVO CHARLIE DELTA \r\n10 2\r\n\r\n" + kBlock1},
-        {"LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n",
-         kHeader2 + "15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"},
-        {"other spacing, shorter", "3  0\t\r\n 1  1 \r\n\r\nx", "3 0 \r\n2 1\r\n\r\nx"},
-        {"no closing empty line", "3 0 \r\n1 1\r\n9\r\n", "3 0 \r\n2 1\r\n\r\n9\r\n"},
+        {"header with LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + kBlock1,
+         kHeader2 + kBlock1},
+        {"other spacing, shorter", "3  0\t\r\n 1  1 \r\n\r\n" + kOneNode,
+         "3 0 \r\n2 1\r\n\r\n" + kOneNode},
+        {"no closing empty line", "3 0 \r\n1 1\r\n" + kOneNode, "3 0 \r\n2 1\r\n\r\n" + kOneNode},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +178,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
     }
 }
 
@@ -232,11 +227,11 @@ TEST(RoundFile, UnusableFilesAreRefusedAndLeftAsTheyWere) {
         TempDir dir;
         const std::string path = dir.file(kName);
         c.set_up(path, bytes);
-        const std::vector<std::string> entries = entries_of(dir);
+        const std::vector<std::string> entries = dir.entries();
         RoundFile file(path);
         EXPECT_EQ(refusal([&] { file.open_or_create(); }), c.error);
         EXPECT_FALSE(file.is_open());
-        EXPECT_EQ(entries_of(dir), entries);
+        EXPECT_EQ(dir.entries(), entries);
         const std::string target = std::string(c.what) == "a symbolic link" ? path + ".real" : path;
         const struct stat st = status_of(target);
         if (S_ISREG(st.st_mode)) {
@@ -279,12 +274,13 @@ TEST(RoundFile, HeaderIsReadAPieceAtATimeAndOnlySoFar) {
     TempDir dir;
     const std::string path = dir.file(kName);
     // A header spread over more than the first piece, then a long file after it.
-    const std::string spread = "3 1" + std::string(10000, ' ') + "ALPHA\r\n1 1\r\n\r\n";
-    const std::string rest(300000, '7');
+    const std::string spread = "3 1" + std::string(10000, ' ') + "ALPHA\r\n20000 1\r\n\r\n";
+    std::string rest = kOneNode;
+    while (rest.size() < 300000) rest += kSeparator + kOneNode;
     write_file(path, spread + rest);
     RoundState state = run_on_existing(path);
     EXPECT_EQ(name_text(state.entrants[0]), "ALPHA");
-    EXPECT_EQ(read_file(path), "3 1 ALPHA \r\n2 1\r\n\r\n" + rest + kSeparator);
+    EXPECT_EQ(read_file(path), "3 1 ALPHA \r\n20001 1\r\n\r\n" + rest + kSeparator);
 
     const std::string endless = "3 1 ALPHA \r\n1" + std::string(200000, '0');
     write_file(path, endless);
@@ -321,7 +317,7 @@ TEST(RoundFile, OfRacingCreatorsExactlyOneCreatesTheFile) {
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "created"), 1);
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "is in use by another run of zorfe"),
                   kRunners - 1);
-        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
     }
 }
 

@@ -1,0 +1,270 @@
+#include "command_line.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "arguments.h"
+#include "roundfile/shown_bytes.h"
+
+namespace zorfe {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: zorfe [TOURNAMENT [ROUND]]\n"
+    "       zorfe --check FILE...\n"
+    "       zorfe --standings [--format=text|csv|json|html] FILE...\n"
+    "       zorfe --levels [--format=text|json] FILE\n"
+    "       zorfe --correct FILE LEVEL\n"
+    "       zorfe --remove FILE LEVEL\n"
+    "\n"
+    "Records one level of a tournament round into the round file ROUNDrrr.Ttt in the\n"
+    "current folder, creating it (and registering the round's entrants) on the first run.\n"
+    "With no numbers, both are asked for; with one, the round number is 0.\n"
+    "When standard input is not a terminal, keys and answers are read from it and the\n"
+    "final screen is written to standard output as text.\n"
+    "\n"
+    "  --check         report every problem in the round files, as FILE:LINE: message\n"
+    "  --standings     league standings over the round files of one tournament\n"
+    "  --levels        list the runs that a round file holds\n"
+    "  --correct       correct a recorded level in the recording screens\n"
+    "  --remove        remove a recorded level; it reads back as an abandoned run\n"
+    "  --format=F      the output format of --standings or --levels\n"
+    "  -h, --help      show this help\n"
+    "  -V, --version   show the version\n"
+    "\n"
+    "Exit status of a recording run: 0 level recorded; 1 not recorded (refused,\n"
+    "abandoned, input ended); 2 could not start, nothing changed (bad argument, unusable,\n"
+    "locked or damaged round file); 3 unknown whether the level is in the file (run\n"
+    "zorfe --check); 255 not written, the level saved beside the file; 128+n ended by\n"
+    "signal n. The manual page zorfe(1) tells more.\n";
+
+enum class Action { help, version, command, format };
+
+struct LongOption {
+    std::string_view name;
+    Action action;
+    Command command;  // for Action::command
+};
+
+constexpr LongOption kLongOptions[] = {
+    {"help", Action::help, Command::record},
+    {"version", Action::version, Command::record},
+    {"check", Action::command, Command::check},
+    {"standings", Action::command, Command::standings},
+    {"levels", Action::command, Command::levels},
+    {"correct", Action::command, Command::correct},
+    {"remove", Action::command, Command::remove},
+    {"format", Action::format, Command::record},
+};
+
+std::string option_name(Command command) {
+    switch (command) {
+        case Command::record: return "";
+        case Command::check: return "--check";
+        case Command::standings: return "--standings";
+        case Command::levels: return "--levels";
+        case Command::correct: return "--correct";
+        case Command::remove: return "--remove";
+    }
+    return "";
+}
+
+// A word of the command line inside a message: a control byte in it must not reach the
+// terminal as one.
+std::string quoted(std::string_view word) { return shown_bytes(word, '\''); }
+
+// As getopt_long: an exact name first, then a prefix of exactly one name.
+const LongOption* find_long_option(std::string_view name, std::string& error) {
+    for (const LongOption& option : kLongOptions)
+        if (option.name == name) return &option;
+    const LongOption* found = nullptr;
+    int matches = 0;
+    std::string candidates;
+    for (const LongOption& option : kLongOptions) {
+        if (!option.name.starts_with(name)) continue;
+        candidates += (matches++ ? ", --" : "--") + std::string(option.name);
+        found = &option;
+    }
+    if (matches == 1 && !name.empty()) return found;
+    const std::string given = quoted("--" + std::string(name));
+    error = matches == 0 || name.empty() ? "unknown option " + given
+                         : "option " + given + " is ambiguous: " + candidates;
+    return nullptr;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+    CommandLine parse() {
+        bool options_ended = false;
+        for (next_ = 0; next_ < arguments_.size() && line_.error.empty();) {
+            const std::string& word = arguments_[next_++];
+            if (options_ended || !is_option(word)) {
+                line_.operands.push_back(word);
+            } else if (word == "--") {
+                options_ended = true;
+            } else if (word.compare(0, 2, "--") == 0) {
+                long_option(std::string_view(word).substr(2));
+            } else {
+                short_options(std::string_view(word).substr(1));
+            }
+        }
+        if (line_.error.empty() && !line_.help && !line_.version) check_operands();
+        if (!line_.error.empty() && !command_given_) find_command_after_error();
+        return line_;
+    }
+
+private:
+    // "-" alone is an operand, as is a negative number: zorfe has no digit options, and a
+    // negative number is refused with its own message, not as an unknown option.
+    static bool is_option(const std::string& word) {
+        return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+    }
+
+    void long_option(std::string_view text) {
+        const std::size_t equals = text.find('=');
+        const std::string_view name = text.substr(0, equals);
+        const LongOption* option = find_long_option(name, line_.error);
+        if (!option) return;
+        const std::string full = "--" + std::string(option->name);
+        if (option->action != Action::format) {
+            if (equals != std::string_view::npos) {
+                line_.error = "option '" + full + "' takes no value";
+                return;
+            }
+            act(*option);
+            return;
+        }
+        if (equals != std::string_view::npos) {
+            line_.format = std::string(text.substr(equals + 1));
+        } else if (next_ < arguments_.size()) {
+            line_.format = arguments_[next_++];
+        } else {
+            line_.error = "option '" + full + "' needs a format name";
+            return;
+        }
+        if (line_.format.empty()) line_.error = "option '" + full + "' needs a format name";
+        format_given_ = true;
+    }
+
+    // So that the usage hint of a refused line names the command the line was meant for.
+    void find_command_after_error() {
+        for (; next_ < arguments_.size(); ++next_) {
+            const std::string& word = arguments_[next_];
+            if (word == "--") return;
+            if (word.compare(0, 2, "--") != 0) continue;
+            std::string_view name = std::string_view(word).substr(2);
+            name = name.substr(0, name.find('='));
+            std::string ignored;
+            const LongOption* option = find_long_option(name, ignored);
+            if (option && option->action == Action::command) {
+                line_.command = option->command;
+                return;
+            }
+        }
+    }
+
+    void short_options(std::string_view letters) {
+        for (const char letter : letters) {
+            if (letter == 'h') {
+                line_.help = true;
+            } else if (letter == 'V') {
+                line_.version = true;
+            } else {
+                line_.error = "unknown option " + quoted("-" + std::string(1, letter));
+                return;
+            }
+        }
+    }
+
+    void act(const LongOption& option) {
+        if (option.action == Action::help) {
+            line_.help = true;
+        } else if (option.action == Action::version) {
+            line_.version = true;
+        } else if (command_given_ && line_.command != option.command) {
+            line_.error = option_name(line_.command) + " and " + option_name(option.command) +
+                          " are two commands; give one";
+        } else {
+            line_.command = option.command;
+            command_given_ = true;
+        }
+    }
+
+    void check_operands() {
+        const Command command = line_.command;
+        const std::vector<std::string>& operands = line_.operands;
+        const std::string name = option_name(command);
+        if (format_given_ && command != Command::standings && command != Command::levels) {
+            line_.error = "--format goes with --standings or --levels";
+        } else if (command == Command::record) {
+            check_round_numbers();
+        } else if (operands.empty()) {
+            line_.error = name + (command == Command::correct || command == Command::remove
+                                      ? " needs a round file and a level number"
+                                      : command == Command::levels
+                                            ? " needs a round file"
+                                            : " needs at least one round file");
+        } else if (command == Command::levels && operands.size() > 1) {
+            line_.error = name + " takes one round file; " + quoted(operands[1]) + " is one too many";
+        } else if (command == Command::correct || command == Command::remove) {
+            if (operands.size() < 2)
+                line_.error = name + " needs a level number after the round file";
+            else if (!starts_with_number(operands[1].c_str()))
+                line_.error = quoted(operands[1]) + " is not a level number";
+            else if (operands.size() > 2)
+                line_.error = name + " takes a round file and a level number; " +
+                              quoted(operands[2]) + " is one too many";
+        }
+    }
+
+    // Only the first two operands are read; further ones are ignored, as they always were.
+    void check_round_numbers() {
+        const std::vector<std::string>& operands = line_.operands;
+        if (!operands.empty() && !starts_with_number(operands[0].c_str())) {
+            line_.error = quoted(operands[0]) + " is not a tournament number";
+        } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
+            line_.error = quoted(operands[1]) + " is not a round number";
+        } else if (!operands.empty() && argument_value(operands[0].c_str()) < 0) {
+            line_.error = "tournament number " +
+                          std::to_string(argument_value(operands[0].c_str())) +
+                          " is negative; it must be 0 or more";
+        } else if (operands.size() > 1) {
+            const int round = argument_value(operands[1].c_str());
+            if (round < 0 || round > 999)
+                line_.error = "round number " + std::to_string(round) + " is outside 0 to 999";
+        }
+    }
+
+    const std::vector<std::string>& arguments_;
+    std::size_t next_ = 0;
+    bool command_given_ = false;
+    bool format_given_ = false;
+    CommandLine line_;
+};
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+    return Parser(arguments).parse();
+}
+
+std::string usage_hint(Command command) {
+    std::string usage;
+    switch (command) {
+        case Command::record: usage = "zorfe [TOURNAMENT [ROUND]]"; break;
+        case Command::check: usage = "zorfe --check FILE..."; break;
+        case Command::standings:
+            usage = "zorfe --standings [--format=text|csv|json|html] FILE...";
+            break;
+        case Command::levels: usage = "zorfe --levels [--format=text|json] FILE"; break;
+        case Command::correct: usage = "zorfe --correct FILE LEVEL"; break;
+        case Command::remove: usage = "zorfe --remove FILE LEVEL"; break;
+    }
+    return "Usage: " + usage + "  ('zorfe --help' lists every command)";
+}
+
+const char* help_text() { return kHelp; }
+
+}  // namespace zorfe

@@ -1,0 +1,34 @@
+// The command line read as the C library's getopt_long reads it, for every command in one
+// place: options may stand anywhere among the operands, "--" ends them, a long option may
+// be shortened while it stays unambiguous and takes its value as "--format=F" or
+// "--format F". Nothing here touches a file or the terminal, so a refused command line
+// leaves everything as it was.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorfe {
+
+enum class Command { record, check, standings, levels, correct, remove };
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    Command command = Command::record;
+    std::string format;                 // as given; empty when no --format was given
+    std::vector<std::string> operands;  // the words that are no options, in order
+    std::string error;                  // why the command line is refused; empty if usable
+};
+
+// arguments: the words after the program's name. --help and --version win over anything
+// but a malformed option; otherwise the operands are checked as the command needs them.
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+
+// One line for standard error after a refused command line: how the command is written.
+std::string usage_hint(Command command);
+
+// What --help prints.
+const char* help_text();
+
+}  // namespace zorfe

@@ -1,0 +1,56 @@
+#include "console_session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "console/script_backend.h"
+#include "console/signals.h"
+#include "console/terminal_backend.h"
+#include "exit_status.h"
+
+namespace zorfe {
+
+int run_console_session(const std::function<SessionEnd(Console&)>& body) {
+    install_signal_handlers();
+    std::unique_ptr<Backend> backend;
+    if (isatty(STDIN_FILENO)) {
+        try {
+            backend = std::make_unique<TerminalBackend>();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "zorfe: %s\n", error.what());
+            return exit_status::kCouldNotStart;
+        }
+    } else {
+        backend = std::make_unique<ScriptBackend>(STDIN_FILENO, STDOUT_FILENO);
+    }
+
+    Console console(*backend);
+    SessionEnd end;
+    int signal = 0;
+    try {
+        end = body(console);
+        signal = end.signal;
+    } catch (const Interrupted& interrupted) {
+        signal = interrupted.signal;
+    } catch (const std::exception& error) {
+        end = {exit_status::kCouldNotStart, std::string("unexpected failure: ") + error.what(), {}};
+    }
+    backend->finish(console.screen());
+    backend.reset();
+    if (!end.notice.empty()) std::printf("%s\n", end.notice.c_str());
+    std::fflush(stdout);
+    if (!end.message.empty()) std::fprintf(stderr, "zorfe: %s\n", end.message.c_str());
+    // Ended by a signal: the terminal is restored; end as that signal ends a process. A
+    // signal that came after the body ended changes nothing: the body's end says what
+    // the round file holds.
+    if (signal != 0) {
+        raise_default(signal);
+        return exit_status::kSignalBase + signal;
+    }
+    return end.status;
+}
+
+}  // namespace zorfe

@@ -1,0 +1,23 @@
+// The screens of a command on the terminal, or on a script when standard input is not a
+// terminal, as a recording run has them: the console made, the body run, the terminal
+// restored on every way out, and an ending signal raised again once it is.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/console.h"
+
+namespace zorfe {
+
+struct SessionEnd {
+    int status = 0;
+    std::string message;  // for standard error, once the terminal is restored
+    std::string notice;   // for standard output, once the terminal is restored
+    int signal = 0;       // the signal that ended the body, raised again at the end
+};
+
+// Returns the exit status (a signal is raised again before that, ending the process).
+int run_console_session(const std::function<SessionEnd(Console&)>& body);
+
+}  // namespace zorfe

@@ -1,0 +1,25 @@
+// Writing a corrected or removed level into the round file: the new bytes read back
+// clean before they go anywhere, then replace the file with the old one kept beside it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "roundfile/held_round_file.h"
+#include "roundfile/level_block.h"
+#include "roundfile/round_reader.h"
+
+namespace zorfe {
+
+struct ChangeOutcome {
+    int status = 0;
+    std::string message;  // for standard error; empty when the change went in
+    std::string kept;     // where the file as it was is kept, once the change went in
+};
+
+// `run` is the level changed; `result` what it now holds (nullopt: removed).
+ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
+                                  const std::string& new_bytes, int run,
+                                  const std::optional<LevelResult>& result);
+
+}  // namespace zorfe

@@ -1,0 +1,87 @@
+#include "remove_level.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+#include "exit_status.h"
+#include "level_change.h"
+#include "report/level_list.h"
+#include "roundfile/file_io.h"
+#include "roundfile/level_edit.h"
+
+namespace zorfe {
+namespace {
+
+// One line of standard input without its line end; nullopt when the input ended first.
+// Only the first bytes are kept: a long line is no "y" anyway.
+std::optional<std::string> read_answer() {
+    std::string answer;
+    bool any = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = file_io::read_some(STDIN_FILENO, &c, 1);
+        if (n <= 0) return any ? std::optional<std::string>(answer) : std::nullopt;
+        any = true;
+        if (c == '\n') return answer;
+        if (answer.size() < 16) answer += c;
+    }
+}
+
+// Interrupt, hang-up and terminate wait while the file is replaced, so that the change
+// is whole or not at all; they take effect once it is.
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) sigaddset(&held, s);
+        sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
+}  // namespace
+
+int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level) {
+    const std::string run = std::to_string(level.run);
+    write_level_text(round, level.run, std::cout);
+    std::cout << "\nRemove level " << run << " from " << file.path()
+              << "? It then reads as an abandoned run. Type y to remove it: " << std::flush;
+    const std::optional<std::string> answer = read_answer();
+    std::string word = answer.value_or("");
+    word.erase(std::remove(word.begin(), word.end(), '\r'), word.end());
+    // A terminal echoed the answer and its line end; a script's answer is shown as a
+    // terminal would have shown it.
+    if (!isatty(STDIN_FILENO)) std::cout << word << '\n';
+    if (word != "y" && word != "Y") {
+        std::cerr << "zorfe: " << file.path() << ": level " << run
+                  << " left as it was; the file was not changed\n";
+        return exit_status::kNotRecorded;
+    }
+
+    const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
+    ChangeOutcome change;
+    {
+        SignalsHeld held;
+        change = commit_level_change(file, round, with_level_removed(file.bytes(), level, nodes),
+                                     level.run, std::nullopt);
+    }
+    if (!change.message.empty()) {
+        std::cerr << "zorfe: " << change.message << '\n';
+        return change.status;
+    }
+    std::cout << file.path() << ": level " << run << " removed; the file as it was is kept as "
+              << change.kept << '\n';
+    return std::cout ? exit_status::kRecorded : exit_status::kWriteFailed;
+}
+
+}  // namespace zorfe

@@ -1,0 +1,92 @@
+#include "char_decoder.h"
+
+#include <langinfo.h>
+#include <strings.h>
+
+#include <cwchar>
+
+#include "cp437.h"
+#include "keys.h"
+
+namespace zorfe {
+namespace {
+
+int to_cp437(char32_t code_point) {
+    const int byte = unicode_to_cp437(code_point);
+    return byte < 0 ? key::kUnstorable : byte;
+}
+
+void add(CharacterDecoder::Decoded& out, int code) {
+    out.codes[static_cast<std::size_t>(out.count++)] = code;
+}
+
+}  // namespace
+
+CharacterDecoder CharacterDecoder::utf8() { return CharacterDecoder(); }
+
+CharacterDecoder CharacterDecoder::from_locale() {
+    CharacterDecoder decoder;
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0))
+        return decoder;
+    decoder.utf8_ = false;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        // The C library's wide characters are Unicode code points.
+        const std::wint_t wide = MB_CUR_MAX == 1 ? std::btowc(byte) : WEOF;
+        decoder.high_[static_cast<std::size_t>(byte - 0x80)] = static_cast<int16_t>(
+            wide == WEOF ? -1 : unicode_to_cp437(static_cast<char32_t>(wide)));
+    }
+    return decoder;
+}
+
+void CharacterDecoder::feed_start(uint8_t byte, Decoded& out) {
+    if (byte < 0x80) {
+        add(out, byte);
+    } else if (!utf8_) {
+        const int code = high_[static_cast<std::size_t>(byte - 0x80)];
+        add(out, code < 0 ? key::kUnstorable : code);
+    } else if (byte >= 0xC2 && byte <= 0xDF) {
+        code_point_ = byte & 0x1F;
+        needed_ = 1;
+        minimum_ = 0x80;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        code_point_ = byte & 0x0F;
+        needed_ = 2;
+        minimum_ = 0x800;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        code_point_ = byte & 0x07;
+        needed_ = 3;
+        minimum_ = 0x10000;
+    } else {
+        add(out, key::kUnstorable);  // a stray continuation byte, or never valid
+    }
+}
+
+CharacterDecoder::Decoded CharacterDecoder::feed(uint8_t byte) {
+    Decoded out;
+    if (needed_ == 0) {
+        feed_start(byte, out);
+        return out;
+    }
+    if ((byte & 0xC0) != 0x80) {
+        needed_ = 0;
+        add(out, key::kUnstorable);
+        feed_start(byte, out);
+        return out;
+    }
+    code_point_ = (code_point_ << 6) | (byte & 0x3F);
+    if (--needed_ > 0) return out;
+    const bool valid = code_point_ >= minimum_ && code_point_ <= 0x10FFFF &&
+                       !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
+    add(out, valid ? to_cp437(code_point_) : key::kUnstorable);
+    return out;
+}
+
+CharacterDecoder::Decoded CharacterDecoder::flush() {
+    Decoded out;
+    if (needed_ > 0) add(out, key::kUnstorable);
+    needed_ = 0;
+    return out;
+}
+
+}  // namespace zorfe

@@ -1,0 +1,191 @@
+#include "terminal_setup.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <strings.h>
+#include <term.h>
+
+#include <array>
+#include <clocale>
+#include <cstdlib>
+
+namespace zorfe {
+namespace {
+
+// Curses colour numbers in PC order: the PC's 1 is blue, 4 red and 6 brown, where the
+// ANSI order has red at 1 and blue at 4. Brown is the terminal's (dark) yellow.
+constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
+                                                COLOR_YELLOW, COLOR_WHITE};
+
+bool locale_is_utf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+}
+
+bool names_utf8(const std::string& text) {
+    for (const char* form : {"UTF-8", "utf8", "UTF8", "utf-8"})
+        if (text.find(form) != std::string::npos) return true;
+    return false;
+}
+
+// A terminfo string, or empty when the terminal has none.
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+// Padding ("$<2>") is for curses' own output routine; bytes sent directly go without it.
+std::string without_padding(std::string text) {
+    for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
+        const std::size_t end = text.find('>', at);
+        if (end == std::string::npos) break;
+        text.erase(at, end - at + 1);
+    }
+    return text;
+}
+
+bool expands_to(const char* name, const char* expected, int a, int b) {
+    char* cap = tigetstr(name);
+    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return false;
+    const char* text = b >= 0 ? tiparm(cap, a, b) : tiparm(cap, a);
+    return text != nullptr && std::string(text) == expected;
+}
+
+// The stand-in foreground and boldness on a terminal of eight colours, where bold is not
+// always bright: every PC colour stays visible on black.
+int eight_colour_foreground(int foreground, bool& bold) {
+    bold = foreground > 9;
+    if (foreground == 8) return 7;  // dark grey as light grey, never bold black
+    if (foreground == 9) {          // light blue as cyan, never dark blue
+        bold = true;
+        return 3;
+    }
+    return foreground & 7;
+}
+
+int foregrounds_of(const TerminalKind& kind) { return kind.bright_colours ? 16 : 8; }
+
+short pair_number(const TerminalKind& kind, int foreground, int background) {
+    // Light grey on black, the screen's usual colours, is curses' pair 0: text in it
+    // needs no colour change after each update's reset. Black on black takes the number
+    // it leaves free, so 64 pairs are enough for 8 colours.
+    const int index = background * foregrounds_of(kind) + foreground;
+    if (index == 7) return 0;
+    if (index == 0) return 7;
+    return static_cast<short>(index);
+}
+
+void set_up_colours(TerminalKind& kind) {
+    const char* no_colour = std::getenv("NO_COLOR");
+    if (no_colour != nullptr && *no_colour != '\0') return;
+    if (!has_colors() || start_color() == ERR) return;
+    // Pair 0 stays light grey on black (never the terminal's own default colours): the PC
+    // screen is black, whatever the terminal's background.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+        kind.bright_colours = true;
+    } else if (COLORS < 8 || COLOR_PAIRS < 64) {
+        return;
+    }
+    kind.colour = true;
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < foregrounds_of(kind); ++foreground) {
+            const short pair = pair_number(kind, foreground, background);
+            if (pair == 0) continue;  // curses' own pair 0 is light grey on black
+            const short curses_foreground = static_cast<short>(
+                kCursesColour[static_cast<std::size_t>(foreground & 7)] + (foreground & 8));
+            init_pair(pair, curses_foreground, kCursesColour[static_cast<std::size_t>(background)]);
+        }
+    }
+}
+
+GlyphSet glyphs_of(bool utf8) {
+    if (utf8) return GlyphSet::unicode();
+    return GlyphSet::legacy(capability("acsc"), without_padding(capability("smacs")),
+                            without_padding(capability("rmacs")),
+                            without_padding(capability("enacs")));
+}
+
+// The terminal takes the ECMA-48 sequences that our own update sends: its cursor
+// addressing and colours have the standard form.
+std::optional<AnsiTerminal> ansi_kind(const TerminalKind& kind) {
+    if (!expands_to("cup", "\x1b[3;5H", 2, 4)) return std::nullopt;
+    // The update writes the last cell of the last row like any other; only a terminal
+    // that holds the cursor there (or has no automatic margins) does not scroll.
+    if (kind.last_column_wraps) return std::nullopt;
+    if (kind.colour &&
+        !(expands_to("setaf", "\x1b[31m", 1, -1) && expands_to("setab", "\x1b[41m", 1, -1)))
+        return std::nullopt;
+    if (kind.bright_colours && !expands_to("setaf", "\x1b[91m", 9, -1)) return std::nullopt;
+    AnsiTerminal ansi;
+    ansi.colour = kind.colour;
+    ansi.bright_colours = kind.bright_colours;
+    // Without colours the erase leaves the terminal's own background, which is then the
+    // background of every blank anyway.
+    ansi.erase_paints_background = !kind.colour || tigetflag("bce") > 0;
+    ansi.glyphs = kind.glyphs;
+    return ansi;
+}
+
+}  // namespace
+
+bool take_character_set_from_environment() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr && locale_is_utf8()) return true;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        if (names_utf8(value)) std::setlocale(LC_CTYPE, "C.UTF-8");
+        break;  // the first one set decides, as it does for the C library
+    }
+    return locale_is_utf8();
+}
+
+void check_terminal_type(int output_fd) {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0')
+        throw std::runtime_error(
+            "TERM is not set; the terminal's type is needed to draw on it");
+    int error = 0;
+    if (setupterm(term, output_fd, &error) != OK)
+        throw std::runtime_error(std::string("cannot use the terminal type \"") + term +
+                                 "\" (check TERM)");
+    const bool addressable = !capability("cup").empty() && tigetflag("hc") <= 0;
+    del_curterm(cur_term);
+    if (!addressable)
+        throw std::runtime_error(std::string("the terminal type \"") + term +
+                                 "\" cannot place the cursor (check TERM)");
+}
+
+TerminalKind set_up_terminal_kind(bool utf8) {
+    TerminalKind kind;
+    kind.utf8 = utf8;
+    set_up_colours(kind);
+    kind.alternate_screen = !capability("smcup").empty();
+    kind.last_column_wraps = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    kind.glyphs = glyphs_of(utf8);
+    kind.ansi = ansi_kind(kind);
+    return kind;
+}
+
+short colour_pair(const TerminalKind& kind, int attribute) {
+    if (!kind.colour) return 0;
+    int foreground = attribute & 0x0F;
+    bool bold = false;
+    if (!kind.bright_colours) foreground = eight_colour_foreground(foreground, bold);
+    return pair_number(kind, foreground, (attribute >> 4) & 0x07);
+}
+
+unsigned long curses_attributes(const TerminalKind& kind, int attribute, bool reverse_blank) {
+    attr_t attributes = A_NORMAL;
+    if (attribute & 0x80) attributes |= A_BLINK;
+    bool bold = false;
+    if (!kind.bright_colours) eight_colour_foreground(attribute & 0x0F, bold);
+    if (bold && kind.colour) attributes |= A_BOLD;
+    const bool reverse = !kind.colour && ((attribute >> 4) & 0x07) != 0;
+    if (reverse != reverse_blank) attributes |= A_REVERSE;
+    return attributes;
+}
+
+}  // namespace zorfe

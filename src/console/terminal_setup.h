@@ -1,0 +1,45 @@
+// Taking over a terminal: the character set of the locale, the terminal type checked
+// before anything is sent to it, and what the terminal can do (colours, bright colours,
+// the line-drawing set, an alternate screen, whether our own ANSI update can drive it).
+// Curses is told the colour pairs here; presenting the screen is terminal_present's.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "ansi_update.h"
+#include "glyphs.h"
+
+namespace zorfe {
+
+// The locale the environment names, for its character set only (numbers keep their plain
+// formatting). One that names UTF-8 but is not installed here still means a UTF-8
+// terminal. True when the character set is UTF-8.
+bool take_character_set_from_environment();
+
+// Refuses, before a byte is sent, a terminal type that is not set, not known, or cannot
+// place the cursor (dumb, hard-copy): std::runtime_error with a message naming it.
+void check_terminal_type(int output_fd);
+
+struct TerminalKind {
+    bool utf8 = false;
+    bool colour = false;          // eight colours or more, and NO_COLOR not set
+    bool bright_colours = false;  // sixteen: the bright ones without bold
+    bool alternate_screen = false;   // the program draws on a screen of its own
+    bool last_column_wraps = false;  // writing the last column moves the cursor on at once
+    GlyphSet glyphs;
+    // Set where the terminal takes the ECMA-48 sequences of our own update.
+    std::optional<AnsiTerminal> ansi;
+};
+
+// After curses has the terminal: starts its colours (black, not the terminal's own
+// background, behind everything) and finds out what the terminal can do.
+TerminalKind set_up_terminal_kind(bool utf8);
+
+// The curses colour pair and attributes that show a PC attribute on this terminal, and
+// whether the character needs its own reversed blank.
+short colour_pair(const TerminalKind& kind, int attribute);
+unsigned long curses_attributes(const TerminalKind& kind, int attribute, bool reverse_blank);
+
+}  // namespace zorfe

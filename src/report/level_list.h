@@ -1,0 +1,22 @@
+// The runs of one round file, numbered as the frag screen's title numbered them: for a
+// recorded level its minutes and, per colour in use, the entrant, the frag row, the total,
+// the place and the bonus; a run abandoned before its block as one line. An aligned text
+// for a terminal (80 columns) or JSON for other tools. Names are written as UTF-8.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "roundfile/round_reader.h"
+
+namespace zorfe {
+
+// The round's line (file, tournament, entrants, nodes per level, runs), then every run.
+void write_levels_text(const std::string& file, const RoundContents& round, std::ostream& out);
+
+// One run only, as the full list shows it.
+void write_level_text(const RoundContents& round, int run, std::ostream& out);
+
+void write_levels_json(const RoundContents& round, std::ostream& out);
+
+}  // namespace zorfe

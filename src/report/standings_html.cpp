@@ -1,0 +1,239 @@
+#include <array>
+#include <string>
+#include <vector>
+
+#include "standings_chart.h"
+#include "standings_columns.h"
+#include "standings_format.h"
+#include "text_encoding.h"
+
+namespace zorfe {
+namespace {
+
+// The four colours as the frag screen shows them: the PC's green, light blue, brown, red.
+struct ColourStyle {
+    const char* label;
+    const char* css_class;
+};
+constexpr std::array<ColourStyle, kMaxNodes> kColourStyles = {{
+    {"GREEN", "c-green"},
+    {"INDIGO", "c-indigo"},
+    {"BROWN", "c-brown"},
+    {"RED", "c-red"},
+}};
+
+// Everything the page needs to look right is here: nothing is fetched, and the policy
+// tells a browser to fetch nothing even where the page is put on a site.
+constexpr const char* kHead = R"(<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'">
+<meta name="generator" content="zorfe">
+)";
+
+constexpr const char* kStyle = R"(<style>
+:root { color-scheme: light; }
+body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 62rem; padding: 0 1rem;
+  color: #1a1a1a; background: #fff; line-height: 1.4; }
+h1 { margin: 0 0 .25rem; font-size: 1.8rem; }
+h2 { margin: 2rem 0 .5rem; font-size: 1.35rem; border-bottom: 2px solid #ccc; }
+h3 { margin: 1.5rem 0 .4rem; font-size: 1.1rem; }
+.file { font-family: ui-monospace, monospace; font-weight: normal; color: #555; }
+.note { color: #444; font-size: .9rem; }
+.scroll { overflow-x: auto; }
+table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
+th, td { padding: .25rem .4rem; text-align: right; }
+thead th { border-bottom: 2px solid #888; vertical-align: bottom; }
+.standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: #f2f2f2; }
+th.name, td.name { text-align: left; }
+.h2h td.self { background: #e3e3e3; font-style: italic; }
+.h2h td.none { color: #999; }
+.h2h thead th.corner { text-align: left; font-weight: normal; font-size: .85rem; }
+figure { margin: 0; }
+svg.points-chart { width: 100%; height: auto; min-width: 36rem; max-width: 48rem; display: block;
+  font-size: 13px; }
+svg.points-chart .grid { stroke: #ddd; }
+svg.points-chart .round { stroke: #999; stroke-dasharray: 3 3; }
+svg.points-chart .line { fill: none; stroke-width: 2; }
+svg.points-chart .label { font-weight: bold; }
+.legend { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: .3rem 1.2rem; }
+.legend li { white-space: nowrap; }
+.legend svg { vertical-align: middle; }
+.levels { display: flex; flex-wrap: wrap; gap: 1rem; }
+.levels > .scroll { max-width: 100%; }
+table.level { background: #000; color: #aaa; font-family: ui-monospace, monospace;
+  border: 3px double #555; }
+table.level caption { caption-side: top; text-align: left; color: #1a1a1a; padding: .2rem 0;
+  font-family: system-ui, sans-serif; }
+table.level thead th { border-bottom: 1px solid #555; color: #aaa; }
+table.level td.self { text-decoration: underline dotted; }
+table.level th.colour { text-align: left; }
+.c-green { color: #00aa00 !important; }
+.c-indigo { color: #5555ff !important; }
+.c-brown { color: #aa5500 !important; }
+.c-red { color: #aa0000 !important; }
+footer { margin-top: 2rem; color: #666; font-size: .85rem; }
+@media (max-width: 56rem) {
+  table { font-size: .9rem; }
+}
+@media (max-width: 40rem) {
+  body { margin: .5rem auto; padding: 0 .5rem; }
+  h1 { font-size: 1.4rem; }
+  th, td { padding: .2rem .3rem; }
+  table { font-size: .85rem; }
+}
+@media print {
+  @page { size: A4; margin: 15mm; }
+  body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
+  .scroll { overflow: visible; }
+  h2 { break-after: avoid; }
+  table, figure { break-inside: avoid; }
+  .standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: none; }
+  table.level { background: #fff; color: #000; border: 1px solid #000; }
+  table.level thead th { color: #000; }
+  * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
+}
+</style>
+)";
+
+std::string name_of(const Standings& standings, int entrant) {
+    return html_escaped(name_utf8(standings.entrants[entrant].name));
+}
+
+std::string plural(int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string round_title(const RoundSummary& round) {
+    const std::string file = html_escaped(valid_utf8(round.file));
+    if (round.round_number < 0) return "<span class=\"file\">" + file + "</span>";
+    return "Round " + std::to_string(round.round_number) + " <span class=\"file\">" + file +
+           "</span>";
+}
+
+void write_header(const Standings& standings, std::ostream& out) {
+    out << "<header>\n<h1>Tournament " << standings.tournament << "</h1>\n<p>League standings over "
+        << plural(static_cast<int64_t>(standings.rounds.size()), "round", "rounds") << " and "
+        << plural(standings.levels, "level", "levels") << ":</p>\n<ul class=\"rounds\">\n";
+    for (std::size_t r = 0; r < standings.rounds.size(); ++r) {
+        const RoundSummary& round = standings.rounds[r];
+        out << "<li><a href=\"#round-" << r + 1 << "\">" << round_title(round)
+            << "</a>: " << plural(round.levels, "level", "levels") << ", "
+            << plural(round.runs, "run", "runs") << "</li>\n";
+    }
+    out << "</ul>\n</header>\n";
+}
+
+void write_standings_table(const Standings& standings, std::ostream& out) {
+    out << "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\">\n"
+           "<table class=\"standings\">\n<thead><tr><th scope=\"col\">Rank</th>"
+           "<th scope=\"col\" class=\"name\">Entrant</th>";
+    for (const StandingsColumn& column : kStandingsColumns)
+        out << "<th scope=\"col\" title=\"" << column.meaning << "\">" << column.heading << "</th>";
+    out << "</tr></thead>\n<tbody>\n";
+    for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
+        const EntrantStanding& entrant = standings.entrants[e];
+        out << "<tr><td class=\"rank\">" << entrant.rank << "</td><th scope=\"row\" class=\"name\">"
+            << name_of(standings, static_cast<int>(e)) << "</th>";
+        for (const StandingsColumn& column : kStandingsColumns)
+            out << "<td>" << value_of(entrant, column) << "</td>";
+        out << "</tr>\n";
+    }
+    out << "</tbody>\n</table>\n</div>\n<p class=\"note\">Entrants with equal points and frags "
+           "share a rank, and the next rank is skipped. Frags: frags on others less self-frags. "
+           "Others: frags on others. Taken: frags suffered from others. Self: self-frags. "
+           "Points: league points, the bonuses added up.</p>\n</section>\n";
+}
+
+// The pairs come sorted by fragger, then fragged, so one walk fills the table.
+void write_head_to_head(const Standings& standings, std::ostream& out) {
+    out << "<section id=\"head-to-head\">\n<h2>Head to head</h2>\n<p class=\"note\">What the "
+           "entrant of the row fragged of the entrant of the column, summed over every level "
+           "both played; the diagonal holds self-frags; a dash: they never met.</p>\n"
+           "<div class=\"scroll\">\n<table class=\"h2h\">\n<thead><tr>"
+           "<th scope=\"col\" class=\"corner\">fragger \\ fragged</th>";
+    const int count = static_cast<int>(standings.entrants.size());
+    for (int e = 0; e < count; ++e) out << "<th scope=\"col\">" << name_of(standings, e) << "</th>";
+    out << "</tr></thead>\n<tbody>\n";
+    auto pair = standings.head_to_head.begin();
+    for (int row = 0; row < count; ++row) {
+        out << "<tr><th scope=\"row\" class=\"name\">" << name_of(standings, row) << "</th>";
+        for (int column = 0; column < count; ++column) {
+            const bool met = pair != standings.head_to_head.end() && pair->fragger == row &&
+                             pair->fragged == column;
+            out << "<td class=\"" << (row == column ? "self" : met ? "met" : "none") << "\">";
+            if (met) {
+                out << pair->frags;
+                ++pair;
+            } else {
+                out << "\u2013";
+            }
+            out << "</td>";
+        }
+        out << "</tr>\n";
+    }
+    out << "</tbody>\n</table>\n</div>\n</section>\n";
+}
+
+void write_level(const Standings& standings, const RoundSummary& round, const LevelRow& level,
+                 std::ostream& out) {
+    out << "<div class=\"scroll\">\n<table class=\"level\">\n<caption>Level " << level.number
+        << " \u00b7 run " << level.run << " \u00b7 " << plural(level.minutes, "minute", "minutes")
+        << "</caption>\n<thead><tr><th scope=\"col\" class=\"colour\">Colour</th>"
+           "<th scope=\"col\" class=\"name\">Entrant</th>";
+    for (int column = 0; column < round.nodes; ++column) {
+        out << "<th scope=\"col\" class=\"" << kColourStyles[column].css_class
+            << "\" title=\"frags on " << kColourStyles[column].label << "\">"
+            << kColourStyles[column].label << "</th>";
+    }
+    out << "<th scope=\"col\">Total</th><th scope=\"col\">Place</th><th scope=\"col\">Bonus</th>"
+           "</tr></thead>\n<tbody>\n";
+    for (int slot = 0; slot < round.nodes; ++slot) {
+        const ColourRow& colour = level.colours[slot];
+        out << "<tr class=\"" << kColourStyles[slot].css_class << "\"><th scope=\"row\" "
+            << "class=\"colour\">" << kColourStyles[slot].label << "</th><td class=\"name\">"
+            << name_of(standings, colour.entrant) << "</td>";
+        for (int column = 0; column < round.nodes; ++column) {
+            out << (column == slot ? "<td class=\"self\">" : "<td>") << colour.frags[column]
+                << "</td>";
+        }
+        out << "<td class=\"total\">" << colour.total << "</td><td class=\"place\">" << colour.place
+            << "</td><td class=\"bonus\">" << colour.bonus << "</td></tr>\n";
+    }
+    out << "</tbody>\n</table>\n</div>\n";
+}
+
+void write_rounds(const Standings& standings, std::ostream& out) {
+    out << "<section id=\"rounds\">\n<h2>Rounds</h2>\n";
+    for (std::size_t r = 0; r < standings.rounds.size(); ++r) {
+        const RoundSummary& round = standings.rounds[r];
+        out << "<section class=\"round\" id=\"round-" << r + 1 << "\">\n<h3>" << round_title(round)
+            << "</h3>\n<p>" << plural(round.levels, "level", "levels") << " recorded in "
+            << plural(round.runs, "run", "runs") << ", " << plural(round.nodes, "node", "nodes")
+            << " per level. Each row: the colour's "
+            << "frags on every colour, its own cell being self-frags.</p>\n<div "
+               "class=\"levels\">\n";
+        for (const LevelRow& level : round.level_rows) write_level(standings, round, level, out);
+        out << "</div>\n</section>\n";
+    }
+    out << "</section>\n";
+}
+
+}  // namespace
+
+void write_standings_html(const Standings& standings, std::ostream& out) {
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
+        << kHead << "<title>Tournament " << standings.tournament << ": league standings</title>\n"
+        << kStyle << "</head>\n<body>\n";
+    write_header(standings, out);
+    out << "<main>\n";
+    write_standings_table(standings, out);
+    out << "<section id=\"points\">\n<h2>League points, level by level</h2>\n";
+    write_points_chart(standings, out);
+    out << "</section>\n";
+    write_head_to_head(standings, out);
+    write_rounds(standings, out);
+    out << "</main>\n<footer>Made by zorfe from the round files named above.</footer>\n"
+           "</body>\n</html>\n";
+}
+
+}  // namespace zorfe

@@ -1,0 +1,58 @@
+#include <cstdio>
+#include <string>
+
+#include "standings_columns.h"
+#include "standings_format.h"
+#include "text_encoding.h"
+
+namespace zorfe {
+namespace {
+
+// The layout of the object, counted up whenever a key changes meaning or goes away, so
+// that a program reading it can tell. 1 had no ranks and no head-to-head.
+constexpr int kJsonLayoutVersion = 2;
+
+// Items of a JSON array, one a line, closing the array where it opened.
+template <typename Items, typename Write>
+void write_array(std::ostream& out, const Items& items, Write write) {
+    out << '[';
+    bool first = true;
+    for (const auto& item : items) {
+        out << (first ? "\n    " : ",\n    ");
+        write(item);
+        first = false;
+    }
+    out << (first ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+void write_standings_json(const Standings& standings, std::ostream& out) {
+    std::vector<std::string> names;
+    names.reserve(standings.entrants.size());
+    for (const EntrantStanding& entrant : standings.entrants)
+        names.push_back(json_string(name_utf8(entrant.name)));
+
+    out << "{\n  \"layout_version\": " << kJsonLayoutVersion
+        << ",\n  \"tournament\": " << standings.tournament << ",\n  \"rounds\": ";
+    write_array(out, standings.rounds, [&out](const RoundSummary& round) {
+        out << "{\"file\": " << json_string(valid_utf8(round.file)) << ", \"runs\": " << round.runs
+            << ", \"levels\": " << round.levels << '}';
+    });
+    out << ",\n  \"entrants\": ";
+    std::size_t e = 0;
+    write_array(out, standings.entrants, [&](const EntrantStanding& entrant) {
+        out << "{\"rank\": " << entrant.rank << ", \"name\": " << names[e++];
+        for (const StandingsColumn& column : kStandingsColumns)
+            out << ", \"" << column.key << "\": " << value_of(entrant, column);
+        out << '}';
+    });
+    out << ",\n  \"head_to_head\": ";
+    write_array(out, standings.head_to_head, [&](const HeadToHead& pair) {
+        out << "{\"fragger\": " << names[pair.fragger] << ", \"fragged\": " << names[pair.fragged]
+            << ", \"levels\": " << pair.levels << ", \"frags\": " << pair.frags << '}';
+    });
+    out << "\n}\n";
+}
+
+}  // namespace zorfe

@@ -1,0 +1,29 @@
+// A round file's bytes with one stored level's block replaced or taken out, everything
+// else byte for byte as it was. The bytes must be those of a file that read_round accepts
+// and the level one that it read from them; a removed level reads back as an abandoned
+// run, since its separator and the level field stay.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "level_block.h"
+#include "round_reader.h"
+
+namespace zorfe {
+
+// The bytes do not hold the level's block where the reading put it: they were not read
+// with read_round, or not from these bytes.
+class LevelEditError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// The block as a recording run would have written it for `result`, in the stored one's place.
+std::string with_level_replaced(std::string_view bytes, const StoredLevel& level, int nodes,
+                                const LevelResult& result);
+
+std::string with_level_removed(std::string_view bytes, const StoredLevel& level, int nodes);
+
+}  // namespace zorfe

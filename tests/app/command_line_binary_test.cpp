@@ -1,0 +1,110 @@
+// Argument vectors given to the built zorfe: a refused command line ends with status 2, a
+// message and a one-line usage hint on standard error, and leaves the folder empty; an
+// accepted one goes on to its command.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+using Words = std::vector<std::string>;
+
+const std::string kFixture = ZORFE_TEST_DATA "/report/fixtures/ROUND012.T03";
+
+TEST(CommandLineBinary, RefusedCommandLinesTouchNothing) {
+    const std::vector<Words> refused = {
+        {"--bogus"},
+        {"-x"},
+        {"3", "12", "-q"},
+        {"--help=1"},
+        {"--check"},
+        {"--check", "--standings", kFixture},
+        {"--check", "--format=csv", kFixture},
+        {"--standings", kFixture, "--format"},
+        {"--standings", "--format=xml", kFixture},
+        {"--levels", kFixture, kFixture},
+        {"--correct", kFixture},
+        {"--remove", kFixture, "one"},
+        {"abc"},
+        {"3", "x12"},
+        {"-1"},
+        {"3", "-1"},
+        {"3", "1000"},
+        {"--", "-5", "12"},
+    };
+    for (const Words& words : refused) {
+        const std::string shown = ::testing::PrintToString(words);
+        TempDir dir;
+        // "y" would go on past the welcome screen if the arguments were taken.
+        const RunResult run = run_zorfe(dir.path(), words, "y\n4\nA\nB\nC\nD\n2\n");
+        EXPECT_EQ(run.status, 2) << shown;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_EQ(run.err.rfind("zorfe: ", 0), 0u) << shown << run.err;
+        EXPECT_NE(run.err.find("sage: zorfe"), std::string::npos) << shown << run.err;
+        EXPECT_EQ(dir.entries(), Words{}) << shown;
+    }
+}
+
+TEST(CommandLineBinary, HelpAndVersionStartNoRun) {
+    for (const Words& words : {Words{"-h"}, Words{"--help", "x"}, Words{"3", "12", "--help"},
+                               Words{"--he"}, Words{"--check", "-h"}}) {
+        const std::string shown = ::testing::PrintToString(words);
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), words, "y\n");
+        EXPECT_EQ(run.status, 0) << shown;
+        EXPECT_EQ(run.out.rfind("Usage: zorfe [TOURNAMENT [ROUND]]\n", 0), 0u) << shown;
+        EXPECT_EQ(run.err, "") << shown;
+        EXPECT_EQ(dir.entries(), Words{}) << shown;
+    }
+    for (const Words& words : {Words{"-V"}, Words{"--version"}, Words{"--vers", "3"}}) {
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), words, "y\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "zorfe " ZORFE_VERSION "\n");
+        EXPECT_EQ(dir.entries(), Words{});
+    }
+}
+
+// Refused at the welcome screen, an accepted command line creates no file either; the
+// status shows that the run got that far.
+TEST(CommandLineBinary, AcceptedRoundNumbersReachTheWelcomeScreen) {
+    for (const Words& words : {Words{"3", "0"}, Words{"3", "999"}, Words{"0"}, Words{"12abc"},
+                               Words{"3", "12", "extra"}, Words{"--", "3", "12"}, Words{" +3"}}) {
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), words, "n");
+        EXPECT_EQ(run.status, 1) << ::testing::PrintToString(words) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(dir.entries(), Words{});
+    }
+}
+
+TEST(CommandLineBinary, RoundsAtBothLimitsAreRecorded) {
+    const std::string run_input =
+        "y\n1\nSOLO\n1\n" "0" "05" "\n" "15\n" "12";  // one entrant, one node, one level
+    for (const auto& [round, name] : {std::pair{"0", "ROUND000.T03"}, {"999", "ROUND999.T03"}}) {
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), {"3", round}, run_input);
+        EXPECT_EQ(run.status, 0) << round << run.err;
+        EXPECT_EQ(dir.entries(), Words{name});
+        EXPECT_EQ(read_file(dir.file(name)), "3 1 SOLO \r\n1 1\r\n\r\n15\r\n0 5 -5 1 2\r\n\r\n");
+    }
+}
+
+TEST(CommandLineBinary, FormatTakesItsValueEitherWay) {
+    TempDir dir;
+    const RunResult joined = run_zorfe(dir.path(), {"--standings", "--format=csv", kFixture}, "");
+    const RunResult apart = run_zorfe(dir.path(), {kFixture, "--format", "csv", "--standings"}, "");
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out.rfind("rank,name,", 0), 0u);
+    EXPECT_EQ(apart.status, 0) << apart.err;
+    EXPECT_EQ(apart.out, joined.out);
+}
+
+}  // namespace
+}  // namespace zorfe::test

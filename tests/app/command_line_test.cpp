@@ -1,0 +1,134 @@
+// The command line as getopt_long reads it: which command, which operands, and why a
+// command line is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace zorfe {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(CommandLine, OptionsAnywhereAndBothFormatSpellings) {
+    struct Case {
+        Words words;
+        Command command;
+        std::string format;
+        Words operands;
+    } cases[] = {
+        {{}, Command::record, "", {}},
+        {{"3", "12"}, Command::record, "", {"3", "12"}},
+        {{"3", "12", "extra"}, Command::record, "", {"3", "12", "extra"}},
+        {{"--", "3"}, Command::record, "", {"3"}},
+        {{"--check", "a", "b"}, Command::check, "", {"a", "b"}},
+        {{"a", "--check", "b"}, Command::check, "", {"a", "b"}},
+        {{"--check", "--", "--standings", "-h"}, Command::check, "", {"--standings", "-h"}},
+        {{"--check", "-"}, Command::check, "", {"-"}},
+        {{"--standings", "--format=csv", "f"}, Command::standings, "csv", {"f"}},
+        {{"--standings", "--format", "csv", "f"}, Command::standings, "csv", {"f"}},
+        {{"f", "--format", "json", "--standings"}, Command::standings, "json", {"f"}},
+        {{"--standings", "--format=csv", "--format=text", "f"}, Command::standings, "text", {"f"}},
+        // The value of --format is the next word, whatever it looks like; the report
+        // command then refuses an unknown name itself.
+        {{"--standings", "--format", "--check", "f"}, Command::standings, "--check", {"f"}},
+        {{"--stand", "--form=html", "f"}, Command::standings, "html", {"f"}},
+        {{"--levels", "--format=json", "f"}, Command::levels, "json", {"f"}},
+        {{"--check", "--check", "f"}, Command::check, "", {"f"}},
+        {{"--correct", "f", "2"}, Command::correct, "", {"f", "2"}},
+        {{"--remove", "f", " +2x"}, Command::remove, "", {"f", " +2x"}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse_command_line(c.words);
+        const std::string shown = ::testing::PrintToString(c.words);
+        EXPECT_EQ(line.error, "") << shown;
+        EXPECT_EQ(line.command, c.command) << shown;
+        EXPECT_EQ(line.format, c.format) << shown;
+        EXPECT_EQ(line.operands, c.operands) << shown;
+        EXPECT_FALSE(line.help || line.version) << shown;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionWinOverOperands) {
+    for (const Words& words : {Words{"-h"}, Words{"--help", "x"}, Words{"x", "--he"},
+                               Words{"--check", "--help"}, Words{"-Vh"}, Words{"abc", "-h"}}) {
+        const CommandLine line = parse_command_line(words);
+        EXPECT_EQ(line.error, "") << ::testing::PrintToString(words);
+        EXPECT_TRUE(line.help) << ::testing::PrintToString(words);
+    }
+    const CommandLine version = parse_command_line({"-V", "--correct"});
+    EXPECT_EQ(version.error, "");
+    EXPECT_TRUE(version.version);
+}
+
+TEST(CommandLine, RefusedWithAReason) {
+    struct Case {
+        Words words;
+        std::string error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--=csv"}, "unknown option '--'"},
+        // A word is shown in a message with its control bytes escaped.
+        {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
+        {{"3", "\x1b]0;x\a"}, "'\\x1B]0;x\\x07' is not a round number"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"-hx"}, "unknown option '-x'"},
+        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        {{"--c", "f"}, "option '--c' is ambiguous: --check, --correct"},
+        {{"--help=yes"}, "option '--help' takes no value"},
+        {{"--standings", "f", "--format"}, "option '--format' needs a format name"},
+        {{"--standings", "--format=", "f"}, "option '--format' needs a format name"},
+        {{"--check", "--format=csv", "f"}, "--format goes with --standings or --levels"},
+        {{"--format=csv", "3"}, "--format goes with --standings or --levels"},
+        {{"--check", "--standings", "f"}, "--check and --standings are two commands; give one"},
+        {{"--check"}, "--check needs at least one round file"},
+        {{"--standings", "--format=csv"}, "--standings needs at least one round file"},
+        {{"--levels"}, "--levels needs a round file"},
+        {{"--levels", "f", "g"}, "--levels takes one round file; 'g' is one too many"},
+        {{"--correct"}, "--correct needs a round file and a level number"},
+        {{"--remove", "f"}, "--remove needs a level number after the round file"},
+        {{"--correct", "f", "x2"}, "'x2' is not a level number"},
+        {{"--correct", "f", "2", "3"},
+         "--correct takes a round file and a level number; '3' is one too many"},
+        {{"abc"}, "'abc' is not a tournament number"},
+        {{""}, "'' is not a tournament number"},
+        {{"+"}, "'+' is not a tournament number"},
+        {{"3", "x12"}, "'x12' is not a round number"},
+        {{"3", " - 1"}, "' - 1' is not a round number"},
+        {{"-1"}, "tournament number -1 is negative; it must be 0 or more"},
+        {{"--", "-7", "1"}, "tournament number -7 is negative; it must be 0 or more"},
+        {{"40000"}, "tournament number -25536 is negative; it must be 0 or more"},
+        {{"3", "-1"}, "round number -1 is outside 0 to 999"},
+        {{"3", "1000"}, "round number 1000 is outside 0 to 999"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_command_line(c.words).error, c.error) << ::testing::PrintToString(c.words);
+}
+
+TEST(CommandLine, RoundNumbersAcceptedAtTheirLimits) {
+    for (const Words& words : {Words{"0", "0"}, Words{"3", "999"}, Words{"32767", "12"},
+                               Words{"12abc", " 7x"}, Words{"3", "66535"}, Words{"-0"}}) {
+        EXPECT_EQ(parse_command_line(words).error, "") << ::testing::PrintToString(words);
+    }
+}
+
+TEST(CommandLine, ARefusedLineStillNamesItsCommandForTheHint) {
+    for (const Words& words : {Words{"--bogus", "--stand", "f"}, Words{"-x", "f", "--standings"},
+                               Words{"--standings"}})
+        EXPECT_EQ(parse_command_line(words).command, Command::standings)
+            << ::testing::PrintToString(words);
+    EXPECT_EQ(parse_command_line({"--bogus", "--", "--standings"}).command, Command::record);
+}
+
+TEST(CommandLine, UsageHintIsOneLineNamingTheCommand) {
+    EXPECT_EQ(usage_hint(Command::correct),
+              "Usage: zorfe --correct FILE LEVEL  ('zorfe --help' lists every command)");
+    for (Command command : {Command::record, Command::check, Command::standings, Command::levels,
+                            Command::correct, Command::remove})
+        EXPECT_EQ(usage_hint(command).find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorfe

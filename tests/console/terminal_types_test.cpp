@@ -1,0 +1,159 @@
+// Every terminal type in common use, through every event that makes the program draw
+// again: the emulated terminal must show the screen model, cell for cell, after each.
+// Terminals without background-colour erase (screen, tmux, vt220) and without an
+// alternate screen (linux, vt220) are where a repaint that assumes anything goes wrong.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/script_backend.h"
+#include "probe_screen.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+enum class Colours { Sixteen, Eight, None };
+
+struct TerminalType {
+    const char* term;
+    Colours colours;
+};
+
+void PrintTo(const TerminalType& type, std::ostream* out) { *out << type.term; }
+
+// How the terminal shows a PC colour: on eight colours, dark grey as light grey and light
+// blue as cyan, the other bright ones bold.
+ScreenCell expected_cell(const Cell& cell, Colours colours) {
+    ScreenCell out;
+    out.ch = cp437_to_unicode(cell.ch);
+    out.blink = (cell.attr & 0x80) != 0;
+    const int foreground = cell.attr & 0x0F;
+    const int background = (cell.attr >> 4) & 0x07;
+    switch (colours) {
+        case Colours::Sixteen:
+            out.fg = ansi_index_of_pc_colour(foreground);
+            out.bg = ansi_index_of_pc_colour(background);
+            break;
+        case Colours::Eight:
+            out.fg = foreground == 8   ? 7
+                     : foreground == 9 ? 6
+                                       : ansi_index_of_pc_colour(foreground & 7);
+            out.bold = foreground >= 9;
+            out.bg = ansi_index_of_pc_colour(background);
+            break;
+        case Colours::None:
+            out.reverse = background != 0;
+            break;
+    }
+    return out;
+}
+
+// What differs between the terminal and the model, from the terminal's row `top`; empty
+// when nothing. Whatever lies beyond the model's 80 x 25 must be blank.
+std::string differences(const PtySession& session, const Screen& model, Colours colours,
+                        int rows, int columns, int top = 1) {
+    std::string out;
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const ScreenCell got = session.cell(column, row);
+            const int model_row = row - top + 1;
+            const bool inside = model_row >= 1 && model_row <= Screen::kRows &&
+                                column <= Screen::kColumns;
+            bool same = true;
+            if (!inside) {
+                same = got.ch == U' ';
+            } else {
+                const ScreenCell want = expected_cell(model.at(column, model_row), colours);
+                // A blank shows no foreground.
+                const bool blank = want.ch == U' ' && !want.reverse;
+                same = got.ch == want.ch && got.bg == want.bg && got.blink == want.blink &&
+                       got.reverse == want.reverse &&
+                       (blank || (got.fg == want.fg && got.bold == want.bold));
+            }
+            if (!same) {
+                out += std::to_string(column) + "," + std::to_string(row) + " ";
+                if (out.size() > 300) return out;
+            }
+        }
+    }
+    return out;
+}
+
+class TerminalTypes : public ::testing::TestWithParam<TerminalType> {};
+
+TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
+    const TerminalType type = GetParam();
+    TempDir dir;
+    PtySession session(dir.path(), {}, 25, 80,
+                       PtyOptions{TERMINAL_PROBE, {{"TERM", std::string(type.term)}}});
+    ScriptBackend nowhere{std::string{}};
+    Console model(nowhere);
+    draw_probe_screen(model);
+    auto shows_model = [&](int rows, int columns) {
+        return session.wait_until([&] {
+            return differences(session, model.screen(), type.colours, rows, columns).empty() &&
+                   session.cursor_row() == model.screen().cursor_row() &&
+                   session.cursor_column() == model.screen().cursor_column();
+        });
+    };
+
+    // Start.
+    ASSERT_TRUE(shows_model(25, 80))
+        << differences(session, model.screen(), type.colours, 25, 80) << session.screen_text();
+    session.send("a");
+    model.console_print(" %d", 'a');
+    ASSERT_TRUE(shows_model(25, 80)) << session.screen_text();
+
+    // Shrink, then enlarge past the model.
+    session.resize(20, 60);
+    ASSERT_TRUE(session.wait_for_text("Please enlarge it.")) << session.screen_text();
+    session.resize(30, 100);
+    ASSERT_TRUE(shows_model(30, 100))
+        << differences(session, model.screen(), type.colours, 30, 100) << session.screen_text();
+
+    // Ctrl-Z: the terminal handed back, then drawn again in full (no shell can stop this
+    // session's program for good, so it is continued at once).
+    const std::size_t before = session.bytes_received();
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_until([&] { return session.bytes_received() > before + 200; }));
+    session.send("b");
+    model.console_print(" %d", 'b');
+    ASSERT_TRUE(shows_model(30, 100))
+        << differences(session, model.screen(), type.colours, 30, 100) << session.screen_text();
+
+    // End of run: the last screen stays, the cursor on the line below it, where the
+    // closing message goes.
+    session.send("q");
+    ASSERT_EQ(session.wait_exit(), 0);
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_EQ(differences(session, model.screen(), type.colours, 25, 80), "")
+        << session.screen_text();
+    EXPECT_EQ(session.row_text(26), "terminal_probe: ended") << session.screen_text();
+    EXPECT_EQ(session.cursor_row(), 27);
+    EXPECT_EQ(session.cursor_column(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Common, TerminalTypes,
+    ::testing::Values(TerminalType{"xterm-256color", Colours::Sixteen},
+                      TerminalType{"xterm", Colours::Eight},
+                      TerminalType{"xterm-16color", Colours::Sixteen},
+                      TerminalType{"screen", Colours::Eight},
+                      TerminalType{"screen-256color", Colours::Sixteen},
+                      TerminalType{"tmux-256color", Colours::Sixteen},
+                      TerminalType{"linux", Colours::Eight}, TerminalType{"vt220", Colours::None},
+                      // Drawn through curses: writing its last column moves the cursor on.
+                      TerminalType{"ansi", Colours::Eight}),
+    [](const ::testing::TestParamInfo<TerminalType>& param) {
+        std::string name = param.param.term;
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name;
+    });
+
+}  // namespace
+}  // namespace zorfe::test

@@ -1,0 +1,388 @@
+// The built zorfe against a hostile environment: a file size limit, the round file
+// replaced, removed or cut short between two keys, bodies that a reader would reject,
+// a run killed while it registers the round, failing syncs and closes, left-over copies
+// and hard links. After each run the exit status and the message must say what the round
+// file holds, byte for byte.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+#include "zorfe_process.h"
+
+namespace zorfe::test {
+namespace {
+
+constexpr const char* kName = "ROUND012.T03";
+const std::vector<std::string> kArgs = {"3", "12"};
+const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
+const std::string kFirstLevel = "20" "01070400" "\n" "15\n" "16" "23";
+const std::string kSecondLevel = "y13" "00050202" "\n" "20\n" "18" "22";
+const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+const std::string kSeparator = "\r\n\r\n";
+const std::string kBlock2 = kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
+
+std::string header(int level) {
+    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level) + " 2\r\n\r\n";
+}
+
+std::string message(const std::string& text) { return "zorfe: " + text + "\n"; }
+
+TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
+    const std::string saved_hint = "; the level is saved in ROUND012.T03.level2 (append it to "
+                                   "ROUND012.T03, or type it again)";
+    const struct {
+        const char* what;
+        std::optional<std::string> before;
+        std::string input;
+        rlim_t limit;
+        int status;
+        std::string err;
+        std::optional<std::string> saved;  // ROUND012.T03.level2
+    } cases[] = {
+        {"the level block", header(1) + kBlock1, kSecondLevel, 100, 255,
+         "ROUND012.T03: level 2 not recorded: it could not be written (File too large); the "
+         "round file is as it was before the run" + saved_hint,
+         kBlock2},
+        {"the level separator", header(1) + kBlock1, kSecondLevel, 73, 2,
+         "ROUND012.T03: could not be updated: File too large", std::nullopt},
+        {"the header rewritten at 9 to 10", header(9) + kBlock1, kSecondLevel, 71, 2,
+         "ROUND012.T03: could not be updated: File too large", std::nullopt},
+        {"the header of a new round", std::nullopt, kRegister + kFirstLevel, 20, 2,
+         "ROUND012.T03: the header could not be written: File too large; no round file was "
+         "left",
+         std::nullopt},
+        {"the first level of a new round", std::nullopt, kRegister + kFirstLevel, 50, 255,
+         "ROUND012.T03: level 1 not recorded: it could not be written (File too large); the "
+         "round file is as it was before the run; it could not be saved beside it either (File "
+         "too large): type it again",
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.before) write_file(dir.file(kName), *c.before);
+        const RunResult run = run_launch({dir.path(), kArgs, ZORFE_BINARY, {}, c.limit}, c.input);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, message(c.err));
+        std::vector<std::string> names;
+        if (c.before) {
+            names.push_back(kName);
+            EXPECT_EQ(read_file(dir.file(kName)), *c.before);
+        }
+        if (c.saved) {
+            names.push_back("ROUND012.T03.level2");
+            EXPECT_EQ(read_file(dir.file("ROUND012.T03.level2")), *c.saved);
+        }
+        EXPECT_EQ(dir.entries(), names);
+    }
+}
+
+// A sync tool or an editor that saves by rename can put another file in the place of the
+// round file while a run is open: the level must not go into a file that nobody reads.
+TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
+    const std::string other = header(5) + kBlock1;
+    const struct {
+        const char* what;
+        void (*act)(const std::string& path, const std::string& other);
+        const char* why;
+        std::optional<std::string> after;
+    } cases[] = {
+        {"replaced by rename",
+         [](const std::string& path, const std::string& bytes) {
+             write_file(path + ".new", bytes);
+             ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
+         },
+         "was replaced by another file", other},
+        {"removed", [](const std::string& path, const std::string&) { unlink(path.c_str()); },
+         "was removed", std::nullopt},
+        {"cut short",
+         [](const std::string& path, const std::string&) {
+             ASSERT_EQ(truncate(path.c_str(), 0), 0);
+         },
+         "changed its size from 75 to 0 bytes (another program wrote to it or cut it short)",
+         ""},
+        {"written to",
+         [](const std::string& path, const std::string&) {
+             const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+             ASSERT_EQ(write(fd, "x", 1), 1);
+             close(fd);
+         },
+         "changed its size from 75 to 76 bytes (another program wrote to it or cut it short)",
+         header(2) + kBlock1 + kSeparator + "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        write_file(path, header(1) + kBlock1);
+        ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
+        run.send(kSecondLevel.substr(0, 1));
+        ASSERT_TRUE(wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+        c.act(path, other);
+        run.send(kSecondLevel.substr(1));
+        const RunResult result = run.finish();
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.err,
+                  message(std::string("ROUND012.T03: level 2 not recorded: the round file ") +
+                          c.why +
+                          " during the run, so nothing was written into it; the level is saved "
+                          "in ROUND012.T03.level2 (append it to ROUND012.T03, or type it again)"));
+        if (c.after) {
+            EXPECT_EQ(read_file(path), *c.after);
+        } else {
+            EXPECT_FALSE(file_exists(path));
+        }
+        EXPECT_EQ(read_file(dir.file("ROUND012.T03.level2")), kBlock2);
+    }
+}
+
+// What a reader would hide, tear or misplace is refused, named at its line in the words
+// of zorfe --check, and the file is left as it was.
+TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
+    const std::string second = "\r\n\r\n20\r\n1 0 5 5 1 8\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        int line;
+        std::string problem;
+    } cases[] = {
+        {"Ctrl-Z inside a block", header(2) + "15\r\n\x1A" "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n", 5,
+         "data after a Ctrl-Z, which ends the readable text: the rest of the file is lost to "
+         "every reader"},
+        {"Ctrl-Z between blocks", header(3) + kBlock1 + "\x1A" + kBlock2, 8,
+         "data after a Ctrl-Z, which ends the readable text: the rest of the file is lost to "
+         "every reader"},
+        {"only the minutes", header(1) + "15\r\n", 4,
+         "level block cut short: the file ends after 0 of its 2 colour lines"},
+        {"a colour line missing", header(2) + kBlock1 + second, 10,
+         "level block cut short: the file ends after 1 of its 2 colour lines"},
+        {"cut inside a line", header(2) + kBlock1 + second + "3 2 2", 10,
+         "level block cut short: the file ends after 1 of its 2 colour lines"},
+        {"cut between CR and LF", header(2) + kBlock1 + second + "3 2 2 0 2 2\r", 10,
+         "level block cut short: the file ends after 1 of its 2 colour lines"},
+        {"no closing empty line", header(2) + kBlock1 + second + "3 2 2 0 2 2\r\n", 12,
+         "the file ends without the empty line that closes the level block"},
+        {"last line without its line end", header(2) + kBlock1 + "\r\n\r\n2", 10,
+         "the last line has no line end"},
+        {"line ends of LF alone", header(1) + "15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n", 4,
+         "line end of LF alone, not CR LF (3 more below)"},
+        {"one line end of LF alone", header(2) + kBlock1 + "\r\n\n", 9,
+         "line end of LF alone, not CR LF"},
+        {"a stray CR", header(2) + "15\r\n2 1 7 6\r 1 6\r\n0 4 0 4 2 3\r\n\r\n", 5,
+         "carriage return that is not part of a line end"},
+        {"level field below the blocks", header(1) + kBlock1 + kBlock2, 2,
+         "level field 1 is smaller than the number of level blocks in the file (2)"},
+        {"an empty line too many", header(2) + kBlock1 + "\r\n", 7,
+         "2 empty lines in a row; after the header or a level block there is an odd number: its "
+         "own empty line and two for each level separator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir.file(kName), c.bytes);
+        const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
+        EXPECT_EQ(run.status, 2);
+        const std::string where = std::string(kName) + ":" + std::to_string(c.line) + ": ";
+        EXPECT_EQ(run.err, message(where + c.problem +
+                                   "; a level appended to it would be lost or misplaced, so "
+                                   "nothing was written (zorfe --check lists every problem)"));
+        EXPECT_EQ(read_file(dir.file(kName)), c.bytes);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+        const RunResult check = run_zorfe(dir.path(), {"--check", kName}, "");
+        EXPECT_NE(check.out.find(where + c.problem + "\n"), std::string::npos) << check.out;
+    }
+}
+
+TEST(FaultRun, SoundBodiesAreAppendedToAndMendedOnesMended) {
+    const struct {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"as written", header(1) + kBlock1, header(2) + kBlock1 + kBlock2},
+        {"a final Ctrl-Z", header(1) + kBlock1 + "\x1A\x1A", header(2) + kBlock1 + kBlock2},
+        {"a header with LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + kBlock1,
+         header(2) + kBlock1 + kBlock2},
+        {"abandoned runs after a block", header(3) + kBlock1 + kSeparator,
+         header(4) + kBlock1 + kSeparator + kBlock2},
+        {"abandoned runs and no block", header(2) + kSeparator, header(3) + kSeparator + kBlock2},
+        {"the highest level field that can be counted up", header(32766) + kBlock1,
+         header(32767) + kBlock1 + kBlock2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir.file(kName), c.before);
+        const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(read_file(dir.file(kName)), c.after);
+        const RunResult check = run_zorfe(dir.path(), {"--check", kName}, "");
+        EXPECT_EQ(check.out, "");
+    }
+}
+
+// A run killed while the names are typed must not block the round: the empty file it
+// leaves is taken as new by the next run.
+TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    {
+        ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
+        run.send("y\n4\nALPHA\n");
+        ASSERT_TRUE(wait_until([&] { return file_exists(path); }));
+        run.kill(SIGKILL);
+        EXPECT_EQ(run.finish().status, 128 + SIGKILL);
+    }
+    const RunResult next = run_zorfe(dir.path(), kArgs, kRegister + kFirstLevel);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, message("ROUND012.T03: level 1 recorded"));
+    EXPECT_EQ(read_file(path), header(1) + kBlock1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+}
+
+// A terminate signal during the level ends the run as an abandoned level ends it, and
+// says so.
+TEST(FaultRun, SignalDuringTheLevelSaysTheLevelIsNotRecorded) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    write_file(path, header(1) + kBlock1);
+    ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
+    run.send("y1");
+    ASSERT_TRUE(wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+    run.kill(SIGTERM);
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    EXPECT_EQ(result.err, message("ROUND012.T03: level 2 not recorded: ended by signal 15; the "
+                                  "next run records level 3"));
+    EXPECT_EQ(read_file(path), header(2) + kBlock1 + kSeparator);
+}
+
+// Faults that no file system gives on demand, through the fault probe.
+TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
+    const std::string unknown =
+        "ROUND012.T03: level 2 unknown: it was written, but could not be made durable "
+        "(Input/output error): run zorfe --check ROUND012.T03";
+    const struct {
+        const char* what;
+        std::string before;
+        std::string input;
+        std::string fail;
+        int status;
+        std::string after;
+        std::string err;
+    } cases[] = {
+        {"no fault", header(1) + kBlock1, kSecondLevel, "", 0, header(2) + kBlock1 + kBlock2,
+         "ROUND012.T03: level 2 recorded"},
+        {"sync after the block", header(1) + kBlock1, kSecondLevel, "fdatasync:2", 3,
+         header(2) + kBlock1 + kBlock2, unknown},
+        {"close after the block", header(1) + kBlock1, kSecondLevel, "close:1", 3,
+         header(2) + kBlock1 + kBlock2, unknown},
+        {"sync after the first level of a round", "", kRegister + kFirstLevel, "fdatasync:1", 3,
+         header(1) + kBlock1,
+         "ROUND012.T03: level 1 unknown: it was written, but could not be made durable "
+         "(Input/output error): run zorfe --check ROUND012.T03"},
+        {"sync after an abandoned level", header(1) + kBlock1, "y\x1bx", "fdatasync:2", 255,
+         header(2) + kBlock1 + kSeparator,
+         "ROUND012.T03: level 2 not recorded (abandoned), and the round file could not be made "
+         "durable (Input/output error): run zorfe --check ROUND012.T03"},
+        {"close when the input ends", header(1) + kBlock1, "y1", "close:1", 255,
+         header(2) + kBlock1 + kSeparator,
+         "ROUND012.T03: level 2 not recorded (input ended), and the round file could not be "
+         "made durable (Input/output error): run zorfe --check ROUND012.T03"},
+        {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:1",
+         2, header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+        {"sync of the rewritten file", header(9) + kBlock1, kSecondLevel, "fsync:1", 2,
+         header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+        {"rename of the rewritten file", header(9) + kBlock1, kSecondLevel, "rename:1", 2,
+         header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (!c.before.empty()) write_file(dir.file(kName), c.before);
+        const RunResult run =
+            run_launch({dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_FAIL", c.fail}}, RLIM_INFINITY},
+                       c.input);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, message(c.err));
+        EXPECT_EQ(read_file(dir.file(kName)), c.after);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+    }
+}
+
+// The rewritten file must be on disk before its name replaces the old one, and the new
+// name must be made durable after that.
+TEST(FaultRun, LevelFieldGainingADigitSyncsTheCopyThenRenamesThenSyncsTheFolder) {
+    TempDir dir;
+    TempDir logs;
+    write_file(dir.file(kName), header(9) + kBlock1);
+    const std::string log = logs.file("calls");
+    const RunResult run =
+        run_launch({dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_LOG", log}}, RLIM_INFINITY},
+                   kSecondLevel);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file(kName)), header(10) + kBlock1 + kBlock2);
+
+    std::vector<std::string> calls;
+    for (std::size_t start = 0, end; (end = read_file(log).find('\n', start)) != std::string::npos;
+         start = end + 1)
+        calls.push_back(read_file(log).substr(start, end - start));
+    const auto rename_at = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("rename ROUND012.T03.tmp-", 0) == 0;
+    });
+    ASSERT_NE(rename_at, calls.end());
+    const std::string copy = rename_at->substr(7, rename_at->find(' ', 7) - 7);
+    EXPECT_EQ(*rename_at, "rename " + copy + " " + kName);
+    EXPECT_NE(std::find(calls.begin(), rename_at, "fsync " + copy), rename_at)
+        << "the copy was not synced before the rename";
+    EXPECT_NE(std::find(rename_at, calls.end(), "fsync <folder>"), calls.end())
+        << "the folder was not synced after the rename";
+}
+
+pid_t a_process_that_is_gone() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(FaultRun, CopiesLeftByKilledRunsAreRemovedAndHardLinksRefused) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    write_file(path, header(1) + kBlock1);
+    const std::string gone = std::to_string(a_process_that_is_gone());
+    const std::string live = std::to_string(getpid());
+    for (const std::string& name :
+         {"ROUND012.T03.tmp-" + gone + "-0", "ROUND012.T03.tmp-" + gone + "-17",
+          "ROUND012.T03.tmp-" + live + "-0", "ROUND013.T03.tmp-" + gone + "-0",
+          std::string("ROUND012.T03.tmp-x-0")})
+        write_file(dir.file(name), "copy");
+    const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{kName, "ROUND012.T03.tmp-" + live + "-0",
+                                        "ROUND012.T03.tmp-x-0",
+                                        "ROUND013.T03.tmp-" + gone + "-0"}));
+
+    ASSERT_EQ(link(path.c_str(), dir.file("copy").c_str()), 0);
+    const std::string bytes = read_file(path);
+    const RunResult linked = run_zorfe(dir.path(), kArgs, kSecondLevel);
+    EXPECT_EQ(linked.status, 2);
+    EXPECT_EQ(linked.err, message("ROUND012.T03: has 2 names (hard links); zorfe writes only to "
+                                  "a file with one name, so that no other name changes with it"));
+    EXPECT_EQ(read_file(path), bytes);
+}
+
+}  // namespace
+}  // namespace zorfe::test

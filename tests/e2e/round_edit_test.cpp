@@ -1,0 +1,308 @@
+// The built zorfe listing, correcting and removing the levels of a round file, driven
+// through its standard input: the exact bytes of the round file and of the copy kept
+// beside it, the exit status, and files that must be refused untouched.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+// Tournament 3, round 12 after three runs: levels 1 and 2 recorded, run 3 abandoned.
+const std::string kHeader = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n3 2\r\n\r\n";
+const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+const std::string kBlock2 = "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
+const std::string kSeparator = "\r\n\r\n";
+const std::string kRound = kHeader + kBlock1 + kSeparator + kBlock2 + kSeparator;
+
+const char* const kName = "ROUND012.T03";
+const char* const kKeptName = "ROUND012-T03.bak";
+
+// Every answer of a two-node level kept: two entrants, four cells, the save prompt, the
+// minutes, two places and two bonuses.
+const std::string kKeepAll = "\n\n" "\n\n\n\n" "\n" "\n" "\n\n\n\n";
+
+struct Round {
+    TempDir dir;
+    std::string file = dir.file(kName);
+    std::string kept = dir.file(kKeptName);
+    explicit Round(const std::string& bytes = kRound) { write_file(file, bytes); }
+    RunResult run(const std::vector<std::string>& args, const std::string& input = {}) const {
+        return run_zorfe(dir.path(), args, input);
+    }
+};
+
+TEST(RoundEdit, LevelsListsEveryRun) {
+    Round round;
+    const RunResult text = round.run({"--levels", kName});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+              "ROUND012.T03: tournament 3, 4 entrants, 2 nodes per level, 3 runs, 2 levels "
+              "recorded\n"
+              "\n"
+              "Level 1: 15 minutes\n"
+              "  Colour  Entrant  GREEN INDIGO  Total  Place  Bonus\n"
+              "  GREEN   CHARLIE      1      7      6      1      6\n"
+              "  INDIGO  ALPHA        4      0      4      2      3\n"
+              "\n"
+              "Level 2: 20 minutes\n"
+              "  Colour  Entrant  GREEN INDIGO  Total  Place  Bonus\n"
+              "  GREEN   BRAVO        0      5      5      1      8\n"
+              "  INDIGO  DELTA        2      2      0      2      2\n"
+              "\n"
+              "Level 3: abandoned, no results recorded\n");
+
+    const RunResult json = round.run({"--levels", "--format=json", kName});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              R"({
+  "tournament": 3,
+  "entrants": ["ALPHA", "BRAVO", "CHARLIE", "DELTA"],
+  "nodes_per_level": 2,
+  "runs": 3,
+  "levels": [
+    {"level": 1, "abandoned": false, "minutes": 15, "colours": [
+      {"colour": "GREEN", "entrant": 2, "name": "CHARLIE", "frags": [1, 7], "total": 6, "place": 1, "bonus": 6},
+      {"colour": "INDIGO", "entrant": 0, "name": "ALPHA", "frags": [4, 0], "total": 4, "place": 2, "bonus": 3}
+    ]},
+    {"level": 2, "abandoned": false, "minutes": 20, "colours": [
+      {"colour": "GREEN", "entrant": 1, "name": "BRAVO", "frags": [0, 5], "total": 5, "place": 1, "bonus": 8},
+      {"colour": "INDIGO", "entrant": 3, "name": "DELTA", "frags": [2, 2], "total": 0, "place": 2, "bonus": 2}
+    ]},
+    {"level": 3, "abandoned": true}
+  ]
+}
+)");
+    EXPECT_EQ(read_file(round.file), kRound);
+}
+
+TEST(RoundEdit, KeepingEveryAnswerLeavesTheFileAsItWas) {
+    for (const char* level : {"1", "2"}) {
+        Round round;
+        const RunResult run = round.run({"--correct", kName, level}, kKeepAll + "\n");
+        EXPECT_EQ(run.status, 0) << level << run.err;
+        EXPECT_EQ(read_file(round.file), kRound) << level;
+        // Nothing changed, so the previous step of undo is not spent on it.
+        EXPECT_FALSE(file_exists(round.kept)) << level;
+    }
+}
+
+struct Correction {
+    const char* what;
+    std::string keys;   // on level 1, up to and including the final Enter
+    std::string block;  // level 1's block afterwards
+};
+
+TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
+    const Correction corrections[] = {
+        {"one cell: GREEN on INDIGO 07 becomes 70, and GREEN's total follows",
+         "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n",
+         "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
+        {"BRAVO on GREEN, GREEN placed 2nd and INDIGO 1st",
+         "1\n" "\n\n\n\n" "\n" "\n" "2\n" "1\n" "\n",
+         "15\r\n1 1 7 6 2 6\r\n0 4 0 4 1 3\r\n\r\n"},
+        {"minutes typed; a self-frag for INDIGO; bonuses typed",
+         "\n\n" "\n\n" "\n" "03" "\n" "21\n" "\n" "8" "\n" "2" "\n",
+         "21\r\n2 1 7 6 1 8\r\n0 4 3 1 2 2\r\n\r\n"},
+        {"Backspace takes back a digit, steps back a cell and leaves the save prompt; "
+         "minutes typed and taken back keep the stored ones",
+         "\n\n" "\n" "9\b\b" "11" "\n" "\n\n" "\b" "\n" "\n" "1\b\n" "\n\n\n\n" "\n",
+         "15\r\n2 11 7 -4 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
+        {"keys outside what a prompt takes change nothing",
+         "x\n\n" "\n\n\n\n" "\x1b\n" "a\n" "5\n\n\n9\n" "x\n",
+         kBlock1},
+    };
+    for (const Correction& correction : corrections) {
+        SCOPED_TRACE(correction.what);
+        Round round;
+        const RunResult run = round.run({"--correct", kName, "1"}, correction.keys);
+        EXPECT_EQ(run.status, 0) << run.err;
+        // The header keeps its level field: a correction is no new run.
+        EXPECT_EQ(read_file(round.file),
+                  kHeader + correction.block + kSeparator + kBlock2 + kSeparator);
+        if (correction.block != kBlock1) {
+            EXPECT_EQ(read_file(round.kept), kRound);
+            const std::string said = "level 1 corrected; the file as it was is kept as ";
+            EXPECT_NE(run.out.find(said + kKeptName), std::string::npos) << run.out;
+        }
+        EXPECT_EQ(round.run({"--check", kName}).status, 0);
+    }
+}
+
+TEST(RoundEdit, TheKeptCopyIsTheFileBeforeTheLastChange) {
+    Round round;
+    const std::string one_cell = "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n";
+    ASSERT_EQ(round.run({"--correct", kName, "1"}, one_cell).status, 0);
+    const std::string after_first = read_file(round.file);
+    struct stat before {};
+    ASSERT_EQ(stat(round.file.c_str(), &before), 0);
+    ASSERT_EQ(round.run({"--correct", kName, "2"}, "\n\n" "11" "\n\n\n" "\n" "\n" "\n\n\n\n" "\n")
+                  .status,
+              0);
+    EXPECT_EQ(read_file(round.kept), after_first);
+    EXPECT_EQ(read_file(round.file), kHeader + "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n" +
+                                         kSeparator + "20\r\n1 11 5 -6 1 8\r\n3 2 2 0 2 2\r\n\r\n" +
+                                         kSeparator);
+    struct stat kept {};
+    ASSERT_EQ(stat(round.kept.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode, before.st_mode);
+    EXPECT_EQ(kept.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST(RoundEdit, EscapeOrTheEndOfInputLeavesTheFileUntouched) {
+    const struct {
+        const char* where;
+        std::string keys;
+    } cases[] = {
+        {"first entrant", "\x1b"},
+        {"second entrant", "\n\x1b"},
+        {"a cell's first key (then Enter at the abort prompt)", "\n\n\x1b\n"},
+        {"a cell's second key", "\n\n" "\n7\x1b\n"},
+        {"the minutes", "\n\n\n\n\n\n\n" "\x1b"},
+        {"the minutes, after typing", "\n\n\n\n\n\n\n" "3\x1b"},
+        {"a place", "\n\n\n\n\n\n\n\n" "\n\n\x1b"},
+        {"a bonus", "\n\n\n\n\n\n\n\n" "\n\n\n\x1b"},
+        {"the last prompt", kKeepAll + "\x1b"},
+        {"the last prompt, after a change", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n" "\x1b"},
+        {"input ending in the frag matrix", "\n\n" "70"},
+        {"input ending at the last prompt", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Round round;
+        const RunResult run = round.run({"--correct", kName, "1"}, c.keys);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(read_file(round.file), kRound);
+        EXPECT_FALSE(file_exists(round.kept));
+        EXPECT_NE(run.err.find("level 1 left as it was; the file was not changed"),
+                  std::string::npos)
+            << run.err;
+        // An Escape that were ignored would leave the run waiting until the input ends.
+        const bool escaped = c.keys.find('\x1b') != std::string::npos;
+        EXPECT_EQ(run.err.find("input ended") == std::string::npos, escaped) << run.err;
+    }
+}
+
+TEST(RoundEdit, RemovedLevelReadsAsAnAbandonedRun) {
+    Round round;
+    const RunResult run = round.run({"--remove", kName, "1"}, "y\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Level 1: 15 minutes\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(std::string("level 1 removed; the file as it was is kept as ") +
+                           kKeptName),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(read_file(round.file), kHeader + kSeparator + kBlock2 + kSeparator);
+    EXPECT_EQ(read_file(round.kept), kRound);
+
+    EXPECT_EQ(round.run({"--check", kName}).out, "");
+    const RunResult levels = round.run({"--levels", kName});
+    EXPECT_NE(levels.out.find("\nLevel 1: abandoned, no results recorded\n\nLevel 2: 20 minutes\n"),
+              std::string::npos)
+        << levels.out;
+
+    // The last level goes the same way, and nothing else is left to remove.
+    EXPECT_EQ(round.run({"--remove", kName, "2"}, "y").status, 0);
+    EXPECT_EQ(read_file(round.file), kHeader + kSeparator + kSeparator);
+    EXPECT_EQ(round.run({"--check", kName}).status, 0);
+    const RunResult again = round.run({"--remove", kName, "2"}, "y\n");
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("level 2 was abandoned"), std::string::npos) << again.err;
+}
+
+TEST(RoundEdit, RemovalNeedsAYes) {
+    for (const char* answer : {"n\n", "\n", "yes\n", ""}) {
+        Round round;
+        const RunResult run = round.run({"--remove", kName, "2"}, answer);
+        EXPECT_EQ(run.status, 1) << answer;
+        EXPECT_EQ(read_file(round.file), kRound) << answer;
+        EXPECT_FALSE(file_exists(round.kept)) << answer;
+    }
+}
+
+const std::vector<std::vector<std::string>> kEveryCommand = {
+    {"--levels", kName}, {"--correct", kName, "1"}, {"--remove", kName, "1"}};
+
+TEST(RoundEdit, ALockedFileIsRefused) {
+    Round round;
+    const int fd = open(round.file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    for (const auto& args : kEveryCommand) {
+        const RunResult run = round.run(args, kKeepAll + "\ny\n");
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err, "zorfe: ROUND012.T03: is in use by another run of zorfe\n") << args[0];
+        EXPECT_EQ(read_file(round.file), kRound);
+    }
+    close(fd);
+    EXPECT_FALSE(file_exists(round.kept));
+}
+
+TEST(RoundEdit, ADamagedFileIsRefusedWithItsFirstProblem) {
+    std::string damaged = kRound;
+    damaged.replace(damaged.find("2 1 7 6 1 6"), 11, "2 1 7 8 1 6");
+    damaged += "junk\r\n";
+    Round round(damaged);
+    for (const auto& args : kEveryCommand) {
+        const RunResult run = round.run(args, kKeepAll + "\ny\n");
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err.rfind("zorfe: ROUND012.T03:5: row total 8 is not the row's cells", 0), 0u)
+            << run.err;
+        EXPECT_EQ(run.out, "") << args[0];
+        EXPECT_EQ(read_file(round.file), damaged);
+    }
+}
+
+TEST(RoundEdit, RequestsThatCannotBeMetAreRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--correct", kName, "4"}, "there is no level 4; the file holds 3 runs"},
+        {{"--correct", kName, "3"}, "level 3 was abandoned; it holds no results to correct"},
+        {{"--remove", kName, "0"}, "'0' is not a level number"},
+        {{"--remove", kName, "1x"}, "'1x' is not a level number"},
+        {{"--correct", kName}, "level number"},
+        {{"--levels", kName, kName}, "one round file"},
+        {{"--levels", "--format=csv", kName}, "'csv'"},
+        {{"--levels", "ROUND099.T03"}, "ROUND099.T03: no such file"},
+    };
+    for (const auto& c : cases) {
+        Round round;
+        const RunResult run = round.run(c.args, kKeepAll + "\ny\n");
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(read_file(round.file), kRound);
+    }
+
+    Round read_only;
+    chmod(read_only.file.c_str(), 0444);
+    for (const auto& args : kEveryCommand) {
+        if (args[0] == "--levels") continue;
+        const RunResult run = read_only.run(args, kKeepAll + "\ny\n");
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find("is read-only"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(read_only.run({"--levels", kName}).status, 0);
+    EXPECT_FALSE(file_exists(read_only.kept));
+
+    // A second name would be left with the old file.
+    Round linked;
+    ASSERT_EQ(link(linked.file.c_str(), linked.dir.file("other").c_str()), 0);
+    const RunResult run = linked.run({"--remove", kName, "1"}, "y\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("names (hard links)"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(linked.file), kRound);
+}
+
+}  // namespace
+}  // namespace zorfe::test

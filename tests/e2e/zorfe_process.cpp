@@ -1,0 +1,115 @@
+#include "zorfe_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+namespace zorfe::test {
+
+ZorfeProcess::ZorfeProcess(const Launch& launch) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
+        throw std::runtime_error("pipe");
+    signal(SIGPIPE, SIG_IGN);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        if (chdir(launch.folder.c_str()) != 0) _exit(126);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        for (const auto& [name, value] : launch.env) setenv(name.c_str(), value.c_str(), 1);
+        if (launch.file_size_limit != RLIM_INFINITY) {
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = launch.file_size_limit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(launch.binary.c_str()));
+        for (const auto& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(launch.binary.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    in_ = in_pipe[1];
+    out_ = out_pipe[0];
+    err_ = err_pipe[0];
+}
+
+ZorfeProcess::~ZorfeProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        finish();
+    }
+}
+
+void ZorfeProcess::send(const std::string& bytes) {
+    std::size_t written = 0;
+    while (in_ >= 0 && written < bytes.size()) {
+        const ssize_t n = write(in_, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+void ZorfeProcess::kill(int signal) { ::kill(pid_, signal); }
+
+RunResult ZorfeProcess::finish() {
+    RunResult result;
+    if (in_ >= 0) close(in_);
+    in_ = -1;
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        pollfd fds[2] = {{out_open ? out_ : -1, POLLIN, 0}, {err_open ? err_ : -1, POLLIN, 0}};
+        if (poll(fds, 2, 30000) <= 0) {
+            ::kill(pid_, SIGKILL);
+            break;
+        }
+        char buffer[4096];
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0)
+                (i == 0 ? out_open : err_open) = false;
+            else
+                (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    close(out_);
+    close(err_);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+RunResult run_launch(const Launch& launch, const std::string& input) {
+    ZorfeProcess process(launch);
+    process.send(input);
+    return process.finish();
+}
+
+}  // namespace zorfe::test

@@ -1,0 +1,51 @@
+// The built zorfe (or the fault probe built from the same sources) as a running process
+// in script mode whose input the test hands over a piece at a time, so that it can act on
+// the round file between two keys, kill the process, or hold a resource limit over it.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace zorfe::test {
+
+struct Launch {
+    std::string folder;
+    std::vector<std::string> args;
+    std::string binary = ZORFE_BINARY;
+    std::vector<std::pair<std::string, std::string>> env;
+    rlim_t file_size_limit = RLIM_INFINITY;
+};
+
+class ZorfeProcess {
+public:
+    explicit ZorfeProcess(const Launch& launch);
+    ~ZorfeProcess();  // a process still running is killed
+    ZorfeProcess(const ZorfeProcess&) = delete;
+    ZorfeProcess& operator=(const ZorfeProcess&) = delete;
+
+    void send(const std::string& bytes);
+    void kill(int signal);
+    // Ends the input, waits for the end of the process and collects what it wrote.
+    RunResult finish();
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+};
+
+// Polls until the condition holds; false when it still does not after the deadline.
+bool wait_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+// One whole run, as run_zorfe, under the given launch settings.
+RunResult run_launch(const Launch& launch, const std::string& input);
+
+}  // namespace zorfe::test

@@ -1,0 +1,255 @@
+// The standings page as a person sees it: the built zorfe writes it, headless Chromium
+// lays it out, and the rendered document is read back: the tables hold the figures, the
+// chart has one line per entrant, names stay text, and nothing was fetched.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "headless_browser.h"
+#include "rounds.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+namespace zorfe::test {
+namespace {
+
+// Everything the tests look at, read from the rendered page in one go.
+constexpr const char* kRead = R"((() => {
+  const cells = row => [...row.children].map(c => c.textContent.trim());
+  const body = table => table ? [...table.tBodies[0].rows].map(cells) : [];
+  const chart = document.querySelector('svg.points-chart');
+  const box = chart ? chart.getBoundingClientRect() : {width: 0, height: 0};
+  return {
+    mode: document.compatMode,
+    charset: document.characterSet,
+    heading: document.querySelector('h1').textContent,
+    standings_head: cells(document.querySelector('table.standings thead tr')),
+    standings: body(document.querySelector('table.standings')),
+    h2h_head: cells(document.querySelector('table.h2h thead tr')),
+    h2h: body(document.querySelector('table.h2h')),
+    series: [...document.querySelectorAll('svg.points-chart g.series')].map(g => ({
+      name: g.dataset.entrant,
+      lines: g.querySelectorAll('polyline').length,
+      markers: g.querySelectorAll('.marker').length,
+      label: g.querySelector('text.label').textContent})),
+    polylines: document.querySelectorAll('svg polyline').length,
+    chart_width: box.width,
+    chart_height: box.height,
+    legend: [...document.querySelectorAll('.legend li')].map(li => li.textContent.trim()),
+    rounds: [...document.querySelectorAll('section.round')].map(s => ({
+      title: s.querySelector('h3').textContent,
+      levels: [...s.querySelectorAll('table.level')].map(t => ({
+        caption: t.caption.textContent,
+        rows: body(t),
+        colours: [...t.tBodies[0].rows].map(r => getComputedStyle(r).color)}))})),
+    fetching: document.querySelectorAll('script, link, img, iframe, object, embed, [src]').length,
+    resources: performance.getEntriesByType('resource').length,
+    markup: document.querySelectorAll('body b, body i').length,
+    page_width: document.documentElement.scrollWidth
+  };
+})())";
+
+using Rows = std::vector<std::vector<std::string>>;
+
+Rows rows_of(const JsonValue& table) {
+    Rows rows;
+    for (const JsonValue& row : table.array) {
+        rows.emplace_back();
+        for (const JsonValue& cell : row.array) rows.back().push_back(cell.string);
+    }
+    return rows;
+}
+
+std::vector<std::string> strings_of(const JsonValue& list) {
+    std::vector<std::string> out;
+    for (const JsonValue& item : list.array) out.push_back(item.string);
+    return out;
+}
+
+// What the print style changes: the frag screen's black turns to white paper.
+constexpr const char* kReadPrinted = R"((() => ({
+  level_background: getComputedStyle(document.querySelector('table.level')).backgroundColor,
+  scroll_overflow: getComputedStyle(document.querySelector('.scroll')).overflowX
+}))())";
+
+struct Page {
+    JsonValue seen;
+    JsonValue printed;
+    std::vector<std::string> requested;
+    std::string url;
+};
+
+// The page that zorfe writes for these files, rendered at the given width.
+Page render(const TempDir& dir, const std::vector<std::string>& files, int width = 1024,
+            bool mobile = false) {
+    std::vector<std::string> args = {"--standings", "--format=html"};
+    args.insert(args.end(), files.begin(), files.end());
+    const RunResult made = run_zorfe(dir.path(), args, "");
+    EXPECT_EQ(made.status, 0) << made.err;
+    const std::string page = dir.file("standings.html");
+    write_file(page, made.out);
+    HeadlessBrowser browser;
+    browser.set_viewport(width, 800, mobile);
+    Page rendered;
+    rendered.url = "file://" + page;
+    browser.open(rendered.url);
+    rendered.seen = browser.evaluate(kRead);
+    browser.set_media("print");
+    rendered.printed = browser.evaluate(kReadPrinted);
+    rendered.requested = browser.requested();
+    return rendered;
+}
+
+void expect_nothing_fetched(const Page& page) {
+    EXPECT_EQ(page.requested, std::vector<std::string>{page.url});
+    EXPECT_EQ(page.seen["fetching"].integer(), 0);
+    EXPECT_EQ(page.seen["resources"].integer(), 0);
+}
+
+// The worked example by hand: BRAVO 8 points, CHARLIE 6, ALPHA 3, DELTA 2; BRAVO took 5
+// from DELTA and DELTA 2 from BRAVO, CHARLIE 7 from ALPHA and ALPHA 4 from CHARLIE.
+TEST(StandingsPage, WorkedExampleAsRendered) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), worked_example());
+    const Page page = render(dir, {"ROUND012.T03"});
+    const JsonValue& seen = page.seen;
+
+    // A standards-mode UTF-8 document: the doctype and the charset were read.
+    EXPECT_EQ(seen["mode"].string, "CSS1Compat");
+    EXPECT_EQ(seen["charset"].string, "UTF-8");
+    EXPECT_EQ(seen["heading"].string, "Tournament 3");
+    EXPECT_EQ(strings_of(seen["standings_head"]),
+              (std::vector<std::string>{"Rank", "Entrant", "Levels", "Frags", "Others", "Taken",
+                                        "Self", "1st", "2nd", "3rd", "4th", "Points", "Minutes"}));
+    EXPECT_EQ(rows_of(seen["standings"]),
+              (Rows{{"1", "BRAVO", "1", "5", "5", "2", "0", "1", "0", "0", "0", "8", "20"},
+                    {"2", "CHARLIE", "1", "6", "7", "4", "1", "1", "0", "0", "0", "6", "15"},
+                    {"3", "ALPHA", "1", "4", "4", "7", "0", "0", "1", "0", "0", "3", "15"},
+                    {"4", "DELTA", "1", "0", "2", "5", "2", "0", "1", "0", "0", "2", "20"}}));
+
+    EXPECT_EQ(
+        strings_of(seen["h2h_head"]),
+        (std::vector<std::string>{"fragger \\ fragged", "BRAVO", "CHARLIE", "ALPHA", "DELTA"}));
+    EXPECT_EQ(rows_of(seen["h2h"]), (Rows{{"BRAVO", "0", "\u2013", "\u2013", "5"},
+                                          {"CHARLIE", "\u2013", "1", "7", "\u2013"},
+                                          {"ALPHA", "\u2013", "4", "0", "\u2013"},
+                                          {"DELTA", "2", "\u2013", "\u2013", "2"}}));
+
+    // One line per entrant, a marker on each level played, the name at the line's end.
+    ASSERT_EQ(seen["series"].array.size(), 4u);
+    EXPECT_EQ(seen["polylines"].integer(), 4);
+    const std::vector<std::string> names = {"BRAVO", "CHARLIE", "ALPHA", "DELTA"};
+    for (std::size_t e = 0; e < names.size(); ++e) {
+        const JsonValue& series = seen["series"][e];
+        EXPECT_EQ(series["name"].string, names[e]);
+        EXPECT_EQ(series["lines"].integer(), 1);
+        EXPECT_EQ(series["markers"].integer(), 1);
+        EXPECT_EQ(series["label"].string, names[e]);
+    }
+    EXPECT_GT(seen["chart_width"].number, 300);
+    EXPECT_GT(seen["chart_height"].number, 150);
+    EXPECT_EQ(strings_of(seen["legend"]),
+              (std::vector<std::string>{"BRAVO 8 points", "CHARLIE 6 points", "ALPHA 3 points",
+                                        "DELTA 2 points"}));
+
+    ASSERT_EQ(seen["rounds"].array.size(), 1u);
+    const JsonValue& round = seen["rounds"][0];
+    EXPECT_EQ(round["title"].string, "Round 12 ROUND012.T03");
+    ASSERT_EQ(round["levels"].array.size(), 2u);
+    EXPECT_EQ(round["levels"][0]["caption"].string, "Level 1 \u00b7 run 1 \u00b7 15 minutes");
+    EXPECT_EQ(rows_of(round["levels"][0]["rows"]),
+              (Rows{{"GREEN", "CHARLIE", "1", "7", "6", "1", "6"},
+                    {"INDIGO", "ALPHA", "4", "0", "4", "2", "3"}}));
+    EXPECT_EQ(round["levels"][1]["caption"].string, "Level 2 \u00b7 run 2 \u00b7 20 minutes");
+    EXPECT_EQ(rows_of(round["levels"][1]["rows"]),
+              (Rows{{"GREEN", "BRAVO", "0", "5", "5", "1", "8"},
+                    {"INDIGO", "DELTA", "2", "2", "0", "2", "2"}}));
+    // The frag screen's green and light blue.
+    EXPECT_EQ(strings_of(round["levels"][0]["colours"]),
+              (std::vector<std::string>{"rgb(0, 170, 0)", "rgb(85, 85, 255)"}));
+
+    EXPECT_EQ(page.printed["level_background"].string, "rgb(255, 255, 255)");
+    EXPECT_EQ(page.printed["scroll_overflow"].string, "visible");
+    expect_nothing_fetched(page);
+}
+
+// Two rounds on one page, and the same figures as the JSON that zorfe gives for them.
+TEST(StandingsPage, TwoRoundsAgreeWithTheJson) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), worked_example());
+    write_file(dir.file("ROUND013.T03"), kRound13);
+    const std::vector<std::string> files = {"ROUND012.T03", "ROUND013.T03"};
+    const Page page = render(dir, files);
+    const RunResult json =
+        run_zorfe(dir.path(), {"--standings", "--format=json", files[0], files[1]}, "");
+    ASSERT_EQ(json.status, 0) << json.err;
+    const JsonValue figures = parse_json(json.out);
+
+    Rows expected;
+    std::vector<std::string> names;
+    for (const JsonValue& entrant : figures["entrants"].array) {
+        names.push_back(entrant["name"].string);
+        std::vector<std::string> row = {std::to_string(entrant["rank"].integer()),
+                                        entrant["name"].string};
+        for (const char* key :
+             {"levels", "frags", "frags_on_others", "frags_suffered", "self_frags", "placed_1st",
+              "placed_2nd", "placed_3rd", "placed_4th", "league_points", "minutes"})
+            row.push_back(std::to_string(entrant[key].integer()));
+        expected.push_back(row);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"BRAVO", "CHARLIE", "ECHO", "ALPHA", "DELTA"}));
+    EXPECT_EQ(rows_of(page.seen["standings"]), expected);
+
+    Rows head_to_head;
+    for (const std::string& fragger : names) {
+        head_to_head.push_back({fragger});
+        for (const std::string& fragged : names) {
+            std::string cell = "\u2013";
+            for (const JsonValue& pair : figures["head_to_head"].array) {
+                if (pair["fragger"].string == fragger && pair["fragged"].string == fragged)
+                    cell = std::to_string(pair["frags"].integer());
+            }
+            head_to_head.back().push_back(cell);
+        }
+    }
+    EXPECT_EQ(rows_of(page.seen["h2h"]), head_to_head);
+    // By hand: ECHO took 3 from BRAVO and 1 from ALPHA in round 13.
+    EXPECT_EQ(head_to_head[2],
+              (std::vector<std::string>{"ECHO", "3", "\u2013", "0", "1", "\u2013"}));
+
+    EXPECT_EQ(page.seen["polylines"].integer(), 5);
+    const JsonValue& rounds = page.seen["rounds"];
+    ASSERT_EQ(rounds.array.size(), 2u);
+    EXPECT_EQ(rounds[1]["title"].string, "Round 13 ROUND013.T03");
+    ASSERT_EQ(rounds[1]["levels"].array.size(), 1u);
+    EXPECT_EQ(rows_of(rounds[1]["levels"][0]["rows"]),
+              (Rows{{"GREEN", "ECHO", "0", "3", "1", "4", "1", "5"},
+                    {"INDIGO", "BRAVO", "2", "1", "0", "1", "2", "4"},
+                    {"BROWN", "ALPHA", "0", "0", "2", "-2", "3", "2"}}));
+    expect_nothing_fetched(page);
+}
+
+// Names are shown as typed, and a phone-sized screen needs no sideways scrolling of the
+// page (wide tables scroll inside their own box).
+TEST(StandingsPage, NamesStayTextOnAPhone) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T09"), kMarkupNames);
+    const Page page = render(dir, {"ROUND001.T09"}, 360, true);
+    const JsonValue& seen = page.seen;
+    EXPECT_EQ(seen["markup"].integer(), 0);
+    const Rows standings = rows_of(seen["standings"]);
+    ASSERT_EQ(standings.size(), 4u);
+    Rows ranked;
+    for (const auto& row : standings) ranked.push_back({row[0], row[1]});
+    // The last two have no points and no frags: one rank, by name within it.
+    EXPECT_EQ(ranked, (Rows{{"1", "<b>ob"}, {"2", "&amp;"}, {"3", "\"q'<i>"}, {"3", "J\u00f6RG"}}));
+    EXPECT_EQ(seen["series"][0]["name"].string, "<b>ob");
+    EXPECT_EQ(seen["series"][0]["label"].string, "<b>ob");
+    EXPECT_EQ(rows_of(seen["rounds"][0]["levels"][0]["rows"])[1][1], "&amp;");
+    EXPECT_LE(seen["page_width"].integer(), 360);
+    expect_nothing_fetched(page);
+}
+
+}  // namespace
+}  // namespace zorfe::test
