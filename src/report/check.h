@@ -17,8 +17,8 @@ inline void write_problems(const std::string& path, const RoundRead& read, std::
 }
 
 // Problems go to out, files that cannot be read to err. Returns 0 when every file is
-// sound, 1 when any has a problem, 2 when any cannot be read at all. Each file is
-// streamed: nothing of its text is kept.
+// sound, 1 when any has a problem, 2 when any cannot be read at all. The files are read
+// side by side and streamed: nothing of their text is kept.
 int check_round_files(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err);
 
 }  // namespace zorfe

@@ -4,8 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "roundfile/descriptor.h"
 #include "roundfile/file_io.h"
@@ -77,6 +83,10 @@ private:
     bool too_large_ = false;
 };
 
+// A season is a few dozen files, each read through its own buffer: they are read side by
+// side on up to this many threads.
+constexpr unsigned kMaxReaders = 8;
+
 }  // namespace
 
 LoadedFile load_round_file(const std::string& path) {
@@ -123,6 +133,46 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
     }
     file.readable = true;
     return file;
+}
+
+void read_round_files(const std::vector<std::string>& paths, bool with_levels,
+                      const RoundFileHandler& on_file) {
+    std::atomic<std::size_t> next{0};
+    std::mutex turn;
+    std::condition_variable turn_changed;
+    std::size_t handed_on = 0;  // files handed on so far, in order
+    bool stopped = false;
+    auto work = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            std::vector<StoredLevel> levels;
+            LevelSink keep;
+            if (with_levels)
+                keep = [&levels](const StoredLevel& level) { levels.push_back(level); };
+            {
+                std::lock_guard<std::mutex> lock(turn);
+                if (stopped) return;
+            }
+            const ReadRoundFile file = read_round_file(paths[i], keep);
+            levels.resize(std::min(levels.size(), file.scan.levels));
+            std::unique_lock<std::mutex> lock(turn);
+            turn_changed.wait(lock, [&] { return stopped || handed_on == i; });
+            if (stopped) return;
+            if (!on_file(i, file, levels)) stopped = true;
+            ++handed_on;
+            turn_changed.notify_all();
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto helpers =
+        static_cast<unsigned>(std::min<std::size_t>({paths.size(), cores, kMaxReaders}));
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned i = 1; i < helpers; ++i) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: the files are read here all the same.
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace zorfe

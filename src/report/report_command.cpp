@@ -36,28 +36,27 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
     std::set<std::pair<dev_t, ino_t>> seen;
     std::string first_file;
     int tournament = 0;
-    for (const std::string& path : request.files) {
-        // Only the levels are kept, never the file's text.
-        RoundRead read;
-        const ReadRoundFile file = read_round_file(
-            path, [&read](const StoredLevel& level) { read.round.levels.push_back(level); });
+    // The files are read side by side and handed on in order, each with its levels; only
+    // the levels are kept, never a file's text.
+    bool refused = false;
+    read_round_files(request.files, true, [&](std::size_t i, const ReadRoundFile& file,
+                                              const std::vector<StoredLevel>& levels) {
+        const std::string& path = request.files[i];
+        refused = true;
         if (!file.readable) {
             err << "zorfe: " << path << ": cannot be read: " << file.error << '\n';
-            return 2;
+            return false;
         }
         if (!seen.insert({file.device, file.inode}).second) {
             err << "zorfe: " << path << ": given twice; each round counts once\n";
-            return 2;
+            return false;
         }
-        read.round.header = file.scan.header;
-        read.round.runs = file.scan.runs;
-        read.problems = file.scan.problems;
-        if (!read.ok()) {
-            write_problems(path, read, err);
+        if (!file.scan.ok()) {
+            write_problems(path, file.scan.problems, err);
             err << "zorfe: " << path << ": damaged; no standings made (see zorfe --check)\n";
-            return 2;
+            return false;
         }
-        const RoundState& header = read.round.header;
+        const RoundState& header = file.scan.header;
         if (first_file.empty()) {
             first_file = path;
             tournament = header.tournament_number;
@@ -65,12 +64,15 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
             err << "zorfe: " << path << ": tournament " << header.tournament_number << ", but "
                 << first_file << " is tournament " << tournament
                 << "; standings are over the rounds of one tournament\n";
-            return 2;
+            return false;
         }
         builder.begin_round(path, header);
-        for (const StoredLevel& level : read.round.levels) builder.add_level(level);
-        builder.end_round(read.round.runs);
-    }
+        for (const StoredLevel& level : levels) builder.add_level(level);
+        builder.end_round(file.scan.runs);
+        refused = false;
+        return true;
+    });
+    if (refused) return 2;
     write_standings(builder.finish(), request.format, out);
     out.flush();
     return out ? 0 : 2;
