@@ -475,80 +475,10 @@ struct Items {
     std::string_view operator[](std::size_t i) const { return {kept[i].data, kept[i].size}; }
 };
 
-#if defined(__SSE2__)
-// The same test as read_written_numbers below for a line of up to 32 bytes, without a
-// branch that depends on the digits: the line's bytes are classified sixteen at a time
-// into bit masks, the layout is checked on the masks, and each number's digits are
-// turned into its value eight at a time. Numbers of one and two digits alternate at
-// random in a round file, which makes a loop per digit guess wrong on most numbers.
-constexpr std::size_t kShortLine = 32;
-
-uint32_t mask_of(__m128i low, __m128i high) {
-    return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
-           static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
-}
-
-__m128i digits_in(__m128i b) {
-    const __m128i x = _mm_sub_epi8(b, _mm_set1_epi8('0'));
-    return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x);
-}
-
-uint32_t bytes_of(__m128i low, __m128i high, char c) {
-    const __m128i wanted = _mm_set1_epi8(c);
-    return mask_of(_mm_cmpeq_epi8(low, wanted), _mm_cmpeq_epi8(high, wanted));
-}
-
-bool read_short_numbers(std::string_view line, Items& items) {
-    alignas(16) char bytes[kShortLine + 16] = {};
-    std::memcpy(bytes, line.data(), line.size());
-    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16));
-    const uint32_t digits = mask_of(digits_in(low), digits_in(high));
-    const uint32_t blanks = bytes_of(low, high, ' ');
-    const uint32_t minus = bytes_of(low, high, '-');
-    const uint32_t zeros = bytes_of(low, high, '0');
-    const auto size = static_cast<unsigned>(line.size());
-    const uint32_t all = size == 32 ? ~0u : (1u << size) - 1;
-    const uint32_t starts = ~blanks & all & ((blanks << 1) | 1u);
-    const uint32_t number_starts = (starts & digits) | (minus << 1);
-    const bool well_formed = ((digits | blanks | minus) & all) == all && (blanks & 1u) == 0 &&
-                             ((blanks >> (size - 1)) & 1u) == 0 && (blanks & (blanks >> 1)) == 0 &&
-                             (minus & ~starts) == 0 && ((minus << 1) & ~digits) == 0 &&
-                             (number_starts & zeros & (digits >> 1)) == 0 &&
-                             ((minus << 1) & zeros) == 0;
-    if (!well_formed) return false;
-    std::size_t count = 0;
-    for (uint32_t left = number_starts; left != 0; left &= left - 1) {
-        const auto at = static_cast<unsigned>(std::countr_zero(left));
-        const auto length = static_cast<unsigned>(std::countr_one(digits >> at));
-        if (length > 5) return false;
-        uint64_t word;
-        std::memcpy(&word, bytes + at, sizeof word);
-        word -= 0x3030303030303030ULL;
-        word <<= 8 * (8 - length);
-        word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFULL;
-        word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFULL;
-        word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFULL;
-        const bool negative = at > 0 && ((minus >> (at - 1)) & 1u) != 0;
-        const int value = static_cast<int>(word);
-        if (value > 32767 + static_cast<int>(negative)) return false;
-        items.values[count++] = negative ? -value : value;
-    }
-    items.count = count;
-    items.numbers = true;
-    return true;
-}
-#endif
-
 // A line as the writer writes numbers: each an optional minus sign and digits, no leading
 // zeros, no "-0", within 16 bits, one blank between two and none around them. Anything
 // else is left to the careful reading, which says what is wrong.
 bool read_written_numbers(std::string_view line, Items& items) {
-#if defined(__SSE2__)
-    if (line.size() <= kShortLine)
-        return !line.empty() ? read_short_numbers(line, items)
-                             : (items.count = 0, items.numbers = true);
-#endif
     const char* p = line.data();
     const char* const end = p + line.size();
     std::size_t count = 0;
