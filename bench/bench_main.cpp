@@ -283,6 +283,13 @@ std::string reading_table(const SeasonReading& figures) {
     out += "| `--check` on the season damaged throughout, per byte | " +
            ms(median(figures.damaged_ms)) + " | " + times(per_byte) +
            " of the sound season | | ≤ 1 × | " + verdict(per_byte <= 1.05) + " |\n";
+    const double one_check = median(figures.one_check_ms);
+    out += "| `zorfe --check` on one file of the season (" +
+           number(static_cast<double>(figures.one_file_bytes) / 1e6, 1) + " MB), on one thread | " +
+           ms(one_check) + " | " + times(median_ratio(figures.one_check_ms, figures.one_wc_ms)) +
+           " of `wc -l` on it | " +
+           number(static_cast<double>(figures.one_file_bytes) / (one_check / 1e3) / 1e9, 2) +
+           " GB/s | reported | |\n";
     const double season_rss = median(figures.season_rss_kib);
     const double small_rss = median(figures.small_rss_kib);
     out += "| `--check` peak memory: the season, against one small file | " +

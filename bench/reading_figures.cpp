@@ -42,6 +42,7 @@ SeasonReading measure_season_reading(const std::string& binary, const std::strin
     out.bytes = sound.bytes;
     out.damaged_bytes = damaged.bytes;
     out.files = sound.files.size();
+    out.one_file_bytes = test::read_file(sound.files[0]).size();
     const std::string folder = sound_folder.path();
     for (int i = -kWarmUpRuns; i < runs; ++i) {
         const ProcessRun wc =
@@ -61,6 +62,10 @@ SeasonReading measure_season_reading(const std::string& binary, const std::strin
             run_checked(binary, with({"--check"}, sound.files), folder, 0, "--check on the season");
         const ProcessRun one =
             run_checked(binary, {"--check", small}, folder, 0, "--check on one file");
+        const ProcessRun one_wc =
+            run_checked(kWordCount, {"-l", sound.files[0]}, folder, 0, "wc -l");
+        const ProcessRun one_check =
+            run_checked(binary, {"--check", sound.files[0]}, folder, 0, "--check on one file");
         if (i < 0) continue;
         out.wc_ms.push_back(wc.wall_ms);
         out.check_ms.push_back(check.wall_ms);
@@ -70,6 +75,8 @@ SeasonReading measure_season_reading(const std::string& binary, const std::strin
         out.clean_ms.push_back(clean.wall_ms);
         out.season_rss_kib.push_back(static_cast<double>(check.max_rss_kib));
         out.small_rss_kib.push_back(static_cast<double>(one.max_rss_kib));
+        out.one_wc_ms.push_back(one_wc.wall_ms);
+        out.one_check_ms.push_back(one_check.wall_ms);
     }
     return out;
 }

@@ -19,6 +19,8 @@ struct SeasonReading {
     std::array<std::vector<double>, kStandingsFormats.size()> standings_ms;
     std::vector<double> damaged_ms, clean_ms;  // --check on the damaged season and the sound one
     std::vector<double> season_rss_kib, small_rss_kib;  // --check: the season, one small file
+    std::size_t one_file_bytes = 0;
+    std::vector<double> one_wc_ms, one_check_ms;  // the first file of the season alone
 };
 
 // Every run is checked: --check finds the sound season sound (status 0) and the damaged

@@ -618,7 +618,7 @@ constexpr std::size_t kBlockReach = 512;
 
 // A number as the writer writes it, from `p`: returns the byte after it, or nullptr for
 // anything else. The bytes at hand reach far enough for any number.
-[[gnu::always_inline]] inline const char* written_number(const char* p, int& value) {
+[[gnu::noinline]] const char* written_number_slowly(const char* p, int& value) {
     const bool negative = *p == '-';
     p += negative;
     auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
@@ -638,6 +638,29 @@ constexpr std::size_t kBlockReach = 512;
     if (magnitude > 32767 + static_cast<int>(negative)) return nullptr;
     value = negative ? -magnitude : magnitude;
     return p;
+}
+
+// Nearly every number of a block has one to three digits and no sign: those are read
+// here in a few steps, everything else by the loop above.
+[[gnu::always_inline]] inline const char* written_number(const char* p, int& value) {
+    const auto first = static_cast<unsigned>(p[0] - '0');
+    const auto second = static_cast<unsigned>(p[1] - '0');
+    if (first <= 9 && second > 9) {
+        value = static_cast<int>(first);
+        return p + 1;
+    }
+    if (first - 1 <= 8 && second <= 9) {
+        const auto third = static_cast<unsigned>(p[2] - '0');
+        if (third > 9) {
+            value = static_cast<int>(first * 10 + second);
+            return p + 2;
+        }
+        if (static_cast<unsigned>(p[3] - '0') > 9) {
+            value = static_cast<int>(first * 100 + second * 10 + third);
+            return p + 3;
+        }
+    }
+    return written_number_slowly(p, value);
 }
 
 // Line ends of a block read from the raw bytes: CR LF, or LF alone (which the check
