@@ -89,32 +89,6 @@ constexpr unsigned kMaxReaders = 8;
 
 }  // namespace
 
-LoadedFile load_round_file(const std::string& path) {
-    LoadedFile file;
-    const Opened opened = open_round_file(path);
-    if (opened.fd < 0) {
-        file.error = opened.error;
-        return file;
-    }
-    const Descriptor fd(opened.fd);
-    file.device = opened.device;
-    file.inode = opened.inode;
-    FileSource source(fd.get());
-    char buffer[65536];
-    for (;;) {
-        const std::ptrdiff_t n = source.read_some(buffer, sizeof buffer);
-        if (n < 0) {
-            file.error = source.too_large() ? too_large() : std::strerror(errno);
-            file.bytes.clear();
-            return file;
-        }
-        if (n == 0) break;
-        file.bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    file.ok = true;
-    return file;
-}
-
 ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level) {
     ReadRoundFile file;
     const Opened opened = open_round_file(path);
