@@ -153,7 +153,10 @@ TEST(PtyLevel, TheLastScreenStaysWithTheCursorBelowIt) {
         // Below the screen: nothing, or the line that says how the run ended.
         const std::string below = session.row_text(26);
         EXPECT_TRUE(below.empty() || below.rfind("zorfe: ", 0) == 0) << below;
-        EXPECT_EQ(session.cursor_row(), below.empty() ? 26 : 27);
+        if (below.empty())
+            EXPECT_EQ(session.cursor_row(), 26);
+        else
+            EXPECT_GT(session.cursor_row(), 26);  // after the message, however long
         EXPECT_EQ(session.cursor_column(), 1);
     }
 }
