@@ -136,7 +136,7 @@ TEST(AnsiUpdate, ARepaintAssumesNothingAboutTheTerminal) {
         screen.console_write("title");
         screen.move_to(20, 24);
         terminal.write(update.render(screen));
-        terminal.write("\x1b[2;19Hzorfe needs a terminal\x1b[44m\x1b[K\x1b[1;5m");
+        terminal.write("\x1b[2;19Hzorfe needs a terminal\x1b[44m\x1b[K\x1b[1;5m\x1b[25;70H");
         update.forget();
         terminal.write(update.render(screen));
         EXPECT_EQ(terminal.differences(screen), "") << erase;
