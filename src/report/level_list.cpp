@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "text_encoding.h"
 
 namespace zorfe {
 namespace {
@@ -22,15 +22,9 @@ std::string_view stored_name(const RoundContents& round, int index) {
     return name_text(round.header.entrants[static_cast<std::size_t>(index)]);
 }
 
-std::string utf8(std::string_view stored) {
-    std::string out;
-    for (char c : stored) append_utf8(out, cp437_to_unicode(static_cast<uint8_t>(c)));
-    return out;
-}
-
 // A stored name left-aligned in `width` columns: one column per stored byte.
 std::string padded_name(std::string_view stored, std::size_t width) {
-    return utf8(stored) + std::string(width > stored.size() ? width - stored.size() : 0, ' ');
+    return name_utf8(stored) + std::string(width > stored.size() ? width - stored.size() : 0, ' ');
 }
 
 const StoredLevel* level_of_run(const RoundContents& round, int run) {
@@ -47,24 +41,6 @@ std::string cell(int value, int width) {
     char text[16];
     std::snprintf(text, sizeof text, "%*d", width, value);
     return text;
-}
-
-std::string json_string(std::string_view utf8_text) {
-    std::string out = "\"";
-    for (char c : utf8_text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
 }
 
 }  // namespace
@@ -110,7 +86,7 @@ void write_levels_json(const RoundContents& round, std::ostream& out) {
     const int nodes = nodes_of(round);
     out << "{\n  \"tournament\": " << round.header.tournament_number << ",\n  \"entrants\": [";
     for (int i = 0; i < std::min<int>(round.header.entrant_count, kMaxEntrants); ++i)
-        out << (i ? ", " : "") << json_string(utf8(stored_name(round, i)));
+        out << (i ? ", " : "") << json_string(name_utf8(stored_name(round, i)));
     out << "],\n  \"nodes_per_level\": " << round.header.nodes_per_level
         << ",\n  \"runs\": " << round.runs << ",\n  \"levels\": [";
     for (int run = 1; run <= round.runs; ++run) {
@@ -126,7 +102,7 @@ void write_levels_json(const RoundContents& round, std::ostream& out) {
             const auto s = static_cast<std::size_t>(slot);
             out << (slot ? ",\n" : "\n") << "      {\"colour\": \"" << kColourLabel[s]
                 << "\", \"entrant\": " << result.entrant[s]
-                << ", \"name\": " << json_string(utf8(stored_name(round, result.entrant[s])))
+                << ", \"name\": " << json_string(name_utf8(stored_name(round, result.entrant[s])))
                 << ", \"frags\": [";
             for (int column = 0; column < nodes; ++column)
                 out << (column ? ", " : "") << result.frags[s][static_cast<std::size_t>(column)];

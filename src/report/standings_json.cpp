@@ -12,24 +12,6 @@ namespace {
 // that a program reading it can tell. 1 had no ranks and no head-to-head.
 constexpr int kJsonLayoutVersion = 2;
 
-std::string json_string(std::string_view utf8) {
-    std::string out = "\"";
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 // Items of a JSON array, one a line, closing the array where it opened.
 template <typename Items, typename Write>
 void write_array(std::ostream& out, const Items& items, Write write) {

@@ -1,5 +1,5 @@
 // Text as the reports write it: stored names (code page 437) and file names (any bytes)
-// made into UTF-8, its width on a terminal, and escaping for HTML.
+// made into UTF-8, its width on a terminal, and escaping for HTML and JSON.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +21,9 @@ std::size_t columns_of(std::string_view utf8);
 
 // Text for an HTML element or a quoted attribute: & < > " ' as character references.
 std::string html_escaped(std::string_view utf8);
+
+// A JSON string literal, quotes included: " and \ escaped, control characters (and DEL)
+// as \u00XX.
+std::string json_string(std::string_view utf8);
 
 }  // namespace zorfe

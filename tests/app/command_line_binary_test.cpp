@@ -1,7 +1,6 @@
 // Argument vectors given to the built zorfe: a refused command line ends with status 2, a
 // message and a one-line usage hint on standard error, and leaves the folder empty; an
 // accepted one goes on to its command.
-#include <dirent.h>
 
 #include <gtest/gtest.h>
 
@@ -15,18 +14,6 @@ namespace zorfe::test {
 namespace {
 
 using Words = std::vector<std::string>;
-
-std::vector<std::string> folder_entries(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 const std::string kFixture = ZORFE_TEST_DATA "/report/fixtures/ROUND012.T03";
 
@@ -60,7 +47,7 @@ TEST(CommandLineBinary, RefusedCommandLinesTouchNothing) {
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_EQ(run.err.rfind("zorfe: ", 0), 0u) << shown << run.err;
         EXPECT_NE(run.err.find("sage: zorfe"), std::string::npos) << shown << run.err;
-        EXPECT_EQ(folder_entries(dir.path()), Words{}) << shown;
+        EXPECT_EQ(dir.entries(), Words{}) << shown;
     }
 }
 
@@ -73,14 +60,14 @@ TEST(CommandLineBinary, HelpAndVersionStartNoRun) {
         EXPECT_EQ(run.status, 0) << shown;
         EXPECT_EQ(run.out.rfind("Usage: zorfe [TOURNAMENT [ROUND]]\n", 0), 0u) << shown;
         EXPECT_EQ(run.err, "") << shown;
-        EXPECT_EQ(folder_entries(dir.path()), Words{}) << shown;
+        EXPECT_EQ(dir.entries(), Words{}) << shown;
     }
     for (const Words& words : {Words{"-V"}, Words{"--version"}, Words{"--vers", "3"}}) {
         TempDir dir;
         const RunResult run = run_zorfe(dir.path(), words, "y\n");
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "zorfe " ZORFE_VERSION "\n");
-        EXPECT_EQ(folder_entries(dir.path()), Words{});
+        EXPECT_EQ(dir.entries(), Words{});
     }
 }
 
@@ -93,7 +80,7 @@ TEST(CommandLineBinary, AcceptedRoundNumbersReachTheWelcomeScreen) {
         const RunResult run = run_zorfe(dir.path(), words, "n");
         EXPECT_EQ(run.status, 1) << ::testing::PrintToString(words) << run.err;
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(folder_entries(dir.path()), Words{});
+        EXPECT_EQ(dir.entries(), Words{});
     }
 }
 
@@ -104,7 +91,7 @@ TEST(CommandLineBinary, RoundsAtBothLimitsAreRecorded) {
         TempDir dir;
         const RunResult run = run_zorfe(dir.path(), {"3", round}, run_input);
         EXPECT_EQ(run.status, 0) << round << run.err;
-        EXPECT_EQ(folder_entries(dir.path()), Words{name});
+        EXPECT_EQ(dir.entries(), Words{name});
         EXPECT_EQ(read_file(dir.file(name)), "3 1 SOLO \r\n1 1\r\n\r\n15\r\n0 5 -5 1 2\r\n\r\n");
     }
 }

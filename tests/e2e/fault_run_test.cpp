@@ -37,14 +37,6 @@ std::string header(int level) {
     return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level) + " 2\r\n\r\n";
 }
 
-std::vector<std::string> entries_of(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string message(const std::string& text) { return "zorfe: " + text + "\n"; }
 
 TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
@@ -93,7 +85,7 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
             names.push_back("ROUND012.T03.level2");
             EXPECT_EQ(read_file(dir.file("ROUND012.T03.level2")), *c.saved);
         }
-        EXPECT_EQ(entries_of(dir), names);
+        EXPECT_EQ(dir.entries(), names);
     }
 }
 
@@ -207,7 +199,7 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
                                    "; a level appended to it would be lost or misplaced, so "
                                    "nothing was written (zorfe --check lists every problem)"));
         EXPECT_EQ(read_file(dir.file(kName)), c.bytes);
-        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
         const RunResult check = run_zorfe(dir.path(), {"--check", kName}, "");
         EXPECT_NE(check.out.find(where + c.problem + "\n"), std::string::npos) << check.out;
     }
@@ -256,7 +248,7 @@ TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(next.err, message("ROUND012.T03: level 1 recorded"));
     EXPECT_EQ(read_file(path), header(1) + kBlock1);
-    EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
 
 // A terminate signal during the level ends the run as an abandoned level ends it, and
@@ -325,7 +317,7 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, message(c.err));
         EXPECT_EQ(read_file(dir.file(kName)), c.after);
-        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
     }
 }
 
@@ -378,7 +370,7 @@ TEST(FaultRun, CopiesLeftByKilledRunsAreRemovedAndHardLinksRefused) {
         write_file(dir.file(name), "copy");
     const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(entries_of(dir),
+    EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{kName, "ROUND012.T03.tmp-" + live + "-0",
                                         "ROUND012.T03.tmp-x-0",
                                         "ROUND013.T03.tmp-" + gone + "-0"}));

@@ -2,7 +2,6 @@
 // rename calls wrapped): the order in which the new file and the kept copy reach the disk,
 // and a failure at each step leaving the file whole, old or new, and nothing stray beside
 // it.
-#include <dirent.h>
 
 #include <gtest/gtest.h>
 
@@ -23,18 +22,6 @@ const std::string kSeparator = "\r\n\r\n";
 const std::string kRound = kHeader + kBlock1 + kSeparator + kBlock2 + kSeparator;
 const std::string kRemoved = kHeader + kSeparator + kBlock2 + kSeparator;
 const std::vector<std::string> kRemove = {"--remove", "ROUND012.T03", "1"};
-
-std::vector<std::string> entries_of(const TempDir& dir) {
-    std::vector<std::string> names;
-    DIR* folder = opendir(dir.path().c_str());
-    while (const dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 RunResult remove_under(const TempDir& dir, const std::string& env, const std::string& value) {
     return run_launch({dir.path(), kRemove, ZORFE_FAULT_PROBE, {{env, value}}, RLIM_INFINITY},
@@ -82,7 +69,7 @@ TEST(RoundEditFault, AFailureAtAnyStepLeavesAWholeFile) {
         EXPECT_NE(run.err.find("Input/output error; the file was not changed"), std::string::npos)
             << run.err;
         EXPECT_EQ(read_file(dir.file("ROUND012.T03")), kRound);
-        EXPECT_EQ(entries_of(dir), std::vector<std::string>{"ROUND012.T03"});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROUND012.T03"});
     }
 
     // The change went in, but the copy could not take the kept name: it is named as it is.
@@ -91,7 +78,7 @@ TEST(RoundEditFault, AFailureAtAnyStepLeavesAWholeFile) {
     const RunResult run = remove_under(dir, "ZORFE_PROBE_FAIL", "rename:2");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file("ROUND012.T03")), kRemoved);
-    const std::vector<std::string> entries = entries_of(dir);
+    const std::vector<std::string> entries = dir.entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].rfind("ROUND012-T03.bak.tmp-", 0), 0u) << entries[0];
     EXPECT_EQ(read_file(dir.file(entries[0])), kRound);

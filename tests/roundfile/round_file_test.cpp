@@ -44,14 +44,6 @@ struct stat status_of(const std::string& path) {
     return st;
 }
 
-std::vector<std::string> entries_of(const TempDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // One later run on an existing file, as far as the header and separator go; the block is
 // appended when given.
 RoundState run_on_existing(const std::string& path, const char* block = nullptr) {
@@ -113,7 +105,7 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
     EXPECT_EQ(read_file(path), "3 4 ALPHA BRAVO CHARLIE DELTA \r\n3 2\r\n\r\n" + kBlock1 +
                                    kSeparator + kBlock2 + kSeparator);
     EXPECT_EQ(read_file(path).size(), 111u);
-    EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
 
 TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
@@ -186,7 +178,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_uid, before.st_uid);
         EXPECT_EQ(after.st_gid, before.st_gid);
-        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
     }
 }
 
@@ -235,11 +227,11 @@ TEST(RoundFile, UnusableFilesAreRefusedAndLeftAsTheyWere) {
         TempDir dir;
         const std::string path = dir.file(kName);
         c.set_up(path, bytes);
-        const std::vector<std::string> entries = entries_of(dir);
+        const std::vector<std::string> entries = dir.entries();
         RoundFile file(path);
         EXPECT_EQ(refusal([&] { file.open_or_create(); }), c.error);
         EXPECT_FALSE(file.is_open());
-        EXPECT_EQ(entries_of(dir), entries);
+        EXPECT_EQ(dir.entries(), entries);
         const std::string target = std::string(c.what) == "a symbolic link" ? path + ".real" : path;
         const struct stat st = status_of(target);
         if (S_ISREG(st.st_mode)) {
@@ -325,7 +317,7 @@ TEST(RoundFile, OfRacingCreatorsExactlyOneCreatesTheFile) {
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "created"), 1);
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "is in use by another run of zorfe"),
                   kRunners - 1);
-        EXPECT_EQ(entries_of(dir), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zorfe::test {
 
@@ -16,6 +17,8 @@ public:
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // The names in the folder, sorted: what a run left behind, temporary files included.
+    std::vector<std::string> entries() const;
 
 private:
     std::string path_;
