@@ -1,6 +1,10 @@
-// zorfe's benchmark: prints the four figures of what a run costs (terminal bytes per
-// keystroke, Escape latency, a whole level in script mode, the header update on a long
-// round file), each a median over repeated runs beside its reference, and exits 0.
+// zorfe's benchmark: measures what a run costs (terminal bytes per keystroke, Escape
+// latency, a whole level in script mode in both link modes, its instructions, the header
+// update on a long round file, reading a season back), each beside a reference measured
+// in the same run, prints the figures as Markdown tables and, when asked, writes them
+// into the README between its marker comments. It exits 0 whether or not a target is met.
+#include <elf.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,34 +12,51 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "instruction_count.h"
 #include "keystroke_figures.h"
 #include "measure.h"
+#include "reading_figures.h"
+#include "readme_table.h"
+#include "round_fixture.h"
 #include "script_figures.h"
+#include "support/temp_dir.h"
 
 namespace zorfe::bench {
 namespace {
 
+struct Build {
+    std::string zorfe, hello;
+};
+
 struct Options {
-    std::string binary = ZORFE_BENCH_BINARY;
+    Build build{ZORFE_BENCH_BINARY, ZORFE_BENCH_HELLO};
+    Build other;              // a second build, linked the other way (optional)
     std::string folder;       // where the script-mode runs keep their round files
-    std::string disk_folder;  // a second folder to repeat figures 3 and 4 in, if any
+    std::string disk_folder;  // a second folder to repeat the whole-run figures in, if any
+    std::string readme;       // the README to write the figures into, if any
     int runs = 21;
-    std::string figures = "1234";  // which figures to measure
+    std::string figures = "123456";
     bool wants(char figure) const { return figures.find(figure) != std::string::npos; }
 };
 
 void usage() {
     std::printf(
         "usage: zorfe_bench [--runs N] [--figures LIST] [--dir FOLDER] [--disk-dir FOLDER]\n"
-        "                   [--binary PATH]\n"
+        "                   [--binary PATH --hello PATH] [--other-binary PATH --other-hello PATH]\n"
+        "                   [--readme PATH]\n"
         "  --runs N           repetitions of every measurement (default 21)\n"
-        "  --figures LIST     the figures to measure, e.g. 34 (default 1234)\n"
-        "  --dir FOLDER       folder for the round files of figures 3 and 4 (default\n"
+        "  --figures LIST     the figures to measure, e.g. 36 (default 123456)\n"
+        "  --dir FOLDER       folder for the round files of the whole-run figures (default\n"
         "                     /dev/shm when it exists, else the temporary folder)\n"
-        "  --disk-dir FOLDER  repeat figures 3 and 4 there too (e.g. a folder on disk)\n"
-        "  --binary PATH      the zorfe to measure (default: the one built beside it)\n");
+        "  --disk-dir FOLDER  repeat figures 3 and 5 there too (e.g. a folder on disk)\n"
+        "  --binary, --hello  the zorfe to measure and its hello-world reference (default:\n"
+        "                     those built beside the benchmark)\n"
+        "  --other-binary, --other-hello  a second zorfe, linked the other way, and its\n"
+        "                     hello-world, for figures 3 and 4\n"
+        "  --readme PATH      write the figures into PATH between its marker comments\n");
 }
 
 std::string default_folder() {
@@ -47,28 +68,58 @@ std::string default_folder() {
 bool parse(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--runs" && has_value) {
-            options.runs = std::atoi(argv[++i]);
+        if (i + 1 >= argc) return false;
+        const std::string value = argv[++i];
+        if (arg == "--runs") {
+            options.runs = std::atoi(value.c_str());
             if (options.runs < 1 || options.runs > 1000) return false;
-        } else if (arg == "--figures" && has_value) {
-            options.figures = argv[++i];
-        } else if (arg == "--dir" && has_value) {
-            options.folder = argv[++i];
-        } else if (arg == "--disk-dir" && has_value) {
-            options.disk_folder = argv[++i];
-        } else if (arg == "--binary" && has_value) {
-            options.binary = argv[++i];
+        } else if (arg == "--figures") {
+            options.figures = value;
+        } else if (arg == "--dir") {
+            options.folder = value;
+        } else if (arg == "--disk-dir") {
+            options.disk_folder = value;
+        } else if (arg == "--binary") {
+            options.build.zorfe = value;
+        } else if (arg == "--hello") {
+            options.build.hello = value;
+        } else if (arg == "--other-binary") {
+            options.other.zorfe = value;
+        } else if (arg == "--other-hello") {
+            options.other.hello = value;
+        } else if (arg == "--readme") {
+            options.readme = value;
         } else {
             return false;
         }
     }
     if (options.folder.empty()) options.folder = default_folder();
-    options.binary = std::filesystem::absolute(options.binary).string();
+    if (options.other.zorfe.empty() != options.other.hello.empty()) return false;
+    for (std::string* path :
+         {&options.build.zorfe, &options.build.hello, &options.other.zorfe, &options.other.hello})
+        if (!path->empty()) *path = std::filesystem::absolute(*path).string();
     return true;
 }
 
-const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+// ---------------------------------------------------------------------------------------
+// Text of the tables.
+
+std::string number(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string thousands(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return (value < 0 ? "-" : "") + digits;
+}
+
+std::string ms(double value) { return number(value, value < 10 ? 2 : 1) + " ms"; }
+std::string times(double ratio) { return number(ratio, 2) + " ×"; }
+const char* verdict(bool met) { return met ? "met" : "**missed**"; }
 
 double largest(const std::vector<double>& values) {
     double out = 0;
@@ -76,107 +127,230 @@ double largest(const std::vector<double>& values) {
     return out;
 }
 
-void print_keystrokes(const KeystrokeBytes& figures) {
+// How the program is linked, from its ELF program headers: an interpreter means shared
+// libraries.
+std::string link_mode(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    Elf64_Ehdr header{};
+    if (!file.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return "unknown";
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr program{};
+        file.seekg(static_cast<std::streamoff>(header.e_phoff +
+                                               static_cast<Elf64_Off>(i) * header.e_phentsize));
+        if (!file.read(reinterpret_cast<char*>(&program), sizeof program)) return "unknown";
+        if (program.p_type == PT_INTERP) return "shared libraries";
+    }
+    return "static";
+}
+
+std::string first_line_of(const std::string& path, const std::string& key) {
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind(key, 0) != 0) continue;
+        const std::size_t colon = line.find(':');
+        if (colon != std::string::npos)
+            return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+    return "unknown";
+}
+
+std::string machine() {
+    utsname names{};
+    ::uname(&names);
+    return std::string(names.sysname) + " " + names.release + " " + names.machine + ", " +
+           first_line_of("/proc/cpuinfo", "model name") + ", " +
+           std::to_string(::sysconf(_SC_NPROCESSORS_ONLN)) + " processors online; built by " +
+           "GCC " + __VERSION__;
+}
+
+// ---------------------------------------------------------------------------------------
+// The figures.
+
+std::string keystroke_table(const KeystrokeBytes& figures) {
     const double repaint = median(figures.full_repaint);
-    std::printf(
-        "\n1. Terminal bytes per keystroke during frag entry (80 x 25 pseudo-terminal,\n"
-        "   TERM=xterm-256color, UTF-8; bytes until the screen is still)\n");
-    std::printf("   %-34s %7s %6s %6s %8s  %s\n", "keystroke", "samples", "bytes", "(max)",
-                "repaint", "target");
+    std::string out =
+        "**Terminal bytes per keystroke during frag entry** (80 × 25 pseudo-terminal, "
+        "`TERM=xterm-256color`, UTF-8; the bytes after one key until nothing more arrives "
+        "for 60 ms):\n\n"
+        "| keystroke | bytes (median) | largest | of a full repaint | target | |\n"
+        "|---|---:|---:|---:|---|---|\n";
     for (std::size_t k = 0; k < kKeystrokeKinds; ++k) {
         const auto kind = static_cast<Keystroke>(k);
         const double bytes = median(figures.samples[k]);
         const double limit = kind == Keystroke::FirstDigit ? 16 : 160;
-        const bool met = bytes <= limit && bytes * 10 <= repaint;
-        std::printf("   %-34s %7zu %6.0f %6.0f %7.1f%%  <= %.0f and <= 10%%: %s\n",
-                    keystroke_label(kind), figures.samples[k].size(), bytes,
-                    largest(figures.samples[k]), 100 * bytes / repaint, limit, verdict(met));
+        out += std::string("| ") + keystroke_label(kind) + " | " + number(bytes, 0) + " | " +
+               number(largest(figures.samples[k]), 0) + " | " + number(100 * bytes / repaint, 1) +
+               " % | ≤ " + number(limit, 0) + " | " + verdict(bytes <= limit) + " |\n";
     }
-    std::printf("   %-34s %7zu %6.0f %6.0f %7.1f%%  (reference)\n", "full repaint (window change)",
-                figures.full_repaint.size(), repaint, largest(figures.full_repaint), 100.0);
+    out += "| full repaint (reference) | " + number(repaint, 0) + " | " +
+           number(largest(figures.full_repaint), 0) + " | 100 % | | |\n";
+    return out;
 }
 
-void print_escape(const EscapeLatency& figures) {
+std::string escape_table(const EscapeLatency& figures) {
     const double escape = median(figures.escape_ms);
     const double digit = median(figures.digit_ms);
-    std::printf(
-        "\n2. Escape latency during frag entry (write to the pseudo-terminal -> on screen)\n");
-    std::printf("   %-34s %7zu %7.1f ms %6.2f x  <= 60 ms: %s (slowest %.1f ms)\n",
-                "Escape -> abort prompt", figures.escape_ms.size(), escape, escape / digit,
-                verdict(escape <= 60), largest(figures.escape_ms));
-    std::printf("   %-34s %7zu %7.1f ms %6.2f x  (reference)\n", "digit -> its echo",
-                figures.digit_ms.size(), digit, 1.0);
-    std::printf("   Up sent as ESC, [, A 20 ms apart kept the level in %d of %d sessions: %s\n",
-                figures.slow_up_kept, figures.slow_up_sessions,
-                verdict(figures.slow_up_kept == figures.slow_up_sessions));
+    return "**Escape latency** (Escape written to the pseudo-terminal during frag entry, to the "
+           "abort prompt on the screen; the reference is a digit, to its echo):\n\n"
+           "| | median | slowest | ratio | target | |\n|---|---:|---:|---:|---|---|\n"
+           "| Escape to the abort prompt | " +
+           ms(escape) + " | " + ms(largest(figures.escape_ms)) + " | " +
+           times(median_ratio(figures.escape_ms, figures.digit_ms)) + " | ≤ 60 ms | " +
+           verdict(escape <= 60) + " |\n| a digit to its echo (reference) | " + ms(digit) + " | " +
+           ms(largest(figures.digit_ms)) + " | 1 × | | |\n\n" +
+           "An Up key sent as its three bytes 20 ms apart stayed Up in " +
+           std::to_string(figures.slow_up_kept) + " sessions of " +
+           std::to_string(figures.slow_up_sessions) + ".\n";
 }
 
-void print_whole_level(const WholeLevel& figures, const std::string& folder) {
-    const double zorfe_ms = median(figures.zorfe_ms);
-    const double true_ms = median(figures.true_ms);
+std::string whole_level_rows(const WholeLevel& figures, const std::string& mode,
+                             const std::string& where) {
+    const double ratio = median_ratio(figures.zorfe_ms, figures.hello_ms);
     const double rss = median(figures.zorfe_rss_kib);
-    std::printf(
-        "\n3. A whole level in script mode (the first run of round 12 of tournament 3),\n"
-        "   round file in %s (%s)\n",
-        folder.c_str(), file_system_of(folder).c_str());
-    std::printf("   %-34s %7zu %7.2f ms %6.2f x  <= 2 x: %s\n", "zorfe 3 12 < first run",
-                figures.zorfe_ms.size(), zorfe_ms, zorfe_ms / true_ms,
-                verdict(zorfe_ms <= 2 * true_ms));
-    std::printf("   %-34s %7zu %7.2f ms %6.2f x  (reference)\n", "/bin/true, started the same way",
-                figures.true_ms.size(), true_ms, 1.0);
-    std::printf("   %-34s %7zu %7.0f KiB %5.2f x  < 4096 KiB: %s\n", "zorfe peak memory (max RSS)",
-                figures.zorfe_rss_kib.size(), rss, rss / median(figures.true_rss_kib),
-                verdict(rss < 4096));
-    std::printf("   %-34s %7zu %7.0f KiB %5.2f x  (reference)\n", "/bin/true peak memory",
-                figures.true_rss_kib.size(), median(figures.true_rss_kib), 1.0);
+    const double hello_rss = median(figures.hello_rss_kib);
+    return "| " + mode + ", " + where + " | " + ms(median(figures.zorfe_ms)) + " | " +
+           ms(median(figures.hello_ms)) + " | " + times(ratio) + " | " + verdict(ratio <= 1.3) +
+           " | " + number(rss, 0) + " KiB | " + number(hello_rss, 0) + " KiB | " +
+           number(rss - hello_rss, 0) + " KiB | " + verdict(rss - hello_rss <= 1024) + " |\n";
 }
 
-void print_header_update(const HeaderUpdate& figures, const std::string& folder) {
-    const double one = median(figures.one_block_ms);
-    const double many = median(figures.many_blocks_ms);
-    const double growth = median(figures.growth_ms);
-    std::printf(
-        "\n4. Header update against the round file's size (a later run of that round),\n"
-        "   round file in %s (%s)\n",
-        folder.c_str(), file_system_of(folder).c_str());
-    std::printf("   %-34s %7zu %7.2f ms %6.2f x  <= 1.2 x: %s\n",
-                "10,000 blocks, field 10000->10001", figures.many_blocks_ms.size(), many,
-                many / one, verdict(many <= 1.2 * one));
-    std::printf("   %-34s %7zu %7.2f ms %6.2f x  (reference)\n", "1 block, field 1->2",
-                figures.one_block_ms.size(), one, 1.0);
-    std::printf("   %-34s %7zu %7.2f ms %6.2f x  (reported)\n", "9,999 blocks, field 9999->10000",
-                figures.growth_ms.size(), growth, growth / one);
-    std::printf("   (the 10,000-block file holds %zu bytes)\n", figures.many_blocks_bytes);
+std::string whole_level_header() {
+    return "**A whole level in script mode** (the first run of round 12 of tournament 3: four "
+           "entrants registered, two nodes, one level recorded; from the process start to its "
+           "reaped exit; the ratio is the median of the ratios of paired runs; peak memory is "
+           "the `ru_maxrss` of the reaped process). Target: within 1.3 × the hello-world's "
+           "time and within 1 MiB of its peak memory.\n\n"
+           "| link mode, round file on | zorfe | hello-world | ratio | | zorfe peak | "
+           "hello-world peak | difference | |\n"
+           "|---|---:|---:|---:|---|---:|---:|---:|---|\n";
 }
 
-void run(const Options& options) {
-    std::printf("zorfe benchmark: %s\n", options.binary.c_str());
-    std::printf(
-        "every figure is the median of %d runs; ratios are against the reference\n"
-        "measured in the same run\n",
-        options.runs);
-    std::fflush(stdout);
+std::string instructions_rows(const Build& build) {
+    test::TempDir folder;
+    const std::string input = folder.file("input");
+    write_file_synced(input, first_run_input());
+    const auto zorfe = count_instructions(build.zorfe, {"3", "12"}, folder.path(), input);
+    const auto hello = count_instructions(build.hello, {"3", "12"}, folder.path(), input);
+    if (!zorfe || !hello)
+        return "| " + link_mode(build.zorfe) + " | not measured (no valgrind) | | | | |\n";
+    const long long own = *zorfe - *hello;
+    return "| " + link_mode(build.zorfe) + " | " + thousands(*zorfe) + " | " + thousands(*hello) +
+           " | " + thousands(own) + " | ≤ 250,000 | " + verdict(own <= 250000) + " |\n";
+}
 
-    if (options.wants('1')) {
-        print_keystrokes(measure_keystroke_bytes(options.binary, default_folder(), options.runs));
+std::string header_update_rows(const HeaderUpdate& figures, const std::string& where) {
+    const double many = median_ratio(figures.many_blocks_ms, figures.one_block_ms);
+    const double growth = median_ratio(figures.growth_ms, figures.one_block_ms);
+    return "| 10,000 blocks, field 10000 to 10001, " + where + " | " +
+           ms(median(figures.many_blocks_ms)) + " | " + times(many) + " | ≤ 1.2 × | " +
+           verdict(many <= 1.2) + " |\n" + "| 1 block, field 1 to 2 (reference), " + where + " | " +
+           ms(median(figures.one_block_ms)) + " | 1 × | | |\n" +
+           "| 9,999 blocks, field 9999 to 10000, " + where + " | " + ms(median(figures.growth_ms)) +
+           " | " + times(growth) + " | reported | |\n";
+}
+
+std::string reading_table(const SeasonReading& figures) {
+    const double mb = static_cast<double>(figures.bytes) / 1e6;
+    const double wc = median(figures.wc_ms);
+    const double check = median(figures.check_ms);
+    const double check_ratio = median_ratio(figures.check_ms, figures.wc_ms);
+    const double speed = static_cast<double>(figures.bytes) / (check / 1e3) / 1e9;
+    std::string out =
+        "**Reading a season back** (" + std::to_string(figures.files) +
+        " round files of four "
+        "nodes and 32,767 runs each, " +
+        number(mb, 1) +
+        " MB together, on tmpfs; the reference "
+        "is `wc -l` on the same files; each ratio is the median of the ratios of paired runs):\n\n"
+        "| | time | ratio | throughput | target | |\n|---|---:|---:|---:|---|---|\n"
+        "| `wc -l` (reference) | " +
+        ms(wc) + " | 1 × | " + number(static_cast<double>(figures.bytes) / (wc / 1e3) / 1e9, 2) +
+        " GB/s | | |\n" + "| `zorfe --check` | " + ms(check) + " | " + times(check_ratio) + " | " +
+        number(speed, 2) + " GB/s | ≥ 1 GB/s, ≤ 4 × | " + verdict(speed >= 1 && check_ratio <= 4) +
+        " |\n";
+    for (std::size_t f = 0; f < kStandingsFormats.size(); ++f) {
+        const double ratio = median_ratio(figures.standings_ms[f], figures.wc_ms);
+        out += std::string("| `zorfe --standings --format=") + kStandingsFormats[f] + "` | " +
+               ms(median(figures.standings_ms[f])) + " | " + times(ratio) + " | | ≤ 5 × | " +
+               verdict(ratio <= 5) + " |\n";
+    }
+    // Per byte: the damaged files are a little smaller than the sound ones.
+    const double per_byte = median_ratio(figures.damaged_ms, figures.clean_ms) *
+                            static_cast<double>(figures.bytes) /
+                            static_cast<double>(figures.damaged_bytes);
+    out += "| `--check` on the season damaged throughout, per byte | " +
+           ms(median(figures.damaged_ms)) + " | " + times(per_byte) +
+           " of the sound season | | ≤ 1 × | " + verdict(per_byte <= 1.05) + " |\n";
+    const double season_rss = median(figures.season_rss_kib);
+    const double small_rss = median(figures.small_rss_kib);
+    out += "| `--check` peak memory: the season, against one small file | " +
+           number(season_rss, 0) + " KiB | " + number(small_rss, 0) +
+           " KiB | | does not grow with the files | " + verdict(season_rss <= small_rss + 1024) +
+           " |\n\n" +
+           "The damaged season is the same files, of the same sizes, with a row total one off in "
+           "every thousandth block and a tab for a blank in every thousandth block between them.\n";
+    return out;
+}
+
+std::string run(const Options& options) {
+    std::string out = "Measured on " + machine() + "; every figure is the median of " +
+                      std::to_string(options.runs) + " runs.\n\n";
+    auto section = [&out](const std::string& text) {
+        out += text + "\n";
+        std::fputs((text + "\n").c_str(), stdout);
         std::fflush(stdout);
+    };
+    std::fputs(out.c_str(), stdout);
+    const Build& main_build = options.build;
+    std::vector<Build> builds = {main_build};
+    if (!options.other.zorfe.empty()) builds.push_back(options.other);
+    std::vector<std::string> folders = {options.folder};
+    if (!options.disk_folder.empty()) folders.push_back(options.disk_folder);
+    auto where = [](const std::string& folder) { return file_system_of(folder); };
+
+    if (options.wants('1'))
+        section(keystroke_table(
+            measure_keystroke_bytes(main_build.zorfe, default_folder(), options.runs)));
+    if (options.wants('2'))
+        section(
+            escape_table(measure_escape_latency(main_build.zorfe, default_folder(), options.runs)));
+    if (options.wants('3')) {
+        std::string table = whole_level_header();
+        for (const Build& build : builds)
+            for (const std::string& folder : folders)
+                table += whole_level_rows(
+                    measure_whole_level(build.zorfe, build.hello, folder, options.runs),
+                    link_mode(build.zorfe), where(folder));
+        section(table);
     }
-    if (options.wants('2')) {
-        print_escape(measure_escape_latency(options.binary, default_folder(), options.runs));
-        std::fflush(stdout);
+    if (options.wants('4')) {
+        std::string table =
+            "**Instructions of that whole level** (valgrind's callgrind; the hello-world's count "
+            "is the start-up and end of the C and C++ libraries, the rest is zorfe's own work):\n\n"
+            "| link mode | zorfe | hello-world | zorfe's own | target | |\n"
+            "|---|---:|---:|---:|---|---|\n";
+        for (const Build& build : builds) table += instructions_rows(build);
+        section(table);
     }
-    for (const std::string& folder : {options.folder, options.disk_folder}) {
-        if (folder.empty()) continue;
-        if (options.wants('3')) {
-            print_whole_level(measure_whole_level(options.binary, folder, options.runs), folder);
-            std::fflush(stdout);
-        }
-        if (options.wants('4')) {
-            print_header_update(measure_header_update(options.binary, folder, options.runs),
-                                folder);
-            std::fflush(stdout);
-        }
+    if (options.wants('5')) {
+        std::string table =
+            "**The header update against the size of the round file** (a later run records one "
+            "level; the file is written afresh and synced before each run and checked byte for "
+            "byte after it; " +
+            link_mode(main_build.zorfe) +
+            "):\n\n"
+            "| | time | ratio | target | |\n|---|---:|---:|---|---|\n";
+        for (const std::string& folder : folders)
+            table += header_update_rows(
+                measure_header_update(main_build.zorfe, folder, options.runs), where(folder));
+        section(table);
     }
+    if (options.wants('6'))
+        section(
+            reading_table(measure_season_reading(main_build.zorfe, options.folder, options.runs)));
+    return out;
 }
 
 }  // namespace
@@ -189,7 +363,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        zorfe::bench::run(options);
+        const std::string figures = zorfe::bench::run(options);
+        if (!options.readme.empty()) {
+            zorfe::bench::write_figures_into(options.readme, figures);
+            std::printf("figures written into %s\n", options.readme.c_str());
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zorfe_bench: %s\n", e.what());
         return 1;

@@ -113,3 +113,14 @@ std::string file_system_of(const std::string& folder) {
 }
 
 }  // namespace zorfe::bench
+
+namespace zorfe::bench {
+
+double median_ratio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (b[i] > 0) ratios.push_back(a[i] / b[i]);
+    return median(ratios);
+}
+
+}  // namespace zorfe::bench

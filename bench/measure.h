@@ -36,3 +36,11 @@ void write_file_synced(const std::string& path, const std::string& bytes);
 std::string file_system_of(const std::string& folder);
 
 }  // namespace zorfe::bench
+
+namespace zorfe::bench {
+
+// The median of the ratios of paired runs (a[i] / b[i]): each pair ran back to back, so
+// that a slow moment of the machine weighs on both sides of its ratio alike.
+double median_ratio(const std::vector<double>& a, const std::vector<double>& b);
+
+}  // namespace zorfe::bench

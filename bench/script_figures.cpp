@@ -26,7 +26,8 @@ void check_run(const ProcessRun& run, const std::string& path, const std::string
 
 }  // namespace
 
-WholeLevel measure_whole_level(const std::string& binary, const std::string& parent, int runs) {
+WholeLevel measure_whole_level(const std::string& binary, const std::string& hello,
+                               const std::string& parent, int runs) {
     test::TempDir folder(parent);
     const std::string input = folder.file("input");
     write_file_synced(input, first_run_input());
@@ -35,15 +36,23 @@ WholeLevel measure_whole_level(const std::string& binary, const std::string& par
 
     WholeLevel out;
     for (int i = -kWarmUpRuns; i < runs; ++i) {
-        ::unlink(round.c_str());
-        const ProcessRun zorfe = run_process(binary, kArguments, folder.path(), input);
-        check_run(zorfe, round, expected, "the first run of round 12");
-        const ProcessRun reference = run_process("/bin/true", kArguments, folder.path(), input);
+        // Which of the pair goes first alternates, so that neither always finds the
+        // caches as the other left them.
+        ProcessRun zorfe, reference;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (i % 2 == 0)) {
+                ::unlink(round.c_str());
+                zorfe = run_process(binary, kArguments, folder.path(), input);
+                check_run(zorfe, round, expected, "the first run of round 12");
+            } else {
+                reference = run_process(hello, kArguments, folder.path(), input);
+            }
+        }
         if (i < 0) continue;
         out.zorfe_ms.push_back(zorfe.wall_ms);
         out.zorfe_rss_kib.push_back(static_cast<double>(zorfe.max_rss_kib));
-        out.true_ms.push_back(reference.wall_ms);
-        out.true_rss_kib.push_back(static_cast<double>(reference.max_rss_kib));
+        out.hello_ms.push_back(reference.wall_ms);
+        out.hello_rss_kib.push_back(static_cast<double>(reference.max_rss_kib));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // The figures of whole runs in script mode: a level recorded from start to exit against
-// /bin/true started the same way, and the header update on a season-long round file
-// against the same run on a file with one level.
+// a hello-world linked the same way and started the same way, and the header update on a
+// season-long round file against the same run on a file with one level. Samples are kept
+// in pairs (the same index ran back to back) for ratios of paired runs.
 #pragma once
 
 #include <string>
@@ -9,8 +10,8 @@
 namespace zorfe::bench {
 
 struct WholeLevel {
-    std::vector<double> zorfe_ms, true_ms;
-    std::vector<double> zorfe_rss_kib, true_rss_kib;
+    std::vector<double> zorfe_ms, hello_ms;
+    std::vector<double> zorfe_rss_kib, hello_rss_kib;
 };
 
 struct HeaderUpdate {
@@ -20,8 +21,9 @@ struct HeaderUpdate {
     std::size_t many_blocks_bytes = 0;
 };
 
-// Each run is checked: exit status 0 and the round file's exact bytes.
-WholeLevel measure_whole_level(const std::string& binary, const std::string& parent, int runs);
+// Each run of zorfe is checked: exit status 0 and the round file's exact bytes.
+WholeLevel measure_whole_level(const std::string& binary, const std::string& hello,
+                               const std::string& parent, int runs);
 HeaderUpdate measure_header_update(const std::string& binary, const std::string& parent, int runs);
 
 }  // namespace zorfe::bench

@@ -1,12 +1,14 @@
 // Fuzzes the round-file reader. Any bytes: the reader must not crash, hang or read out of
-// bounds, every problem must name a line of the file in printable text, and a file it
-// accepts must be exactly what the writer writes for the contents read, so that nothing
-// --check would report gets through. Bytes after a leading 0xFF instead describe a round
+// bounds, every problem must name a line of the file in printable text, a read through a
+// small buffer in small pieces must give exactly what a read of the whole gives, and a
+// file it accepts must be exactly what the writer writes for the contents read, so that
+// nothing --check would report gets through. Bytes after a leading 0xFF instead describe a round
 // that the writer writes out; the reader must accept that file and read back the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,8 +88,55 @@ void require_within_limits(const RoundContents& round) {
     }
 }
 
+// Hands out the bytes in pieces of changing sizes, as a pipe might.
+class PieceSource : public ByteSource {
+public:
+    explicit PieceSource(std::string_view bytes) : bytes_(bytes) {}
+    std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
+        const std::size_t piece = 1 + (pos_ * 7 + bytes_.size()) % 23;
+        const std::size_t n = std::min({size, piece, bytes_.size() - pos_});
+        std::memcpy(buffer, bytes_.data() + pos_, n);
+        pos_ += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+bool same_level(const StoredLevel& a, const StoredLevel& b) {
+    return a.line == b.line && a.run == b.run && a.result.minutes == b.result.minutes &&
+           a.result.entrant == b.result.entrant && a.result.frags == b.result.frags &&
+           a.result.totals == b.result.totals && a.result.place == b.result.place &&
+           a.result.bonus == b.result.bonus;
+}
+
+// A line longer than the buffer is read through the reader's digest of it, a block as the
+// writer writes it straight from the bytes: the outcome must not depend on either.
+void require_same_when_streamed(std::string_view bytes, const RoundRead& whole) {
+    for (std::size_t buffer : {16u, 61u, 700u}) {
+        PieceSource source(bytes);
+        std::vector<StoredLevel> levels;
+        const RoundScan scan = read_round_from(
+            source, [&levels](const StoredLevel& level) { levels.push_back(level); }, buffer);
+        require(scan.problems.size() == whole.problems.size(), "a streamed read differs");
+        for (std::size_t i = 0; i < scan.problems.size(); ++i) {
+            require(scan.problems[i].line == whole.problems[i].line &&
+                        scan.problems[i].what == whole.problems[i].what,
+                    "a streamed read gives another problem");
+        }
+        require(scan.runs == whole.round.runs && scan.levels == whole.round.levels.size() &&
+                    levels.size() >= scan.levels,
+                "a streamed read gives other runs or levels");
+        for (std::size_t i = 0; i < scan.levels; ++i)
+            require(same_level(levels[i], whole.round.levels[i]), "a streamed level differs");
+    }
+}
+
 void check_any_bytes(std::string_view bytes) {
     const RoundRead read = read_round(bytes);
+    require_same_when_streamed(bytes, read);
     const std::size_t lines =
         static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     require(read.problems.size() <= kMaxProblems + 1, "too many problems");

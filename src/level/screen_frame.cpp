@@ -3,7 +3,7 @@
 namespace zorfe {
 namespace {
 
-constexpr int kLeft = 8;             // the frame's left side
+constexpr int kLeft = 8;  // the frame's left side
 constexpr int kInsideWidth = 64;
 constexpr int kRight = kLeft + kInsideWidth + 1;
 constexpr int kSideLines = 21;
@@ -39,8 +39,7 @@ void draw_screen_frame(Console& console) {
     // and the frame's own characters, the cursor ending where the printed lines leave it.
     const Screen& screen = console.screen();
     const Window whole{1, 1, Screen::kColumns, Screen::kRows};
-    if (!(screen.window() == whole) || screen.cursor_column() != 1 ||
-        screen.cursor_row() != 1) {
+    if (!(screen.window() == whole) || screen.cursor_column() != 1 || screen.cursor_row() != 1) {
         print_frame_lines(console);
         return;
     }

@@ -37,8 +37,11 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
     std::string first_file;
     int tournament = 0;
     for (const std::string& path : request.files) {
-        const LoadedFile file = load_round_file(path);
-        if (!file.ok) {
+        // Only the levels are kept, never the file's text.
+        RoundRead read;
+        const ReadRoundFile file = read_round_file(
+            path, [&read](const StoredLevel& level) { read.round.levels.push_back(level); });
+        if (!file.readable) {
             err << "zorfe: " << path << ": cannot be read: " << file.error << '\n';
             return 2;
         }
@@ -46,7 +49,9 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
             err << "zorfe: " << path << ": given twice; each round counts once\n";
             return 2;
         }
-        const RoundRead read = read_round(file.bytes);
+        read.round.header = file.scan.header;
+        read.round.runs = file.scan.runs;
+        read.problems = file.scan.problems;
         if (!read.ok()) {
             write_problems(path, read, err);
             err << "zorfe: " << path << ": damaged; no standings made (see zorfe --check)\n";

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "shown_bytes.h"
 #include "text_mode.h"
 
@@ -44,9 +48,7 @@ struct Line {
 // spacing faults. From those it writes a short line that reads exactly like the long one.
 class LongLine {
 public:
-    void clear() {
-        *this = LongLine();
-    }
+    void clear() { *this = LongLine(); }
 
     void add(std::string_view clean) {
         for (char c : clean) push(c);
@@ -144,8 +146,9 @@ private:
     std::size_t kept_ = 0;
 };
 
-// The first LF, CR or Ctrl-Z in [p, end), or end. Eight bytes at a time where the bytes
-// are in little-endian order: the lowest flagged byte of the usual zero-byte test is exact.
+// The first LF, CR or Ctrl-Z in [p, end), or end: sixteen bytes at a time where the
+// processor compares them at once, else eight at a time where the bytes are in
+// little-endian order (the lowest flagged byte of the usual zero-byte test is exact).
 bool is_special(char c) { return c == '\n' || c == '\r' || c == kCtrlZ; }
 
 uint64_t bytes_equal(uint64_t word, uint8_t byte) {
@@ -155,6 +158,20 @@ uint64_t bytes_equal(uint64_t word, uint8_t byte) {
 }
 
 const char* find_special(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)),
+                         _mm_cmpeq_epi8(bytes, ctrl_z));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0) return p + std::countr_zero(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         while (end - p >= 8) {
             uint64_t word;
@@ -202,6 +219,25 @@ public:
     bool empty_input() {
         if (size_ == 0 && source_ && !source_done_) refill(0);
         return size_ == 0 && pos_ == 0 && !ended_ && taken_ == 0;
+    }
+
+    // The raw bytes from the next line on, as far as they are at hand; empty while a line
+    // that was looked at is not taken yet, or once the text has ended.
+    std::string_view raw_ahead() const {
+        if (scanned_ || ended_) return {};
+        return {data_ + pos_, size_ - pos_};
+    }
+    // Takes `count` lines of the raw bytes, which `bytes` end exactly: each ended by CR LF
+    // or (`lf_alone` of them, the first `first_lf_alone` lines on) LF alone, and holding
+    // no other CR and no Ctrl-Z.
+    void take_raw(std::size_t bytes, std::size_t count, std::size_t lf_alone,
+                  std::size_t first_lf_alone) {
+        if (lf_alone > 0 && lf_alone_.count == 0)
+            lf_alone_.first_line = complete_lines_ + 1 + first_lf_alone;
+        lf_alone_.count += lf_alone;
+        pos_ += bytes;
+        complete_lines_ += count;
+        taken_ += count;
     }
 
     // Past the lines a reader wants: what the rest of the bytes hold.
@@ -422,21 +458,97 @@ struct Field {
 };
 
 struct Items {
-    std::array<std::string_view, kKeptItems> kept;
+    // Left uninitialised: a line is read for every line of the file, and only the first
+    // `kept_count` views and `count` values are ever looked at.
+    struct View {
+        const char* data;
+        std::size_t size;
+    };
+    View kept[kKeptItems];
+    int values[kKeptItems];
     std::size_t kept_count = 0;
     std::size_t count = 0;
     // Every item a number as the writer writes it: `values` hold them, and nothing is
     // wrong with the spacing.
     bool numbers = false;
-    std::array<int, kKeptItems> values{};
     std::size_t size() const { return count; }
-    std::string_view operator[](std::size_t i) const { return kept[i]; }
+    std::string_view operator[](std::size_t i) const { return {kept[i].data, kept[i].size}; }
 };
+
+#if defined(__SSE2__)
+// The same test as read_written_numbers below for a line of up to 32 bytes, without a
+// branch that depends on the digits: the line's bytes are classified sixteen at a time
+// into bit masks, the layout is checked on the masks, and each number's digits are
+// turned into its value eight at a time. Numbers of one and two digits alternate at
+// random in a round file, which makes a loop per digit guess wrong on most numbers.
+constexpr std::size_t kShortLine = 32;
+
+uint32_t mask_of(__m128i low, __m128i high) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(low)) |
+           static_cast<uint32_t>(_mm_movemask_epi8(high)) << 16;
+}
+
+__m128i digits_in(__m128i b) {
+    const __m128i x = _mm_sub_epi8(b, _mm_set1_epi8('0'));
+    return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(9)), x);
+}
+
+uint32_t bytes_of(__m128i low, __m128i high, char c) {
+    const __m128i wanted = _mm_set1_epi8(c);
+    return mask_of(_mm_cmpeq_epi8(low, wanted), _mm_cmpeq_epi8(high, wanted));
+}
+
+bool read_short_numbers(std::string_view line, Items& items) {
+    alignas(16) char bytes[kShortLine + 16] = {};
+    std::memcpy(bytes, line.data(), line.size());
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+    const uint32_t digits = mask_of(digits_in(low), digits_in(high));
+    const uint32_t blanks = bytes_of(low, high, ' ');
+    const uint32_t minus = bytes_of(low, high, '-');
+    const uint32_t zeros = bytes_of(low, high, '0');
+    const auto size = static_cast<unsigned>(line.size());
+    const uint32_t all = size == 32 ? ~0u : (1u << size) - 1;
+    const uint32_t starts = ~blanks & all & ((blanks << 1) | 1u);
+    const uint32_t number_starts = (starts & digits) | (minus << 1);
+    const bool well_formed = ((digits | blanks | minus) & all) == all && (blanks & 1u) == 0 &&
+                             ((blanks >> (size - 1)) & 1u) == 0 && (blanks & (blanks >> 1)) == 0 &&
+                             (minus & ~starts) == 0 && ((minus << 1) & ~digits) == 0 &&
+                             (number_starts & zeros & (digits >> 1)) == 0 &&
+                             ((minus << 1) & zeros) == 0;
+    if (!well_formed) return false;
+    std::size_t count = 0;
+    for (uint32_t left = number_starts; left != 0; left &= left - 1) {
+        const auto at = static_cast<unsigned>(std::countr_zero(left));
+        const auto length = static_cast<unsigned>(std::countr_one(digits >> at));
+        if (length > 5) return false;
+        uint64_t word;
+        std::memcpy(&word, bytes + at, sizeof word);
+        word -= 0x3030303030303030ULL;
+        word <<= 8 * (8 - length);
+        word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFULL;
+        word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFULL;
+        word = (word * 10000 + (word >> 32)) & 0xFFFFFFFFULL;
+        const bool negative = at > 0 && ((minus >> (at - 1)) & 1u) != 0;
+        const int value = static_cast<int>(word);
+        if (value > 32767 + static_cast<int>(negative)) return false;
+        items.values[count++] = negative ? -value : value;
+    }
+    items.count = count;
+    items.numbers = true;
+    return true;
+}
+#endif
 
 // A line as the writer writes numbers: each an optional minus sign and digits, no leading
 // zeros, no "-0", within 16 bits, one blank between two and none around them. Anything
 // else is left to the careful reading, which says what is wrong.
 bool read_written_numbers(std::string_view line, Items& items) {
+#if defined(__SSE2__)
+    if (line.size() <= kShortLine)
+        return !line.empty() ? read_short_numbers(line, items)
+                             : (items.count = 0, items.numbers = true);
+#endif
     const char* p = line.data();
     const char* const end = p + line.size();
     std::size_t count = 0;
@@ -476,7 +588,8 @@ void split_items(std::string_view line, Items& items) {
         const std::size_t start = i;
         while (i < line.size() && !is_space(line[i])) ++i;
         if (i == start) continue;
-        if (items.kept_count < kKeptItems) items.kept[items.kept_count++] = line.substr(start, i - start);
+        if (items.kept_count < kKeptItems)
+            items.kept[items.kept_count++] = {line.data() + start, i - start};
         ++items.count;
     }
 }
@@ -512,8 +625,8 @@ Items read_items(Problems& problems, std::size_t number, const Line& line, bool 
 
 // A number as the writer writes it: an optional minus sign and decimal digits, no leading
 // zeros, no "-0", within 16 bits.
-std::optional<int> read_number(Problems& problems, std::size_t number, const Field& field,
-                               std::string_view item) {
+[[gnu::noinline]] std::optional<int> read_number(Problems& problems, std::size_t number,
+                                                 const Field& field, std::string_view item) {
     const bool negative = !item.empty() && item.front() == '-';
     const bool signed_item = !item.empty() && (item.front() == '-' || item.front() == '+');
     const std::string_view digits = signed_item ? item.substr(1) : item;
@@ -546,18 +659,113 @@ std::optional<int> read_number(Problems& problems, std::size_t number, const Fie
     return static_cast<int>(value);
 }
 
-std::optional<int> number_at(Problems& problems, std::size_t number, const Field& field,
-                             const Items& items, std::size_t i) {
+inline std::optional<int> number_at(Problems& problems, std::size_t number, const Field& field,
+                                    const Items& items, std::size_t i) {
     if (items.numbers) return items.values[i];
     return read_number(problems, number, field, items[i]);
 }
 
-bool within(Problems& problems, std::size_t number, const Field& field, int value, int low,
-            int high) {
-    if (value >= low && value <= high) return true;
+[[gnu::noinline, gnu::cold]] bool report_outside(Problems& problems, std::size_t number,
+                                                 const Field& field, int value, int low, int high) {
     problems.add(number, field.text() + " " + std::to_string(value) + " is outside " +
                              std::to_string(low) + ".." + std::to_string(high));
     return false;
+}
+
+inline bool within(Problems& problems, std::size_t number, const Field& field, int value, int low,
+                   int high) {
+    if (value >= low && value <= high) return true;
+    return report_outside(problems, number, field, value, low, high);
+}
+
+// ---------------------------------------------------------------------------------------
+// Level blocks as the writer writes them, read straight from the raw bytes.
+
+// Enough bytes for any block of four nodes with numbers of five digits, and more: a
+// block is read this way only with that many bytes at hand, so a number's eight bytes
+// can always be loaded.
+constexpr std::size_t kBlockReach = 512;
+
+// A number as the writer writes it, from `p`: returns the byte after it, or nullptr for
+// anything else. The bytes at hand reach far enough for any number.
+[[gnu::always_inline]] inline const char* written_number(const char* p, int& value) {
+    const bool negative = *p == '-';
+    p += negative;
+    auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+    unsigned d = digit(*p);
+    if (d > 9) return nullptr;
+    if (d == 0) {
+        // No leading zero, no "-0".
+        if (negative || digit(p[1]) <= 9) return nullptr;
+        value = 0;
+        return p + 1;
+    }
+    int magnitude = static_cast<int>(d);
+    for (int more = 0; (d = digit(*++p)) <= 9; ++more) {
+        if (more == 4) return nullptr;
+        magnitude = magnitude * 10 + static_cast<int>(d);
+    }
+    if (magnitude > 32767 + static_cast<int>(negative)) return nullptr;
+    value = negative ? -magnitude : magnitude;
+    return p;
+}
+
+// Line ends of a block read from the raw bytes: CR LF, or LF alone (which the check
+// reports once, with a count, and which reads the same).
+struct RawLineEnds {
+    std::size_t lines = 0;  // lines ended so far
+    std::size_t lf_alone = 0;
+    std::size_t first_lf_alone = 0;  // counted from 0, among `lines`
+
+    [[gnu::always_inline]] const char* end_line(const char* p) {
+        if (p[0] == '\r' && p[1] == '\n') {
+            ++lines;
+            return p + 2;
+        }
+        if (p[0] != '\n') return nullptr;
+        if (lf_alone++ == 0) first_lf_alone = lines;
+        ++lines;
+        return p + 1;
+    }
+};
+
+// One level block exactly as the writer writes it, values within their limits, from `p`;
+// the byte after its closing empty line, or nullptr.
+const char* written_block(const char* p, int nodes, int entrants, LevelResult& result,
+                          RawLineEnds& ends) {
+    int minutes = 0;
+    p = written_number(p, minutes);
+    if (!p || !(p = ends.end_line(p))) return nullptr;
+    result.minutes = static_cast<int16_t>(minutes);
+    for (int slot = 0; slot < nodes; ++slot) {
+        int values[kMaxNodes + 4];
+        const int count = nodes + 4;
+        for (int i = 0; i + 1 < count; ++i) {
+            p = written_number(p, values[i]);
+            if (!p || *p != ' ') return nullptr;
+            ++p;
+        }
+        p = written_number(p, values[count - 1]);
+        if (!p || !(p = ends.end_line(p))) return nullptr;
+        int total = 0;
+        bool cells_within = true;
+        for (int column = 0; column < nodes; ++column) {
+            const int cell = values[1 + column];
+            cells_within &= cell >= 0 && cell <= 99;
+            total += column == slot ? -cell : cell;
+            result.frags[slot][column] = static_cast<int16_t>(cell);
+        }
+        const int place = values[nodes + 2];
+        const int bonus = values[nodes + 3];
+        if (!cells_within || values[0] < 0 || values[0] >= entrants || values[nodes + 1] != total ||
+            place < 1 || place > 4 || bonus < 2 || bonus > 8)
+            return nullptr;
+        result.entrant[slot] = static_cast<int16_t>(values[0]);
+        result.totals[slot] = static_cast<int16_t>(total);
+        result.place[slot] = static_cast<int16_t>(place);
+        result.bonus[slot] = static_cast<int16_t>(bonus);
+    }
+    return ends.end_line(p);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -710,6 +918,7 @@ private:
         int run = 1;
         bool after_block = false;
         while (!stops_here(run)) {
+            if (read_written_run(run, after_block)) continue;
             const std::size_t first_empty = lines_.next_number();
             std::size_t empty = 0;
             while (!lines_.at_end() && is_blank(lines_.peek().text)) {
@@ -739,6 +948,36 @@ private:
             after_block = true;
         }
         scan_.runs = run;
+    }
+
+    // The level separators of the runs up to the next block and the block itself, when
+    // they are exactly as the writer writes them: read in one go from the raw bytes, with
+    // the same outcome as the careful reading below, which takes everything else.
+    bool read_written_run(int& run, bool& after_block) {
+        if (entrant_count_ < 1) return false;
+        const std::string_view raw = lines_.raw_ahead();
+        if (raw.size() < kBlockReach) return false;
+        const char* const begin = raw.data();
+        const char* p = begin;
+        RawLineEnds ends;
+        while (p[0] == '\n' || (p[0] == '\r' && p[1] == '\n')) {
+            if (ends.lines == kBlockReach / 4) return false;
+            p = ends.end_line(p);
+        }
+        const std::size_t empty = ends.lines;
+        if (empty % 2 != 0 || (after_block && empty == 0)) return false;
+        StoredLevel level;
+        const char* end = written_block(p, nodes_, entrant_count_, level.result, ends);
+        if (!end) return false;
+        level.line = lines_.next_number() + empty;
+        level.run = run + static_cast<int>(empty / 2);
+        lines_.take_raw(static_cast<std::size_t>(end - begin), ends.lines, ends.lf_alone,
+                        ends.first_lf_alone);
+        run = level.run;
+        closing_line_ = lines_.last_number();
+        after_block = true;
+        hand_out(level);
+        return true;
     }
 
     void hand_out(const StoredLevel& level) {
@@ -896,9 +1135,9 @@ RoundScan read_lines(Lines& lines, const LevelSink& on_level) {
                         "line end of LF alone, not CR LF" + more_below(lines.lf_alone().count)});
     }
     if (lines.stray_cr().count > 0) {
-        list.push_back({lines.stray_cr().first_line,
-                        "carriage return that is not part of a line end" +
-                            more_below(lines.stray_cr().count)});
+        list.push_back(
+            {lines.stray_cr().first_line, "carriage return that is not part of a line end" +
+                                              more_below(lines.stray_cr().count)});
     }
     if (lines.data_after_ctrl_z()) {
         list.push_back({line_after,
@@ -940,8 +1179,7 @@ RoundRead read_round(std::string_view bytes) {
     return read;
 }
 
-RoundScan read_round_from(ByteSource& source, const LevelSink& on_level,
-                          std::size_t buffer_bytes) {
+RoundScan read_round_from(ByteSource& source, const LevelSink& on_level, std::size_t buffer_bytes) {
     Lines lines(source, buffer_bytes);
     return read_lines(lines, on_level);
 }

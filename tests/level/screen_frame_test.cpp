@@ -1,12 +1,13 @@
 // The shared screen frame: exactly the cells, cursor, window and colours that printing its
 // 23 lines on the console gives, from whatever state a screen is in.
+#include "level/screen_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "console/console.h"
 #include "console/script_backend.h"
-#include "level/screen_frame.h"
 
 namespace zorfe::test {
 namespace {
@@ -16,7 +17,8 @@ void print_frame(Console& console) {
     const std::string border(64, '\xCD');
     const std::string inside(64, ' ');
     console.console_print("       \xC9%s\xBB\r\n", border.c_str());
-    for (int line = 0; line < 21; ++line) console.console_print("       \xBA%s\xBA\r\n", inside.c_str());
+    for (int line = 0; line < 21; ++line)
+        console.console_print("       \xBA%s\xBA\r\n", inside.c_str());
     console.console_print("       \xC8%s\xBC\r\n", border.c_str());
 }
 
