@@ -92,6 +92,8 @@ void AnsiUpdate::find_erasable(const Screen& next, int row) {
     if (!terminal_.erase_paints_background) return;
     const Cell& last = next.at(Screen::kColumns, row);
     if (last.ch != ' ' || (last.attr & 0x80) != 0) return;
+    // Without colours a coloured background is reverse video, which no erase paints.
+    if (!terminal_.colour && (last.attr & 0x70) != 0) return;
     // From the right: while the cells match the last one, count those that change.
     int changed = 0;
     for (int c = Screen::kColumns; c >= 1; --c) {

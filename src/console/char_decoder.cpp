@@ -33,8 +33,8 @@ CharacterDecoder CharacterDecoder::from_locale() {
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         // The C library's wide characters are Unicode code points.
         const std::wint_t wide = MB_CUR_MAX == 1 ? std::btowc(byte) : WEOF;
-        decoder.high_[static_cast<std::size_t>(byte - 0x80)] = static_cast<int16_t>(
-            wide == WEOF ? -1 : unicode_to_cp437(static_cast<char32_t>(wide)));
+        decoder.high_[static_cast<std::size_t>(byte - 0x80)] =
+            static_cast<int16_t>(wide == WEOF ? -1 : unicode_to_cp437(static_cast<char32_t>(wide)));
     }
     return decoder;
 }

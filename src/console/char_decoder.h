@@ -39,7 +39,7 @@ private:
     bool utf8_ = true;
     std::array<int16_t, 128> high_{};  // single-byte sets: 0x80..0xFF to code page 437 or -1
     char32_t code_point_ = 0;
-    int needed_ = 0;  // continuation bytes still to come
+    int needed_ = 0;        // continuation bytes still to come
     char32_t minimum_ = 0;  // the smallest code point the sequence's length may carry
 };
 

@@ -8,6 +8,7 @@
 namespace zorfe {
 
 char line_drawing_letter(uint8_t byte) {
+    // clang-format off
     switch (byte) {
         case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';
         case 0xBF: case 0xBB: case 0xB8: case 0xB7: return 'k';
@@ -31,6 +32,7 @@ char line_drawing_letter(uint8_t byte) {
         case 0xFE: case 0xF9: case 0xFA: return '~';
         default: return 0;
     }
+    // clang-format on
 }
 
 GlyphSet GlyphSet::unicode() {
@@ -81,8 +83,9 @@ GlyphSet GlyphSet::legacy(const std::string& acsc, const std::string& enter,
         }
         char text[MB_LEN_MAX];
         std::mbstate_t state{};
-        const std::size_t length = byte >= 0x80 ? std::wcrtomb(text, static_cast<wchar_t>(code_point), &state)
-                                                : static_cast<std::size_t>(-1);
+        const std::size_t length =
+            byte >= 0x80 ? std::wcrtomb(text, static_cast<wchar_t>(code_point), &state)
+                         : static_cast<std::size_t>(-1);
         if (length != static_cast<std::size_t>(-1) && length > 0) {
             glyph.bytes.assign(text, length);
             glyph.wide = code_point;

@@ -155,15 +155,17 @@ void TerminalPresenter::keep_last_screen(const Screen& screen) {
         // Leaving the program's own screen took the last screen away: it is written out
         // again on the terminal's normal screen, from where the cursor stands there.
         if (ansi_) {
-            write_out(ansi_->lines(screen, kind_.last_column_wraps && columns_ == Screen::kColumns));
+            write_out(
+                ansi_->lines(screen, kind_.last_column_wraps && columns_ == Screen::kColumns));
             return;
         }
         std::string text;
         for (int row = 1; row <= Screen::kRows; ++row) {
             for (int column = 1; column <= Screen::kColumns; ++column) {
                 const Glyph& glyph = kind_.glyphs[screen.at(column, row).ch];
-                text += glyph.line_drawing ? std::string(1, cp437_to_ascii(screen.at(column, row).ch))
-                                           : glyph.bytes;
+                text += glyph.line_drawing
+                            ? std::string(1, cp437_to_ascii(screen.at(column, row).ch))
+                            : glyph.bytes;
             }
             while (!text.empty() && text.back() == ' ') text.pop_back();
             text += "\r\n";

@@ -145,8 +145,7 @@ bool take_character_set_from_environment() {
 void check_terminal_type(int output_fd) {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0')
-        throw std::runtime_error(
-            "TERM is not set; the terminal's type is needed to draw on it");
+        throw std::runtime_error("TERM is not set; the terminal's type is needed to draw on it");
     int error = 0;
     if (setupterm(term, output_fd, &error) != OK)
         throw std::runtime_error(std::string("cannot use the terminal type \"") + term +

@@ -24,8 +24,8 @@ void check_terminal_type(int output_fd);
 
 struct TerminalKind {
     bool utf8 = false;
-    bool colour = false;          // eight colours or more, and NO_COLOR not set
-    bool bright_colours = false;  // sixteen: the bright ones without bold
+    bool colour = false;             // eight colours or more, and NO_COLOR not set
+    bool bright_colours = false;     // sixteen: the bright ones without bold
     bool alternate_screen = false;   // the program draws on a screen of its own
     bool last_column_wraps = false;  // writing the last column moves the cursor on at once
     GlyphSet glyphs;

@@ -119,6 +119,30 @@ TEST(AnsiUpdate, TheTerminalShowsTheModelAfterEveryUpdate) {
     }
 }
 
+// After a resize or a notice the terminal holds anything, its cursor anywhere, and its
+// pen in any colours: a repaint assumes none of it, whether or not an erase paints the
+// background colour.
+TEST(AnsiUpdate, ARepaintAssumesNothingAboutTheTerminal) {
+    for (const bool erase : {true, false}) {
+        AnsiTerminal kind;
+        kind.erase_paints_background = erase;
+        AnsiUpdate update(kind);
+        Terminal terminal;
+        Screen screen;
+        screen.set_text_colour(8);
+        screen.console_write("\xC9\xCD\xCD\xBB");
+        screen.move_to(3, 2);
+        screen.set_text_colour(12 + 128);
+        screen.console_write("title");
+        screen.move_to(20, 24);
+        terminal.write(update.render(screen));
+        terminal.write("\x1b[2;19Hzorfe needs a terminal\x1b[44m\x1b[K\x1b[1;5m\x1b[25;70H");
+        update.forget();
+        terminal.write(update.render(screen));
+        EXPECT_EQ(terminal.differences(screen), "") << erase;
+    }
+}
+
 TEST(AnsiUpdate, SmallChangesCostFewBytes) {
     AnsiUpdate update(AnsiTerminal{});
     Screen screen;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,17 @@ TEST(KeyDecoder, Utf8CharactersAreOneKeyInThePcCharacterSet) {
         {"\xff\x80\xc0\x80\xed\xa0\x80", {u, u, u, u, u}},  // never valid, overlong, surrogate
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes;
+}
+
+// In a locale without UTF-8 or another character set the C library knows (the C locale),
+// a byte beyond ASCII is no character that can be stored.
+TEST(KeyDecoder, BytesBeyondAsciiInTheCLocaleAreUnstorable) {
+    std::setlocale(LC_CTYPE, "C");
+    KeyDecoder decoder(CharacterDecoder::from_locale());
+    for (char c : std::string_view("\xe9" "a\xc3\xa9")) decoder.feed(static_cast<uint8_t>(c));
+    std::vector<int> codes;
+    while (const auto code = decoder.next()) codes.push_back(*code);
+    EXPECT_EQ(codes, (std::vector<int>{key::kUnstorable, 'a', key::kUnstorable, key::kUnstorable}));
 }
 
 TEST(KeyDecoder, OtherCompleteSequencesAreSwallowedWhole) {

@@ -54,15 +54,15 @@ ScreenCell expected_cell(const Cell& cell, Colours colours) {
 
 // What differs between the terminal and the model, from the terminal's row `top`; empty
 // when nothing. Whatever lies beyond the model's 80 x 25 must be blank.
-std::string differences(const PtySession& session, const Screen& model, Colours colours,
-                        int rows, int columns, int top = 1) {
+std::string differences(const PtySession& session, const Screen& model, Colours colours, int rows,
+                        int columns, int top = 1) {
     std::string out;
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
             const ScreenCell got = session.cell(column, row);
             const int model_row = row - top + 1;
-            const bool inside = model_row >= 1 && model_row <= Screen::kRows &&
-                                column <= Screen::kColumns;
+            const bool inside =
+                model_row >= 1 && model_row <= Screen::kRows && column <= Screen::kColumns;
             bool same = true;
             if (!inside) {
                 same = got.ch == U' ';

@@ -15,8 +15,10 @@ namespace {
 
 // The header of tournament 3 with Renée, Chloë and Frédéri (seven letters, one of them
 // accented) as the file holds them.
-const std::string kHeader = "3 3 Ren\x82" "e Chlo\x89 Fr\x82" "d\x82ri \r\n1 2\r\n\r\n";
-
+const std::string kHeader =
+    "3 3 Ren\x82"
+    "e Chlo\x89 Fr\x82"
+    "d\x82ri \r\n1 2\r\n\r\n";
 
 TEST(Characters, AccentedNamesTypedInATerminalRoundTripThroughTheFileAndTheReports) {
     TempDir dir;
@@ -45,10 +47,16 @@ TEST(Characters, AccentedNamesTypedInATerminalRoundTripThroughTheFileAndTheRepor
     ASSERT_TRUE(session.wait_for_text("Input Number of Nodes")) << session.screen_text();
     session.send("2\r");
     ASSERT_TRUE(session.wait_for_text("[2] -> Frédéri")) << session.screen_text();
-    session.send("02" "00050202" "\r");
+    session.send(
+        "02"
+        "00050202"
+        "\r");
     ASSERT_TRUE(session.wait_for_text("Enter number of minutes")) << session.screen_text();
     EXPECT_NE(session.screen_text().find("Renée: 5"), std::string::npos) << session.screen_text();
-    session.send("20\r" "18" "22");
+    session.send(
+        "20\r"
+        "18"
+        "22");
     EXPECT_EQ(session.wait_exit(), 0) << session.screen_text();
     EXPECT_EQ(read_file(dir.file("ROUND012.T03")),
               kHeader + "20\r\n0 0 5 5 1 8\r\n2 2 2 0 2 2\r\n\r\n");
@@ -67,7 +75,12 @@ TEST(Characters, ScriptInputIsUtf8AndTabIsWhiteSpace) {
     TempDir dir;
     const RunResult run = run_zorfe(dir.path(), {"3", "12"},
                                     "y\n3\nZdeněk\nRenée\tChloë\nFrédéri\n2\n"
-                                    "02" "00050202" "\n" "20\n" "18" "22");
+                                    "02"
+                                    "00050202"
+                                    "\n"
+                                    "20\n"
+                                    "18"
+                                    "22");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file("ROUND012.T03")),
               kHeader + "20\r\n0 0 5 5 1 8\r\n2 2 2 0 2 2\r\n\r\n");
@@ -81,9 +94,12 @@ TEST(Characters, TabInATypedLineIsWhiteSpace) {
     ASSERT_TRUE(session.wait_for_text("Input Tournament Number -->")) << session.screen_text();
     // 3 and 12, not 312: the second number answers the round's prompt.
     session.send("3\t12\r");
-    ASSERT_TRUE(session.wait_for_text("Creating new file \"ROUND012.T03\"")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("Creating new file \"ROUND012.T03\""))
+        << session.screen_text();
     // Backspace takes back a Tab's whole echo.
-    session.send("\t\x7f" "2\r");
+    session.send(
+        "\t\x7f"
+        "2\r");
     ASSERT_TRUE(session.wait_for_text("Input # of Entrants this round --> 2"))
         << session.screen_text();
 }

@@ -1,8 +1,8 @@
 // No way of starting or stopping zorfe leaves it stuck or spinning: a closed standard
 // input, a terminal whose output is stopped (Ctrl-S) when a signal comes, a stop (Ctrl-Z)
 // in script mode with a non-blocking standard input.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

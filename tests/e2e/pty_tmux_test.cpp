@@ -37,9 +37,7 @@ public:
     }
     ~Tmux() { run("kill-server"); }
 
-    void run(const std::string& arguments) const {
-        output_of(tmux_ + arguments + " 2>/dev/null");
-    }
+    void run(const std::string& arguments) const { output_of(tmux_ + arguments + " 2>/dev/null"); }
     void keys(const std::string& keys) const { run("send-keys -l '" + keys + "'"); }
     void key(const std::string& name) const { run("send-keys " + name); }
     std::string screen() const { return output_of(tmux_ + "capture-pane -p 2>/dev/null"); }
@@ -95,16 +93,15 @@ TEST(Tmux, ResizeAndCtrlZWithFgDrawTheScreenWhereItBelongs) {
     ASSERT_TRUE(tmux.wait_until(welcome_in_place)) << tmux.screen();
 
     tmux.resize(60, 20);
-    ASSERT_TRUE(tmux.wait_until(
-        [&] { return tmux.screen().find("Please enlarge it.") != std::string::npos; }))
-        << tmux.screen();
+    ASSERT_TRUE(tmux.wait_until([&] {
+        return tmux.screen().find("Please enlarge it.") != std::string::npos;
+    })) << tmux.screen();
     tmux.resize(100, 30);
     ASSERT_TRUE(tmux.wait_until(welcome_in_place)) << tmux.screen();
     EXPECT_EQ(tmux.screen().find("enlarge"), std::string::npos) << tmux.screen();
 
     tmux.key("C-z");
-    ASSERT_TRUE(tmux.wait_until(
-        [&] { return tmux.screen().find("Stopped") != std::string::npos; }))
+    ASSERT_TRUE(tmux.wait_until([&] { return tmux.screen().find("Stopped") != std::string::npos; }))
         << tmux.screen();
     tmux.keys("fg");
     tmux.key("Enter");
