@@ -282,7 +282,7 @@ std::string reading_table(const SeasonReading& figures) {
                             static_cast<double>(figures.damaged_bytes);
     out += "| `--check` on the season damaged throughout, per byte | " +
            ms(median(figures.damaged_ms)) + " | " + times(per_byte) +
-           " of the sound season | | ≤ 1 × | " + verdict(per_byte <= 1.05) + " |\n";
+           " of the sound season | | ≤ 1 ×, with 5 % for noise | " + verdict(per_byte <= 1.05) + " |\n";
     const double one_check = median(figures.one_check_ms);
     out += "| `zorfe --check` on one file of the season (" +
            number(static_cast<double>(figures.one_file_bytes) / 1e6, 1) + " MB), on one thread | " +
