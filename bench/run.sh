@@ -15,7 +15,7 @@ build() {  # folder, static link ON/OFF, targets...
   local generator=()
   if [ ! -f "$folder/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
   cmake -S "$root" -B "$folder" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DZORFE_BENCH=ON -DZORFE_TESTS=ON -DZORFE_STATIC_LINK="$static" >/dev/null
+    -DZORFE_BENCH=ON -DBUILD_TESTING=ON -DZORFE_STATIC_LINK="$static" >/dev/null
   cmake --build "$folder" --target "$@" -j"$jobs" >/dev/null
 }
 

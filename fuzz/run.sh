@@ -9,7 +9,7 @@ build="${ZORFE_FUZZ_BUILD:-$root/build-fuzz}"
 seconds="${ZORFE_FUZZ_SECONDS:-60}"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZORFE_FUZZ=ON -DZORFE_TESTS=OFF >/dev/null
+  -DZORFE_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target round_reader_fuzz -j"$(nproc)"
 
 corpus="$(mktemp -d)"
