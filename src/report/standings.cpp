@@ -29,21 +29,35 @@ uint64_t pair_key(int fragger, int fragged) {
 
 // Entrants are numbered in the order they first appear until finish() puts them in
 // standings order; a round's header is turned into those numbers once, so that a level
-// costs a few array look-ups however many entrants the tournament has.
+// costs a few array look-ups however many entrants the tournament has. A pair's place in
+// the head-to-head list is looked up by name numbers once per round and then kept in a
+// table by header place, so that the cells of a level cost no hashing.
 struct StandingsBuilder::Tally {
+    static constexpr int kUnresolved = -1;
+
     StandingsDetail detail = StandingsDetail::totals;
     Standings standings;
     std::unordered_map<std::string, int> id_of_name;
     std::array<int, kMaxEntrants> round_ids{};
+    // The first header place with the same name, so that an entrant listed twice in one
+    // header is still one player of a level.
+    std::array<int, kMaxEntrants> round_first{};
+    std::array<std::array<int, kMaxEntrants>, kMaxEntrants> round_pairs{};
     int entrant_count = 0;
     int nodes = 0;
     std::unordered_map<uint64_t, std::size_t> pair_at;
 
-    HeadToHead& pair(int fragger, int fragged) {
-        const auto [at, added] =
-            pair_at.try_emplace(pair_key(fragger, fragged), standings.head_to_head.size());
-        if (added) standings.head_to_head.push_back({fragger, fragged});
-        return standings.head_to_head[at->second];
+    HeadToHead& pair(int fragger_place, int fragged_place) {
+        int& at = round_pairs[fragger_place][fragged_place];
+        if (at == kUnresolved) {
+            const int fragger = round_ids[fragger_place];
+            const int fragged = round_ids[fragged_place];
+            const auto [found, added] =
+                pair_at.try_emplace(pair_key(fragger, fragged), standings.head_to_head.size());
+            if (added) standings.head_to_head.push_back({fragger, fragged});
+            at = static_cast<int>(found->second);
+        }
+        return standings.head_to_head[static_cast<std::size_t>(at)];
     }
 };
 
@@ -67,7 +81,15 @@ void StandingsBuilder::begin_round(const std::string& file, const RoundState& he
             t.standings.entrants.back().name = std::move(name);
         }
         t.round_ids[i] = at->second;
+        t.round_first[i] = i;
+        for (int j = 0; j < i; ++j) {
+            if (t.round_ids[j] == at->second) {
+                t.round_first[i] = j;
+                break;
+            }
+        }
     }
+    for (auto& row : t.round_pairs) row.fill(Tally::kUnresolved);
     RoundSummary& round = t.standings.rounds.emplace_back();
     round.file = file;
     round.round_number = round_number_in(file);
@@ -77,33 +99,37 @@ void StandingsBuilder::begin_round(const std::string& file, const RoundState& he
 void StandingsBuilder::add_level(const StoredLevel& level) {
     Tally& t = *tally_;
     const LevelResult& result = level.result;
+    const int nodes = t.nodes;
+    std::array<int, kMaxNodes> places{};  // header places, one per name
     std::array<int, kMaxNodes> ids{};
-    for (int slot = 0; slot < t.nodes; ++slot) {
+    for (int slot = 0; slot < nodes; ++slot) {
         const int index = result.entrant[slot];
         if (index < 0 || index >= t.entrant_count) return;  // never in a sound file
+        places[slot] = t.round_first[index];
         ids[slot] = t.round_ids[index];
     }
     // The same entrant may play two colours of one level: the level and its minutes
     // count once, everything of each row counts.
     std::array<int, kMaxNodes> players{};
     int player_count = 0;
-    for (int slot = 0; slot < t.nodes; ++slot) {
-        if (std::find(players.begin(), players.begin() + player_count, ids[slot]) ==
+    for (int slot = 0; slot < nodes; ++slot) {
+        if (std::find(players.begin(), players.begin() + player_count, places[slot]) ==
             players.begin() + player_count)
-            players[player_count++] = ids[slot];
+            players[player_count++] = places[slot];
     }
-    std::vector<EntrantStanding>& entrants = t.standings.entrants;
+    EntrantStanding* const entrants = t.standings.entrants.data();
     for (int p = 0; p < player_count; ++p) {
-        ++entrants[players[p]].levels;
-        entrants[players[p]].minutes += result.minutes;
+        EntrantStanding& standing = entrants[t.round_ids[players[p]]];
+        ++standing.levels;
+        standing.minutes += result.minutes;
         for (int q = 0; q < player_count; ++q) ++t.pair(players[p], players[q]).levels;
     }
-    for (int slot = 0; slot < t.nodes; ++slot) {
+    for (int slot = 0; slot < nodes; ++slot) {
         EntrantStanding& standing = entrants[ids[slot]];
         standing.frags += result.totals[slot];
-        for (int column = 0; column < t.nodes; ++column) {
+        for (int column = 0; column < nodes; ++column) {
             const int cell = result.frags[slot][column];
-            t.pair(ids[slot], ids[column]).frags += cell;
+            t.pair(places[slot], places[column]).frags += cell;
             if (column == slot) {
                 standing.self_frags += cell;
             } else {
@@ -120,15 +146,19 @@ void StandingsBuilder::add_level(const StoredLevel& level) {
     RoundSummary& round = t.standings.rounds.back();
     ++round.levels;
     if (t.detail != StandingsDetail::levels) return;
-    for (int p = 0; p < player_count; ++p)
-        entrants[players[p]].points.push_back({ordinal, entrants[players[p]].league_points});
-    LevelRow row{
-        .ordinal = ordinal, .number = round.levels, .run = level.run, .minutes = result.minutes};
-    for (int slot = 0; slot < t.nodes; ++slot) {
+    for (int p = 0; p < player_count; ++p) {
+        EntrantStanding& standing = entrants[t.round_ids[players[p]]];
+        standing.points.push_back({ordinal, standing.league_points});
+    }
+    LevelRow& row = round.level_rows.emplace_back();
+    row.ordinal = ordinal;
+    row.number = round.levels;
+    row.run = level.run;
+    row.minutes = result.minutes;
+    for (int slot = 0; slot < nodes; ++slot) {
         row.colours[slot] = {ids[slot], result.frags[slot], result.totals[slot], result.place[slot],
                              result.bonus[slot]};
     }
-    round.level_rows.push_back(row);
 }
 
 void StandingsBuilder::end_round(int runs) { tally_->standings.rounds.back().runs = runs; }
