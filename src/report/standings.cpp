@@ -25,16 +25,30 @@ uint64_t pair_key(int fragger, int fragged) {
            static_cast<uint32_t>(fragged);
 }
 
+// What one round adds up to, by header place: a level costs a few additions into small
+// fixed tables, and the round is added to the tournament's figures once, at its end.
+struct RoundFigures {
+    struct Entrant {
+        int64_t levels = 0;
+        int64_t frags = 0;
+        int64_t frags_on_others = 0;
+        int64_t frags_suffered = 0;
+        int64_t self_frags = 0;
+        std::array<int64_t, 4> placed{};
+        int64_t league_points = 0;
+        int64_t minutes = 0;
+    };
+    std::array<Entrant, kMaxEntrants> entrants{};
+    std::array<std::array<int64_t, kMaxEntrants>, kMaxEntrants> pair_frags{};
+    std::array<std::array<int64_t, kMaxEntrants>, kMaxEntrants> pair_levels{};
+};
+
 }  // namespace
 
 // Entrants are numbered in the order they first appear until finish() puts them in
 // standings order; a round's header is turned into those numbers once, so that a level
-// costs a few array look-ups however many entrants the tournament has. A pair's place in
-// the head-to-head list is looked up by name numbers once per round and then kept in a
-// table by header place, so that the cells of a level cost no hashing.
+// costs a few array look-ups however many entrants the tournament has.
 struct StandingsBuilder::Tally {
-    static constexpr int kUnresolved = -1;
-
     StandingsDetail detail = StandingsDetail::totals;
     Standings standings;
     std::unordered_map<std::string, int> id_of_name;
@@ -42,22 +56,42 @@ struct StandingsBuilder::Tally {
     // The first header place with the same name, so that an entrant listed twice in one
     // header is still one player of a level.
     std::array<int, kMaxEntrants> round_first{};
-    std::array<std::array<int, kMaxEntrants>, kMaxEntrants> round_pairs{};
     int entrant_count = 0;
     int nodes = 0;
+    bool round_open = false;
+    RoundFigures round;
     std::unordered_map<uint64_t, std::size_t> pair_at;
 
-    HeadToHead& pair(int fragger_place, int fragged_place) {
-        int& at = round_pairs[fragger_place][fragged_place];
-        if (at == kUnresolved) {
-            const int fragger = round_ids[fragger_place];
-            const int fragged = round_ids[fragged_place];
-            const auto [found, added] =
-                pair_at.try_emplace(pair_key(fragger, fragged), standings.head_to_head.size());
-            if (added) standings.head_to_head.push_back({fragger, fragged});
-            at = static_cast<int>(found->second);
+    HeadToHead& pair(int fragger, int fragged) {
+        const auto [at, added] =
+            pair_at.try_emplace(pair_key(fragger, fragged), standings.head_to_head.size());
+        if (added) standings.head_to_head.push_back({fragger, fragged});
+        return standings.head_to_head[at->second];
+    }
+
+    // A pair met when both played one level; only those get a head-to-head entry.
+    void close_round() {
+        if (!round_open) return;
+        round_open = false;
+        for (int place = 0; place < entrant_count; ++place) {
+            if (round_first[place] != place) continue;
+            const RoundFigures::Entrant& from = round.entrants[place];
+            EntrantStanding& to = standings.entrants[round_ids[place]];
+            to.levels += from.levels;
+            to.frags += from.frags;
+            to.frags_on_others += from.frags_on_others;
+            to.frags_suffered += from.frags_suffered;
+            to.self_frags += from.self_frags;
+            for (std::size_t i = 0; i < to.placed.size(); ++i) to.placed[i] += from.placed[i];
+            to.league_points += from.league_points;
+            to.minutes += from.minutes;
+            for (int other = 0; other < entrant_count; ++other) {
+                if (round.pair_levels[place][other] == 0) continue;
+                HeadToHead& met = pair(round_ids[place], round_ids[other]);
+                met.levels += round.pair_levels[place][other];
+                met.frags += round.pair_frags[place][other];
+            }
         }
-        return standings.head_to_head[static_cast<std::size_t>(at)];
     }
 };
 
@@ -69,6 +103,7 @@ StandingsBuilder::~StandingsBuilder() = default;
 
 void StandingsBuilder::begin_round(const std::string& file, const RoundState& header) {
     Tally& t = *tally_;
+    t.close_round();
     if (t.standings.rounds.empty()) t.standings.tournament = header.tournament_number;
     t.entrant_count = std::clamp<int>(header.entrant_count, 0, kMaxEntrants);
     t.nodes = std::clamp<int>(header.nodes_per_level, 0, kMaxNodes);
@@ -89,7 +124,8 @@ void StandingsBuilder::begin_round(const std::string& file, const RoundState& he
             }
         }
     }
-    for (auto& row : t.round_pairs) row.fill(Tally::kUnresolved);
+    t.round = RoundFigures{};
+    t.round_open = true;
     RoundSummary& round = t.standings.rounds.emplace_back();
     round.file = file;
     round.round_number = round_number_in(file);
@@ -101,12 +137,10 @@ void StandingsBuilder::add_level(const StoredLevel& level) {
     const LevelResult& result = level.result;
     const int nodes = t.nodes;
     std::array<int, kMaxNodes> places{};  // header places, one per name
-    std::array<int, kMaxNodes> ids{};
     for (int slot = 0; slot < nodes; ++slot) {
         const int index = result.entrant[slot];
         if (index < 0 || index >= t.entrant_count) return;  // never in a sound file
         places[slot] = t.round_first[index];
-        ids[slot] = t.round_ids[index];
     }
     // The same entrant may play two colours of one level: the level and its minutes
     // count once, everything of each row counts.
@@ -117,38 +151,41 @@ void StandingsBuilder::add_level(const StoredLevel& level) {
             players.begin() + player_count)
             players[player_count++] = places[slot];
     }
-    EntrantStanding* const entrants = t.standings.entrants.data();
+    RoundFigures& figures = t.round;
     for (int p = 0; p < player_count; ++p) {
-        EntrantStanding& standing = entrants[t.round_ids[players[p]]];
-        ++standing.levels;
-        standing.minutes += result.minutes;
-        for (int q = 0; q < player_count; ++q) ++t.pair(players[p], players[q]).levels;
+        RoundFigures::Entrant& entrant = figures.entrants[players[p]];
+        ++entrant.levels;
+        entrant.minutes += result.minutes;
+        for (int q = 0; q < player_count; ++q) ++figures.pair_levels[players[p]][players[q]];
     }
     for (int slot = 0; slot < nodes; ++slot) {
-        EntrantStanding& standing = entrants[ids[slot]];
-        standing.frags += result.totals[slot];
+        RoundFigures::Entrant& entrant = figures.entrants[places[slot]];
+        auto& pair_frags = figures.pair_frags[places[slot]];
+        entrant.frags += result.totals[slot];
         for (int column = 0; column < nodes; ++column) {
             const int cell = result.frags[slot][column];
-            t.pair(places[slot], places[column]).frags += cell;
+            pair_frags[places[column]] += cell;
             if (column == slot) {
-                standing.self_frags += cell;
+                entrant.self_frags += cell;
             } else {
-                standing.frags_on_others += cell;
-                entrants[ids[column]].frags_suffered += cell;
+                entrant.frags_on_others += cell;
+                figures.entrants[places[column]].frags_suffered += cell;
             }
         }
         const int place = result.place[slot];
-        if (place >= 1 && place <= 4) ++standing.placed[place - 1];
-        standing.league_points += result.bonus[slot];
+        if (place >= 1 && place <= 4) ++entrant.placed[place - 1];
+        entrant.league_points += result.bonus[slot];
     }
 
     const int64_t ordinal = ++t.standings.levels;
     RoundSummary& round = t.standings.rounds.back();
     ++round.levels;
     if (t.detail != StandingsDetail::levels) return;
+    // The tournament's figures stand at the round's start until the round closes.
     for (int p = 0; p < player_count; ++p) {
-        EntrantStanding& standing = entrants[t.round_ids[players[p]]];
-        standing.points.push_back({ordinal, standing.league_points});
+        EntrantStanding& standing = t.standings.entrants[t.round_ids[players[p]]];
+        standing.points.push_back(
+            {ordinal, standing.league_points + figures.entrants[players[p]].league_points});
     }
     LevelRow& row = round.level_rows.emplace_back();
     row.ordinal = ordinal;
@@ -156,14 +193,18 @@ void StandingsBuilder::add_level(const StoredLevel& level) {
     row.run = level.run;
     row.minutes = result.minutes;
     for (int slot = 0; slot < nodes; ++slot) {
-        row.colours[slot] = {ids[slot], result.frags[slot], result.totals[slot], result.place[slot],
-                             result.bonus[slot]};
+        row.colours[slot] = {t.round_ids[places[slot]], result.frags[slot], result.totals[slot],
+                             result.place[slot], result.bonus[slot]};
     }
 }
 
-void StandingsBuilder::end_round(int runs) { tally_->standings.rounds.back().runs = runs; }
+void StandingsBuilder::end_round(int runs) {
+    tally_->close_round();
+    tally_->standings.rounds.back().runs = runs;
+}
 
 Standings StandingsBuilder::finish() {
+    tally_->close_round();
     Standings standings = std::move(tally_->standings);
     std::vector<EntrantStanding>& entrants = standings.entrants;
     std::vector<int> order(entrants.size());
