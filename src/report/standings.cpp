@@ -1,6 +1,7 @@
 #include "standings.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,37 @@ struct RoundFigures {
     std::array<std::array<int64_t, kMaxEntrants>, kMaxEntrants> pair_frags{};
     std::array<std::array<int64_t, kMaxEntrants>, kMaxEntrants> pair_levels{};
 };
+
+// A level whose colours are all played by different entrants, the common case, with the
+// count of nodes known to the compiler: no branch depends on the figures.
+template <int kNodes>
+void add_distinct(RoundFigures& figures, const LevelResult& result,
+                  const std::array<int, kMaxNodes>& places) {
+    for (int slot = 0; slot < kNodes; ++slot) {
+        RoundFigures::Entrant& entrant = figures.entrants[places[slot]];
+        auto& pair_frags = figures.pair_frags[places[slot]];
+        auto& pair_levels = figures.pair_levels[places[slot]];
+        int64_t row = 0;
+        int64_t column_sum = 0;
+        for (int other = 0; other < kNodes; ++other) {
+            const int cell = result.frags[slot][other];
+            pair_frags[places[other]] += cell;
+            ++pair_levels[places[other]];
+            row += cell;
+            column_sum += result.frags[other][slot];
+        }
+        const int self = result.frags[slot][slot];
+        ++entrant.levels;
+        entrant.minutes += result.minutes;
+        entrant.frags += result.totals[slot];
+        entrant.self_frags += self;
+        entrant.frags_on_others += row - self;
+        entrant.frags_suffered += column_sum - self;
+        const int place = result.place[slot];
+        if (place >= 1 && place <= 4) ++entrant.placed[static_cast<std::size_t>(place - 1)];
+        entrant.league_points += result.bonus[slot];
+    }
+}
 
 }  // namespace
 
@@ -142,39 +174,59 @@ void StandingsBuilder::add_level(const StoredLevel& level) {
         if (index < 0 || index >= t.entrant_count) return;  // never in a sound file
         places[slot] = t.round_first[index];
     }
-    // The same entrant may play two colours of one level: the level and its minutes
-    // count once, everything of each row counts.
-    std::array<int, kMaxNodes> players{};
-    int player_count = 0;
-    for (int slot = 0; slot < nodes; ++slot) {
-        if (std::find(players.begin(), players.begin() + player_count, places[slot]) ==
-            players.begin() + player_count)
-            players[player_count++] = places[slot];
-    }
     RoundFigures& figures = t.round;
-    for (int p = 0; p < player_count; ++p) {
-        RoundFigures::Entrant& entrant = figures.entrants[players[p]];
-        ++entrant.levels;
-        entrant.minutes += result.minutes;
-        for (int q = 0; q < player_count; ++q) ++figures.pair_levels[players[p]][players[q]];
-    }
-    for (int slot = 0; slot < nodes; ++slot) {
-        RoundFigures::Entrant& entrant = figures.entrants[places[slot]];
-        auto& pair_frags = figures.pair_frags[places[slot]];
-        entrant.frags += result.totals[slot];
-        for (int column = 0; column < nodes; ++column) {
-            const int cell = result.frags[slot][column];
-            pair_frags[places[column]] += cell;
-            if (column == slot) {
-                entrant.self_frags += cell;
-            } else {
-                entrant.frags_on_others += cell;
-                figures.entrants[places[column]].frags_suffered += cell;
-            }
+    unsigned seen = 0;
+    for (int slot = 0; slot < nodes; ++slot) seen |= 1u << places[slot];
+    std::array<int, kMaxNodes> players = places;
+    int player_count = nodes;
+    if (std::popcount(seen) == nodes) {
+        switch (nodes) {
+            case 1:
+                add_distinct<1>(figures, result, places);
+                break;
+            case 2:
+                add_distinct<2>(figures, result, places);
+                break;
+            case 3:
+                add_distinct<3>(figures, result, places);
+                break;
+            case 4:
+                add_distinct<4>(figures, result, places);
+                break;
         }
-        const int place = result.place[slot];
-        if (place >= 1 && place <= 4) ++entrant.placed[place - 1];
-        entrant.league_points += result.bonus[slot];
+    } else {
+        // The same entrant may play two colours of one level: the level and its minutes
+        // count once, everything of each row counts.
+        player_count = 0;
+        for (int slot = 0; slot < nodes; ++slot) {
+            if (std::find(players.begin(), players.begin() + player_count, places[slot]) ==
+                players.begin() + player_count)
+                players[player_count++] = places[slot];
+        }
+        for (int p = 0; p < player_count; ++p) {
+            RoundFigures::Entrant& entrant = figures.entrants[players[p]];
+            ++entrant.levels;
+            entrant.minutes += result.minutes;
+            for (int q = 0; q < player_count; ++q) ++figures.pair_levels[players[p]][players[q]];
+        }
+        for (int slot = 0; slot < nodes; ++slot) {
+            RoundFigures::Entrant& entrant = figures.entrants[places[slot]];
+            auto& pair_frags = figures.pair_frags[places[slot]];
+            entrant.frags += result.totals[slot];
+            for (int column = 0; column < nodes; ++column) {
+                const int cell = result.frags[slot][column];
+                pair_frags[places[column]] += cell;
+                if (column == slot) {
+                    entrant.self_frags += cell;
+                } else {
+                    entrant.frags_on_others += cell;
+                    figures.entrants[places[column]].frags_suffered += cell;
+                }
+            }
+            const int place = result.place[slot];
+            if (place >= 1 && place <= 4) ++entrant.placed[place - 1];
+            entrant.league_points += result.bonus[slot];
+        }
     }
 
     const int64_t ordinal = ++t.standings.levels;
