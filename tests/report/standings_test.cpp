@@ -210,48 +210,59 @@ TEST(Standings, CsvKeepsFormulaLikeNamesAsText) {
 // Planted fault: an entrant who plays GREEN and BROWN of one level has played one level of
 // 12 minutes, not two levels of 24, while both rows' frags, places and bonuses count.
 // What one of the entrant's colours took from the other lands on the head-to-head diagonal.
+// The entrant is the same whether the two colours name one header place or two header
+// places that hold the same name.
 TEST(Standings, AnEntrantOnTwoColoursCountsTheLevelOnce) {
-    const std::string round = crlf(
-        "5 2 X Y \n"
-        "1 3\n"
-        "\n"
-        "12\n"
-        "0 1 2 3 4 1 6\n"
-        "1 1 0 2 3 2 4\n"
-        "0 5 1 1 5 3 2\n"
-        "\n");
-    TempDir dir;
-    write_file(dir.file("ROUND001.T05"), round);
-    const JsonValue json =
-        parse_json(run({"--standings", "--format=json", dir.file("ROUND001.T05")}).out);
-    const JsonValue& x = json["entrants"][0];
-    EXPECT_EQ(x["name"].string, "X");
-    EXPECT_EQ(x["levels"].integer(), 1);
-    EXPECT_EQ(x["minutes"].integer(), 12);
-    EXPECT_EQ(x["frags"].integer(), 9);
-    EXPECT_EQ(x["self_frags"].integer(), 2);
-    EXPECT_EQ(x["league_points"].integer(), 8);
-    EXPECT_EQ(x["placed_1st"].integer(), 1);
-    EXPECT_EQ(x["placed_3rd"].integer(), 1);
-    EXPECT_EQ(json["entrants"][1]["minutes"].integer(), 12);
-    std::map<std::pair<std::string, std::string>, std::pair<long long, long long>> pairs;
-    for (const JsonValue& pair : json["head_to_head"].array) {
-        pairs[{pair["fragger"].string, pair["fragged"].string}] = {pair["levels"].integer(),
-                                                                   pair["frags"].integer()};
-    }
-    using Sums = std::pair<long long, long long>;
-    EXPECT_EQ((pairs[{"X", "X"}]), Sums(1, 10));
-    EXPECT_EQ((pairs[{"X", "Y"}]), Sums(1, 3));
-    EXPECT_EQ((pairs[{"Y", "X"}]), Sums(1, 3));
-    EXPECT_EQ((pairs[{"Y", "Y"}]), Sums(1, 0));
+    const std::pair<const char*, const char*> headers[] = {
+        {"5 2 X Y \n", "0 5 1 1 5 3 2\n"},
+        {"5 3 X Y X \n", "2 5 1 1 5 3 2\n"},
+    };
+    for (const auto& [header, brown] : headers) {
+        SCOPED_TRACE(header);
+        const std::string round = crlf(std::string(header) +
+                                       "1 3\n"
+                                       "\n"
+                                       "12\n"
+                                       "0 1 2 3 4 1 6\n"
+                                       "1 1 0 2 3 2 4\n" +
+                                       brown + "\n");
+        TempDir dir;
+        write_file(dir.file("ROUND001.T05"), round);
+        const JsonValue json =
+            parse_json(run({"--standings", "--format=json", dir.file("ROUND001.T05")}).out);
+        ASSERT_EQ(json["entrants"].array.size(), 2u);
+        const JsonValue& x = json["entrants"][0];
+        EXPECT_EQ(x["name"].string, "X");
+        EXPECT_EQ(x["levels"].integer(), 1);
+        EXPECT_EQ(x["minutes"].integer(), 12);
+        EXPECT_EQ(x["frags"].integer(), 9);
+        EXPECT_EQ(x["frags_on_others"].integer(), 11);
+        EXPECT_EQ(x["frags_suffered"].integer(), 11);
+        EXPECT_EQ(x["self_frags"].integer(), 2);
+        EXPECT_EQ(x["league_points"].integer(), 8);
+        EXPECT_EQ(x["placed_1st"].integer(), 1);
+        EXPECT_EQ(x["placed_3rd"].integer(), 1);
+        EXPECT_EQ(json["entrants"][1]["minutes"].integer(), 12);
+        std::map<std::pair<std::string, std::string>, std::pair<long long, long long>> pairs;
+        for (const JsonValue& pair : json["head_to_head"].array) {
+            pairs[{pair["fragger"].string, pair["fragged"].string}] = {pair["levels"].integer(),
+                                                                       pair["frags"].integer()};
+        }
+        using Sums = std::pair<long long, long long>;
+        EXPECT_EQ(pairs.size(), 4u);
+        EXPECT_EQ((pairs[{"X", "X"}]), Sums(1, 10));
+        EXPECT_EQ((pairs[{"X", "Y"}]), Sums(1, 3));
+        EXPECT_EQ((pairs[{"Y", "X"}]), Sums(1, 3));
+        EXPECT_EQ((pairs[{"Y", "Y"}]), Sums(1, 0));
 
-    // The page's series: one step for the one level.
-    const RoundRead read = read_round(round);
-    ASSERT_TRUE(read.ok());
-    const Standings standings =
-        compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::levels);
-    ASSERT_EQ(standings.entrants[0].points.size(), 1u);
-    EXPECT_EQ(standings.entrants[0].points[0].points, 8);
+        // The page's series: one step for the one level.
+        const RoundRead read = read_round(round);
+        ASSERT_TRUE(read.ok());
+        const Standings standings =
+            compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::levels);
+        ASSERT_EQ(standings.entrants[0].points.size(), 1u);
+        EXPECT_EQ(standings.entrants[0].points[0].points, 8);
+    }
 }
 
 // The text table, the CSV and the JSON of two rounds hold the same figures, and the
