@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <set>
+#include <streambuf>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "check.h"
 #include "load_file.h"
@@ -21,6 +23,42 @@ struct Request {
     bool standings = false;
     StandingsFormat format = StandingsFormat::text;
     std::vector<std::string> files;
+};
+
+// The page of a long season runs to a great many small writes: they are gathered here and
+// handed to the output a large block at a time, instead of each going through the C
+// library's stream on its own.
+class BlockBuffer : public std::streambuf {
+public:
+    explicit BlockBuffer(std::streambuf* target) : target_(target), block_(kBlockBytes) {
+        setp(block_.data(), block_.data() + block_.size());
+    }
+    BlockBuffer(const BlockBuffer&) = delete;
+    BlockBuffer& operator=(const BlockBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!drain()) return traits_type::eof();
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+        return c;
+    }
+    int sync() override { return drain() && target_->pubsync() == 0 ? 0 : -1; }
+
+private:
+    static constexpr std::size_t kBlockBytes = 64u << 10;
+
+    bool drain() {
+        const std::streamsize size = pptr() - pbase();
+        if (failed_ || (size > 0 && target_->sputn(pbase(), size) != size)) failed_ = true;
+        setp(block_.data(), block_.data() + block_.size());
+        return !failed_;
+    }
+
+    std::streambuf* target_;
+    std::vector<char> block_;
+    bool failed_ = false;
 };
 
 int usage_error(std::ostream& err, const std::string& message) {
@@ -73,7 +111,14 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
         return true;
     });
     if (refused) return 2;
-    write_standings(builder.finish(), request.format, out);
+    if (std::streambuf* target = out.rdbuf()) {
+        BlockBuffer block(target);
+        std::ostream blocked(&block);
+        write_standings(builder.finish(), request.format, blocked);
+        if (!blocked.flush()) out.setstate(std::ios::badbit);
+    } else {
+        out.setstate(std::ios::badbit);
+    }
     out.flush();
     return out ? 0 : 2;
 }

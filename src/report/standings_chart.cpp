@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -22,10 +22,13 @@ constexpr std::array<const char*, 8> kColours = {"#1b7f5f", "#c4500a", "#5b54a8"
 constexpr std::array<const char*, 4> kDashes = {"", "7 3", "2 3", "9 3 2 3"};
 constexpr int kMarkerShapes = 8;
 
+// One decimal, as printf's "%.1f" rounds it, without a whole number's ".0". A long
+// season's lines have millions of points, and to_chars costs a fraction of printf.
 std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    std::string out = text;
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
+    std::string out(text, end);
     if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
     return out;
 }

@@ -95,8 +95,13 @@ footer { margin-top: 2rem; color: #666; font-size: .85rem; }
 </style>
 )";
 
-std::string name_of(const Standings& standings, int entrant) {
-    return html_escaped(name_utf8(standings.entrants[entrant].name));
+// Every level's table names its entrants: each name is escaped once, not once a row.
+std::vector<std::string> escaped_names(const Standings& standings) {
+    std::vector<std::string> names;
+    names.reserve(standings.entrants.size());
+    for (const EntrantStanding& entrant : standings.entrants)
+        names.push_back(html_escaped(name_utf8(entrant.name)));
+    return names;
 }
 
 std::string plural(int64_t count, const char* one, const char* many) {
@@ -123,7 +128,8 @@ void write_header(const Standings& standings, std::ostream& out) {
     out << "</ul>\n</header>\n";
 }
 
-void write_standings_table(const Standings& standings, std::ostream& out) {
+void write_standings_table(const Standings& standings, const std::vector<std::string>& names,
+                           std::ostream& out) {
     out << "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\">\n"
            "<table class=\"standings\">\n<thead><tr><th scope=\"col\">Rank</th>"
            "<th scope=\"col\" class=\"name\">Entrant</th>";
@@ -133,7 +139,7 @@ void write_standings_table(const Standings& standings, std::ostream& out) {
     for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
         const EntrantStanding& entrant = standings.entrants[e];
         out << "<tr><td class=\"rank\">" << entrant.rank << "</td><th scope=\"row\" class=\"name\">"
-            << name_of(standings, static_cast<int>(e)) << "</th>";
+            << names[e] << "</th>";
         for (const StandingsColumn& column : kStandingsColumns)
             out << "<td>" << value_of(entrant, column) << "</td>";
         out << "</tr>\n";
@@ -145,18 +151,21 @@ void write_standings_table(const Standings& standings, std::ostream& out) {
 }
 
 // The pairs come sorted by fragger, then fragged, so one walk fills the table.
-void write_head_to_head(const Standings& standings, std::ostream& out) {
+void write_head_to_head(const Standings& standings, const std::vector<std::string>& names,
+                        std::ostream& out) {
     out << "<section id=\"head-to-head\">\n<h2>Head to head</h2>\n<p class=\"note\">What the "
            "entrant of the row fragged of the entrant of the column, summed over every level "
            "both played; the diagonal holds self-frags; a dash: they never met.</p>\n"
            "<div class=\"scroll\">\n<table class=\"h2h\">\n<thead><tr>"
            "<th scope=\"col\" class=\"corner\">fragger \\ fragged</th>";
     const int count = static_cast<int>(standings.entrants.size());
-    for (int e = 0; e < count; ++e) out << "<th scope=\"col\">" << name_of(standings, e) << "</th>";
+    for (int e = 0; e < count; ++e)
+        out << "<th scope=\"col\">" << names[static_cast<std::size_t>(e)] << "</th>";
     out << "</tr></thead>\n<tbody>\n";
     auto pair = standings.head_to_head.begin();
     for (int row = 0; row < count; ++row) {
-        out << "<tr><th scope=\"row\" class=\"name\">" << name_of(standings, row) << "</th>";
+        out << "<tr><th scope=\"row\" class=\"name\">" << names[static_cast<std::size_t>(row)]
+            << "</th>";
         for (int column = 0; column < count; ++column) {
             const bool met = pair != standings.head_to_head.end() && pair->fragger == row &&
                              pair->fragged == column;
@@ -174,8 +183,8 @@ void write_head_to_head(const Standings& standings, std::ostream& out) {
     out << "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
-void write_level(const Standings& standings, const RoundSummary& round, const LevelRow& level,
-                 std::ostream& out) {
+void write_level(const std::vector<std::string>& names, const RoundSummary& round,
+                 const LevelRow& level, std::ostream& out) {
     out << "<div class=\"scroll\">\n<table class=\"level\">\n<caption>Level " << level.number
         << " \u00b7 run " << level.run << " \u00b7 " << plural(level.minutes, "minute", "minutes")
         << "</caption>\n<thead><tr><th scope=\"col\" class=\"colour\">Colour</th>"
@@ -191,7 +200,7 @@ void write_level(const Standings& standings, const RoundSummary& round, const Le
         const ColourRow& colour = level.colours[slot];
         out << "<tr class=\"" << kColourStyles[slot].css_class << "\"><th scope=\"row\" "
             << "class=\"colour\">" << kColourStyles[slot].label << "</th><td class=\"name\">"
-            << name_of(standings, colour.entrant) << "</td>";
+            << names[static_cast<std::size_t>(colour.entrant)] << "</td>";
         for (int column = 0; column < round.nodes; ++column) {
             out << (column == slot ? "<td class=\"self\">" : "<td>") << colour.frags[column]
                 << "</td>";
@@ -202,7 +211,8 @@ void write_level(const Standings& standings, const RoundSummary& round, const Le
     out << "</tbody>\n</table>\n</div>\n";
 }
 
-void write_rounds(const Standings& standings, std::ostream& out) {
+void write_rounds(const Standings& standings, const std::vector<std::string>& names,
+                  std::ostream& out) {
     out << "<section id=\"rounds\">\n<h2>Rounds</h2>\n";
     for (std::size_t r = 0; r < standings.rounds.size(); ++r) {
         const RoundSummary& round = standings.rounds[r];
@@ -212,7 +222,7 @@ void write_rounds(const Standings& standings, std::ostream& out) {
             << " per level. Each row: the colour's "
             << "frags on every colour, its own cell being self-frags.</p>\n<div "
                "class=\"levels\">\n";
-        for (const LevelRow& level : round.level_rows) write_level(standings, round, level, out);
+        for (const LevelRow& level : round.level_rows) write_level(names, round, level, out);
         out << "</div>\n</section>\n";
     }
     out << "</section>\n";
@@ -225,13 +235,14 @@ void write_standings_html(const Standings& standings, std::ostream& out) {
         << kHead << "<title>Tournament " << standings.tournament << ": league standings</title>\n"
         << kStyle << "</head>\n<body>\n";
     write_header(standings, out);
+    const std::vector<std::string> names = escaped_names(standings);
     out << "<main>\n";
-    write_standings_table(standings, out);
+    write_standings_table(standings, names, out);
     out << "<section id=\"points\">\n<h2>League points, level by level</h2>\n";
     write_points_chart(standings, out);
     out << "</section>\n";
-    write_head_to_head(standings, out);
-    write_rounds(standings, out);
+    write_head_to_head(standings, names, out);
+    write_rounds(standings, names, out);
     out << "</main>\n<footer>Made by zorfe from the round files named above.</footer>\n"
            "</body>\n</html>\n";
 }
