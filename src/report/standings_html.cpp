@@ -1,4 +1,6 @@
 #include <array>
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -183,33 +185,70 @@ void write_head_to_head(const Standings& standings, const std::vector<std::strin
     out << "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
-void write_level(const std::vector<std::string>& names, const RoundSummary& round,
-                 const LevelRow& level, std::ostream& out) {
-    out << "<div class=\"scroll\">\n<table class=\"level\">\n<caption>Level " << level.number
-        << " \u00b7 run " << level.run << " \u00b7 " << plural(level.minutes, "minute", "minutes")
-        << "</caption>\n<thead><tr><th scope=\"col\" class=\"colour\">Colour</th>"
-           "<th scope=\"col\" class=\"name\">Entrant</th>";
-    for (int column = 0; column < round.nodes; ++column) {
-        out << "<th scope=\"col\" class=\"" << kColourStyles[column].css_class
-            << "\" title=\"frags on " << kColourStyles[column].label << "\">"
-            << kColourStyles[column].label << "</th>";
-    }
-    out << "<th scope=\"col\">Total</th><th scope=\"col\">Place</th><th scope=\"col\">Bonus</th>"
-           "</tr></thead>\n<tbody>\n";
-    for (int slot = 0; slot < round.nodes; ++slot) {
-        const ColourRow& colour = level.colours[slot];
-        out << "<tr class=\"" << kColourStyles[slot].css_class << "\"><th scope=\"row\" "
-            << "class=\"colour\">" << kColourStyles[slot].label << "</th><td class=\"name\">"
-            << names[static_cast<std::size_t>(colour.entrant)] << "</td>";
-        for (int column = 0; column < round.nodes; ++column) {
-            out << (column == slot ? "<td class=\"self\">" : "<td>") << colour.frags[column]
-                << "</td>";
-        }
-        out << "<td class=\"total\">" << colour.total << "</td><td class=\"place\">" << colour.place
-            << "</td><td class=\"bonus\">" << colour.bonus << "</td></tr>\n";
-    }
-    out << "</tbody>\n</table>\n</div>\n";
+void append_number(std::string& text, int64_t value) {
+    char digits[24];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
+
+// A long season's page is mostly level tables: each is put together in one string, the
+// part that only the round decides made once, and written in one go.
+class LevelTables {
+public:
+    LevelTables(const std::vector<std::string>& names, int nodes) : names_(names), nodes_(nodes) {
+        head_ =
+            "</caption>\n<thead><tr><th scope=\"col\" class=\"colour\">Colour</th>"
+            "<th scope=\"col\" class=\"name\">Entrant</th>";
+        for (int column = 0; column < nodes; ++column) {
+            head_ += std::string("<th scope=\"col\" class=\"") + kColourStyles[column].css_class +
+                     "\" title=\"frags on " + kColourStyles[column].label + "\">" +
+                     kColourStyles[column].label + "</th>";
+        }
+        head_ +=
+            "<th scope=\"col\">Total</th><th scope=\"col\">Place</th><th scope=\"col\">Bonus</th>"
+            "</tr></thead>\n<tbody>\n";
+    }
+
+    void write(const LevelRow& level, std::ostream& out) {
+        text_.assign("<div class=\"scroll\">\n<table class=\"level\">\n<caption>Level ");
+        append_number(text_, level.number);
+        text_ += " \u00b7 run ";
+        append_number(text_, level.run);
+        text_ += " \u00b7 ";
+        append_number(text_, level.minutes);
+        text_ += level.minutes == 1 ? " minute" : " minutes";
+        text_ += head_;
+        for (int slot = 0; slot < nodes_; ++slot) {
+            const ColourRow& colour = level.colours[slot];
+            text_ += "<tr class=\"";
+            text_ += kColourStyles[slot].css_class;
+            text_ += "\"><th scope=\"row\" class=\"colour\">";
+            text_ += kColourStyles[slot].label;
+            text_ += "</th><td class=\"name\">";
+            text_ += names_[static_cast<std::size_t>(colour.entrant)];
+            text_ += "</td>";
+            for (int column = 0; column < nodes_; ++column) {
+                text_ += column == slot ? "<td class=\"self\">" : "<td>";
+                append_number(text_, colour.frags[column]);
+                text_ += "</td>";
+            }
+            text_ += "<td class=\"total\">";
+            append_number(text_, colour.total);
+            text_ += "</td><td class=\"place\">";
+            append_number(text_, colour.place);
+            text_ += "</td><td class=\"bonus\">";
+            append_number(text_, colour.bonus);
+            text_ += "</td></tr>\n";
+        }
+        text_ += "</tbody>\n</table>\n</div>\n";
+        out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    }
+
+private:
+    const std::vector<std::string>& names_;
+    int nodes_;
+    std::string head_;
+    std::string text_;
+};
 
 void write_rounds(const Standings& standings, const std::vector<std::string>& names,
                   std::ostream& out) {
@@ -222,7 +261,8 @@ void write_rounds(const Standings& standings, const std::vector<std::string>& na
             << " per level. Each row: the colour's "
             << "frags on every colour, its own cell being self-frags.</p>\n<div "
                "class=\"levels\">\n";
-        for (const LevelRow& level : round.level_rows) write_level(names, round, level, out);
+        LevelTables tables(names, round.nodes);
+        for (const LevelRow& level : round.level_rows) tables.write(level, out);
         out << "</div>\n</section>\n";
     }
     out << "</section>\n";
