@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "keys.h"
@@ -27,6 +29,40 @@ std::string vformat(const char* format, va_list args) {
     return std::string(big.data(), length);
 }
 
+// Hands the formatted text to `sink` as a view, from a buffer on the stack when it fits.
+// Most of the screens' text is fixed or one string: those skip the formatter, whose output
+// would be the same bytes.
+template <typename Sink>
+void with_formatted(const char* format, va_list args, Sink sink) {
+    if (std::strchr(format, '%') == nullptr) {
+        sink(std::string_view(format));
+        return;
+    }
+    if (std::strcmp(format, "%s") == 0) {
+        va_list copy;
+        va_copy(copy, args);
+        const char* text = va_arg(copy, const char*);
+        va_end(copy);
+        if (text != nullptr) {  // the formatter's own stand-in for a null is left to it
+            sink(std::string_view(text));
+            return;
+        }
+    }
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    const int length = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (length < 0) return;
+    if (static_cast<std::size_t>(length) < sizeof small) {
+        sink(std::string_view(small, static_cast<std::size_t>(length)));
+        return;
+    }
+    std::vector<char> big(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    sink(std::string_view(big.data(), static_cast<std::size_t>(length)));
+}
+
 }  // namespace
 
 std::string format_text(const char* format, ...) {
@@ -40,14 +76,14 @@ std::string format_text(const char* format, ...) {
 void Console::console_print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    screen_.console_write(vformat(format, args));
+    with_formatted(format, args, [this](std::string_view text) { screen_.console_write(text); });
     va_end(args);
 }
 
 void Console::stdout_print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    screen_.stream_write(vformat(format, args));
+    with_formatted(format, args, [this](std::string_view text) { screen_.stream_write(text); });
     va_end(args);
 }
 

@@ -2,6 +2,7 @@
 // terminals that cannot show them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,5 +21,12 @@ char cp437_to_ascii(uint8_t byte);
 
 // Appends the code point as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
+
+// The most bytes that the UTF-8 of one code page 437 glyph takes.
+inline constexpr std::size_t kMaxCp437Utf8 = 3;
+
+// Writes the UTF-8 of the byte's glyph at `to` (room for kMaxCp437Utf8 bytes) and returns
+// the end of what it wrote.
+char* copy_cp437_utf8(uint8_t byte, char* to);
 
 }  // namespace zorfe

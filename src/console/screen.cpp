@@ -1,6 +1,7 @@
 #include "screen.h"
 
 #include <algorithm>
+#include <array>
 
 #include "cp437.h"
 
@@ -82,17 +83,51 @@ void Screen::console_putc(uint8_t c) {
         cursor_row_ = w.bottom;
     }
     cells_[index(cursor_column_, cursor_row_)] = Cell{c, attribute_};
-    if (++cursor_column_ > w.right) {
-        cursor_column_ = w.left;
-        if (++cursor_row_ > w.bottom) {
-            scroll_up(w.left, w.top, w.right, w.bottom, attribute_);
-            cursor_row_ = w.bottom;
-        }
+    if (++cursor_column_ > w.right) wrap_in_window();
+}
+
+void Screen::wrap_in_window() {
+    const Window& w = window_;
+    cursor_column_ = w.left;
+    if (++cursor_row_ > w.bottom) {
+        scroll_up(w.left, w.top, w.right, w.bottom, attribute_);
+        cursor_row_ = w.bottom;
     }
 }
 
+namespace {
+
+// The bytes that console output acts on rather than shows.
+constexpr std::array<bool, 256> kConsoleControl = [] {
+    std::array<bool, 256> table{};
+    table[7] = table[8] = table['\n'] = table['\r'] = true;
+    return table;
+}();
+
+}  // namespace
+
 void Screen::console_write(std::string_view text) {
-    for (char c : text) console_putc(static_cast<uint8_t>(c));
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    while (next < end) {
+        const Window& w = window_;
+        const bool inside = cursor_column_ >= w.left && cursor_column_ <= w.right &&
+                            cursor_row_ >= w.top && cursor_row_ <= w.bottom;
+        if (!inside || kConsoleControl[static_cast<uint8_t>(*next)]) {
+            console_putc(static_cast<uint8_t>(*next++));
+            continue;
+        }
+        // Most of what a screen prints is plain text from a cursor inside the window: it
+        // lands in one row up to the window's edge, where console_putc's clipping, wrapping
+        // and scrolling have nothing to do until the last cell.
+        Cell* cell = &cells_[index(cursor_column_, cursor_row_)];
+        const int room = w.right - cursor_column_ + 1;
+        int written = 0;
+        while (written < room && next < end && !kConsoleControl[static_cast<uint8_t>(*next)])
+            cell[written++] = Cell{static_cast<uint8_t>(*next++), attribute_};
+        cursor_column_ += written;
+        if (cursor_column_ > w.right) wrap_in_window();
+    }
 }
 
 void Screen::clear_to_line_end() {
@@ -153,19 +188,30 @@ void Screen::stream_write(std::string_view text) {
     for (char c : text) stream_putc(static_cast<uint8_t>(c));
 }
 
+void Screen::append_row_text(std::string& out, int row) const {
+    const Cell* const first = &cells_[index(1, row)];
+    int last = kColumns;
+    while (last >= 1 && (first[last - 1].ch == ' ' || first[last - 1].ch == 0)) --last;
+    // Room for the widest encoding of every cell, written through a pointer and cut back
+    // after: a script's final screen is printed on every run.
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(last) * kMaxCp437Utf8);
+    char* to = out.data() + start;
+    for (int column = 0; column < last; ++column) to = copy_cp437_utf8(first[column].ch, to);
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
 std::string Screen::row_text(int row) const {
     std::string out;
-    int last = kColumns;
-    while (last >= 1 && (at(last, row).ch == ' ' || at(last, row).ch == 0)) --last;
-    for (int column = 1; column <= last; ++column)
-        append_utf8(out, cp437_to_unicode(at(column, row).ch));
+    append_row_text(out, row);
     return out;
 }
 
 std::string Screen::to_text() const {
     std::string out;
+    out.reserve(static_cast<std::size_t>(kRows) * (kColumns + 1));
     for (int row = 1; row <= kRows; ++row) {
-        out += row_text(row);
+        append_row_text(out, row);
         out += '\n';
     }
     return out;
