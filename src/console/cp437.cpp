@@ -39,18 +39,14 @@ constexpr char32_t glyph_of(uint8_t byte) {
     return kHigh[byte - 0x80];
 }
 
-struct Utf8Glyph {
-    std::array<char, kMaxCp437Utf8> bytes{};
-    uint8_t length = 0;
-};
 
-// Every glyph's UTF-8, encoded once at compile time: a screen printed as text is a byte
-// lookup per cell.
-constexpr std::array<Utf8Glyph, 256> kUtf8 = [] {
-    std::array<Utf8Glyph, 256> table{};
+}  // namespace
+
+constexpr std::array<Cp437Utf8, 256> kCp437Utf8 = [] {
+    std::array<Cp437Utf8, 256> table{};
     for (std::size_t byte = 0; byte < table.size(); ++byte) {
         const char32_t cp = glyph_of(static_cast<uint8_t>(byte));
-        Utf8Glyph& glyph = table[byte];
+        Cp437Utf8& glyph = table[byte];
         if (cp < 0x80) {
             glyph.bytes[0] = static_cast<char>(cp);
             glyph.length = 1;
@@ -68,19 +64,8 @@ constexpr std::array<Utf8Glyph, 256> kUtf8 = [] {
     return table;
 }();
 
-}  // namespace
-
 char32_t cp437_to_unicode(uint8_t byte) { return glyph_of(byte); }
 
-char* copy_cp437_utf8(uint8_t byte, char* to) {
-    const Utf8Glyph& glyph = kUtf8[byte];
-    // All three bytes are copied whatever the length: the caller has the room, and a fixed
-    // size copy is cheaper than one that depends on the glyph.
-    to[0] = glyph.bytes[0];
-    to[1] = glyph.bytes[1];
-    to[2] = glyph.bytes[2];
-    return to + glyph.length;
-}
 
 int unicode_to_cp437(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);

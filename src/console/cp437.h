@@ -2,6 +2,7 @@
 // terminals that cannot show them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,8 +26,23 @@ void append_utf8(std::string& out, char32_t code_point);
 // The most bytes that the UTF-8 of one code page 437 glyph takes.
 inline constexpr std::size_t kMaxCp437Utf8 = 3;
 
+struct Cp437Utf8 {
+    char bytes[kMaxCp437Utf8];
+    uint8_t length;
+};
+// Every glyph's UTF-8, encoded once: a screen printed as text is a lookup per cell.
+extern const std::array<Cp437Utf8, 256> kCp437Utf8;
+
 // Writes the UTF-8 of the byte's glyph at `to` (room for kMaxCp437Utf8 bytes) and returns
 // the end of what it wrote.
-char* copy_cp437_utf8(uint8_t byte, char* to);
+inline char* copy_cp437_utf8(uint8_t byte, char* to) {
+    const Cp437Utf8& glyph = kCp437Utf8[byte];
+    // All three bytes whatever the length: the caller has the room, and a copy of a fixed
+    // size is cheaper than one that depends on the glyph.
+    to[0] = glyph.bytes[0];
+    to[1] = glyph.bytes[1];
+    to[2] = glyph.bytes[2];
+    return to + glyph.length;
+}
 
 }  // namespace zorfe

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "cp437.h"
 
 namespace zorfe {
+namespace {
+
+// The bytes that console output acts on rather than shows.
+constexpr std::array<bool, 256> kConsoleControl = [] {
+    std::array<bool, 256> table{};
+    table[7] = table[8] = table['\n'] = table['\r'] = true;
+    return table;
+}();
+
+}  // namespace
+
 
 void Screen::set_window(int left, int top, int right, int bottom) {
     if (left < 1 || left > right || right > kColumns) return;
@@ -16,9 +28,10 @@ void Screen::set_window(int left, int top, int right, int bottom) {
 }
 
 void Screen::clear_window() {
+    const Cell blank{' ', attribute_};
+    const auto width = static_cast<std::size_t>(window_.right - window_.left + 1);
     for (int row = window_.top; row <= window_.bottom; ++row)
-        for (int column = window_.left; column <= window_.right; ++column)
-            cells_[index(column, row)] = Cell{' ', attribute_};
+        std::fill_n(&cells_[index(window_.left, row)], width, blank);
     cursor_column_ = window_.left;
     cursor_row_ = window_.top;
 }
@@ -49,6 +62,12 @@ void Screen::scroll_up(int left, int top, int right, int bottom, uint8_t fill_at
 
 void Screen::console_putc(uint8_t c) {
     Window& w = window_;
+    if (!kConsoleControl[c] && cursor_column_ >= w.left && cursor_column_ < w.right &&
+        cursor_row_ >= w.top && cursor_row_ <= w.bottom) {
+        // Inside the window and short of its edge: nothing to clip, wrap or scroll.
+        cells_[index(cursor_column_++, cursor_row_)] = Cell{c, attribute_};
+        return;
+    }
     switch (c) {
         case 7:
             ++bells_;
@@ -95,16 +114,6 @@ void Screen::wrap_in_window() {
     }
 }
 
-namespace {
-
-// The bytes that console output acts on rather than shows.
-constexpr std::array<bool, 256> kConsoleControl = [] {
-    std::array<bool, 256> table{};
-    table[7] = table[8] = table['\n'] = table['\r'] = true;
-    return table;
-}();
-
-}  // namespace
 
 void Screen::console_write(std::string_view text) {
     const char* next = text.data();
@@ -120,12 +129,15 @@ void Screen::console_write(std::string_view text) {
         // Most of what a screen prints is plain text from a cursor inside the window: it
         // lands in one row up to the window's edge, where console_putc's clipping, wrapping
         // and scrolling have nothing to do until the last cell.
+        const char* const limit = next + std::min<std::ptrdiff_t>(end - next, w.right - cursor_column_ + 1);
+        const char* run_end = next + 1;
+        while (run_end < limit && !kConsoleControl[static_cast<uint8_t>(*run_end)]) ++run_end;
         Cell* cell = &cells_[index(cursor_column_, cursor_row_)];
-        const int room = w.right - cursor_column_ + 1;
-        int written = 0;
-        while (written < room && next < end && !kConsoleControl[static_cast<uint8_t>(*next)])
-            cell[written++] = Cell{static_cast<uint8_t>(*next++), attribute_};
-        cursor_column_ += written;
+        const uint8_t attr = attribute_;
+        const auto count = static_cast<int>(run_end - next);
+        for (int i = 0; i < count; ++i) cell[i] = Cell{static_cast<uint8_t>(next[i]), attr};
+        next = run_end;
+        cursor_column_ += count;
         if (cursor_column_ > w.right) wrap_in_window();
     }
 }
@@ -192,13 +204,12 @@ void Screen::append_row_text(std::string& out, int row) const {
     const Cell* const first = &cells_[index(1, row)];
     int last = kColumns;
     while (last >= 1 && (first[last - 1].ch == ' ' || first[last - 1].ch == 0)) --last;
-    // Room for the widest encoding of every cell, written through a pointer and cut back
-    // after: a script's final screen is printed on every run.
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(last) * kMaxCp437Utf8);
-    char* to = out.data() + start;
+    // Encoded through a pointer into room for the widest glyphs, then appended at once: a
+    // script's final screen is printed on every run.
+    char encoded[kColumns * kMaxCp437Utf8];
+    char* to = encoded;
     for (int column = 0; column < last; ++column) to = copy_cp437_utf8(first[column].ch, to);
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    out.append(encoded, static_cast<std::size_t>(to - encoded));
 }
 
 std::string Screen::row_text(int row) const {
