@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "cp437.h"
 
@@ -28,10 +29,12 @@ void Screen::set_window(int left, int top, int right, int bottom) {
 }
 
 void Screen::clear_window() {
-    const Cell blank{' ', attribute_};
-    const auto width = static_cast<std::size_t>(window_.right - window_.left + 1);
+    // One blank row, copied into every row of the window.
+    std::array<Cell, kColumns> blanks;
+    blanks.fill(Cell{' ', attribute_});
+    const auto bytes = sizeof(Cell) * static_cast<std::size_t>(window_.right - window_.left + 1);
     for (int row = window_.top; row <= window_.bottom; ++row)
-        std::fill_n(&cells_[index(window_.left, row)], width, blank);
+        std::memcpy(&cells_[index(window_.left, row)], blanks.data(), bytes);
     cursor_column_ = window_.left;
     cursor_row_ = window_.top;
 }
@@ -206,7 +209,7 @@ void Screen::append_row_text(std::string& out, int row) const {
     while (last >= 1 && (first[last - 1].ch == ' ' || first[last - 1].ch == 0)) --last;
     // Encoded through a pointer into room for the widest glyphs, then appended at once: a
     // script's final screen is printed on every run.
-    char encoded[kColumns * kMaxCp437Utf8];
+    char encoded[kColumns * kMaxCp437Utf8 + sizeof(Cp437Utf8)];
     char* to = encoded;
     for (int column = 0; column < last; ++column) to = copy_cp437_utf8(first[column].ch, to);
     out.append(encoded, static_cast<std::size_t>(to - encoded));
