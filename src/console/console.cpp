@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keys.h"
+#include "quick_format.h"
 
 namespace zorfe {
 namespace {
@@ -16,22 +17,9 @@ using key::kCtrlZ;
 using key::kEndOfInput;
 using key::kEnter;
 
-std::string vformat(const char* format, va_list args) {
-    va_list copy;
-    va_copy(copy, args);
-    char small[256];
-    const int length = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < sizeof small) return std::string(small, length);
-    std::vector<char> big(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(big.data(), big.size(), format, args);
-    return std::string(big.data(), length);
-}
-
 // Hands the formatted text to `sink` as a view, from a buffer on the stack when it fits.
-// Most of the screens' text is fixed or one string: those skip the formatter, whose output
-// would be the same bytes.
+// Most of the screens' text is fixed or one string, the rest plain numbers and padded
+// names: those skip the C library's formatter, whose output would be the same bytes.
 template <typename Sink>
 void with_formatted(const char* format, va_list args, Sink sink) {
     if (std::strchr(format, '%') == nullptr) {
@@ -48,9 +36,14 @@ void with_formatted(const char* format, va_list args, Sink sink) {
             return;
         }
     }
+    char small[256];
+    std::size_t quick_length = 0;
+    if (quick_format(format, args, small, sizeof small, quick_length)) {
+        sink(std::string_view(small, quick_length));
+        return;
+    }
     va_list copy;
     va_copy(copy, args);
-    char small[256];
     const int length = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
     if (length < 0) return;
@@ -68,7 +61,8 @@ void with_formatted(const char* format, va_list args, Sink sink) {
 std::string format_text(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = vformat(format, args);
+    std::string text;
+    with_formatted(format, args, [&text](std::string_view formatted) { text = formatted; });
     va_end(args);
     return text;
 }

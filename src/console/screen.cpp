@@ -17,8 +17,17 @@ constexpr std::array<bool, 256> kConsoleControl = [] {
     return table;
 }();
 
-}  // namespace
+// Every control byte lies below this, so eight bytes at a time can be cleared of them.
+constexpr uint8_t kFirstShownAfterControls = 14;
 
+// Whether any byte of the word is below `limit` (at most 128): the borrow of a subtraction
+// below zero sets a byte's top bit, which ~word keeps only for bytes below 128.
+constexpr bool has_byte_below(uint64_t word, uint8_t limit) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    return ((word - kOnes * limit) & ~word & (kOnes * 0x80)) != 0;
+}
+
+}  // namespace
 
 void Screen::set_window(int left, int top, int right, int bottom) {
     if (left < 1 || left > right || right > kColumns) return;
@@ -134,6 +143,12 @@ void Screen::console_write(std::string_view text) {
         // and scrolling have nothing to do until the last cell.
         const char* const limit = next + std::min<std::ptrdiff_t>(end - next, w.right - cursor_column_ + 1);
         const char* run_end = next + 1;
+        while (limit - run_end >= 8) {
+            uint64_t word;
+            std::memcpy(&word, run_end, sizeof word);
+            if (has_byte_below(word, kFirstShownAfterControls)) break;
+            run_end += 8;
+        }
         while (run_end < limit && !kConsoleControl[static_cast<uint8_t>(*run_end)]) ++run_end;
         Cell* cell = &cells_[index(cursor_column_, cursor_row_)];
         const uint8_t attr = attribute_;

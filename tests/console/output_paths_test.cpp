@@ -3,11 +3,15 @@
 // screen value, cursor, colours, bells and scrolls included, must come out the same.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/quick_format.h"
 #include "console/screen.h"
 #include "console/script_backend.h"
 
@@ -50,7 +54,7 @@ TEST(ConsoleOutputPaths, WritingTextEqualsPuttingItACharacterAtATime) {
     std::string control_mix = "ab\rcd\ne\bf\a";
     control_mix += '\0';
     control_mix += "\t\x1B\xFF\xC9\x7F\x01 end\r\n\n\b\b\b";
-    const std::string texts[] = {
+    std::vector<std::string> texts = {
         "",
         "A",
         "ABCDEF",
@@ -63,6 +67,15 @@ TEST(ConsoleOutputPaths, WritingTextEqualsPuttingItACharacterAtATime) {
         "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\ntail",
         std::string(2000, 'z') + "\r\n" + std::string(79, 'w') + "\a\b.",
     };
+    // Runs are searched for control bytes several at a time: one at every offset of a run,
+    // next to bytes just above and below them.
+    for (const char byte : {'\a', '\b', '\n', '\r', '\0', '\t', '\x0E', '\x80', '\xFF'}) {
+        for (std::size_t offset = 0; offset < 20; ++offset) {
+            std::string text(24, '\x0E');
+            text[offset] = byte;
+            texts.push_back(text);
+        }
+    }
     for (const Window& w : windows) {
         for (const auto& [column, row] : starts) {
             for (const std::string& text : texts) {
@@ -146,6 +159,59 @@ TEST(ConsoleOutputPaths, PrintingEqualsWritingWhatTheFormatterMakes) {
     expected.stream_write(format_text("%c%c\b\b", 'a', 'b'));
     EXPECT_TRUE(console.screen() == expected);
     EXPECT_EQ(console.screen().to_text(), expected.to_text());
+}
+
+// The quick formatter and the C library's on the same arguments (the quick one must leave
+// them for the other).
+struct Formatted {
+    bool taken = false;
+    std::string quick;
+    std::string plain;
+};
+
+Formatted format_both(const char* format, ...) __attribute__((format(printf, 1, 2)));
+Formatted format_both(const char* format, ...) {
+    Formatted result;
+    va_list args;
+    va_start(args, format);
+    char quick[256];
+    std::size_t length = 0;
+    result.taken = quick_format(format, args, quick, sizeof quick, length);
+    if (result.taken) result.quick.assign(quick, length);
+    char plain[1024];
+    const int plain_length = std::vsnprintf(plain, sizeof plain, format, args);
+    va_end(args);
+    if (plain_length >= 0) result.plain.assign(plain, static_cast<std::size_t>(plain_length));
+    return result;
+}
+
+TEST(ConsoleOutputPaths, QuickFormattingGivesTheLibrarysBytesOrDeclines) {
+    const std::string long_text(300, 'L');
+    const Formatted taken[] = {
+        format_both("no conversion"),
+        format_both("%d|%d|%d|%d|%i", 0, -1, INT_MIN, INT_MAX, 7),
+        format_both("[%5d|%-5d|%2d|%-1d]", 42, -42, 12345, -9),
+        format_both("%*s|%*s|%-*s|", 6, "", -4, "ab", 6, "abc"),
+        format_both("%-7s|%7s|%-7s", "BRAVO", "CHARLIE", "LONGERNAME"),
+        format_both("%c%c\b\b|%3c|%-3c|", 'a', 'b', 'x', 'y'),
+        format_both("[%c]%s", 'A', "ALPHA"),
+        format_both("     %7s: %d\n\r", "DELTA", 15),
+        format_both("100%% of %s%%", "it"),
+        format_both("%c", 0),
+        format_both("\xC9%s\xBB\r\n", "\xCD\xCD"),
+        format_both("%*d|%-*d|", 8, -120, -8, 120),
+    };
+    for (const Formatted& f : taken) {
+        EXPECT_TRUE(f.taken) << f.plain;
+        EXPECT_EQ(f.quick, f.plain);
+    }
+    const Formatted declined[] = {
+        format_both("%05d", 42),  format_both("%.2s", "abc"), format_both("%ld", 5L),
+        format_both("%x", 255u),  format_both("%+d", 5),      format_both("% d", 5),
+        format_both("%u", 5u),    format_both("%s!", long_text.c_str()),
+        format_both("%*d", 5000, 1),
+    };
+    for (const Formatted& f : declined) EXPECT_FALSE(f.taken) << f.plain;
 }
 
 }  // namespace
