@@ -2,9 +2,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "keys.h"
+#include "quick_format.h"
 
 namespace zorfe {
 namespace {
@@ -14,17 +17,43 @@ using key::kCtrlZ;
 using key::kEndOfInput;
 using key::kEnter;
 
-std::string vformat(const char* format, va_list args) {
+// Hands the formatted text to `sink` as a view, from a buffer on the stack when it fits.
+// Most of the screens' text is fixed or one string, the rest plain numbers and padded
+// names: those skip the C library's formatter, whose output would be the same bytes.
+template <typename Sink>
+void with_formatted(const char* format, va_list args, Sink sink) {
+    if (std::strchr(format, '%') == nullptr) {
+        sink(std::string_view(format));
+        return;
+    }
+    if (std::strcmp(format, "%s") == 0) {
+        va_list copy;
+        va_copy(copy, args);
+        const char* text = va_arg(copy, const char*);
+        va_end(copy);
+        if (text != nullptr) {  // the formatter's own stand-in for a null is left to it
+            sink(std::string_view(text));
+            return;
+        }
+    }
+    char small[256];
+    std::size_t quick_length = 0;
+    if (quick_format(format, args, small, sizeof small, quick_length)) {
+        sink(std::string_view(small, quick_length));
+        return;
+    }
     va_list copy;
     va_copy(copy, args);
-    char small[256];
     const int length = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < sizeof small) return std::string(small, length);
+    if (length < 0) return;
+    if (static_cast<std::size_t>(length) < sizeof small) {
+        sink(std::string_view(small, static_cast<std::size_t>(length)));
+        return;
+    }
     std::vector<char> big(static_cast<std::size_t>(length) + 1);
     std::vsnprintf(big.data(), big.size(), format, args);
-    return std::string(big.data(), length);
+    sink(std::string_view(big.data(), static_cast<std::size_t>(length)));
 }
 
 }  // namespace
@@ -32,7 +61,8 @@ std::string vformat(const char* format, va_list args) {
 std::string format_text(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = vformat(format, args);
+    std::string text;
+    with_formatted(format, args, [&text](std::string_view formatted) { text = formatted; });
     va_end(args);
     return text;
 }
@@ -40,14 +70,14 @@ std::string format_text(const char* format, ...) {
 void Console::console_print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    screen_.console_write(vformat(format, args));
+    with_formatted(format, args, [this](std::string_view text) { screen_.console_write(text); });
     va_end(args);
 }
 
 void Console::stdout_print(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    screen_.stream_write(vformat(format, args));
+    with_formatted(format, args, [this](std::string_view text) { screen_.stream_write(text); });
     va_end(args);
 }
 

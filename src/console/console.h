@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "backend.h"
 #include "scan.h"
@@ -33,6 +34,7 @@ public:
     // Console output: into the window, at the cursor, in the current colours.
     void console_print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void console_putc(uint8_t c) { screen_.console_putc(c); }
+    void console_write(std::string_view text) { screen_.console_write(text); }
 
     // The standard output stream: at the same cursor, keeping the cells' colours,
     // ignoring the window.

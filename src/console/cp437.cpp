@@ -32,14 +32,40 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-}  // namespace
-
-char32_t cp437_to_unicode(uint8_t byte) {
+constexpr char32_t glyph_of(uint8_t byte) {
     if (byte < 0x20) return kLow[byte];
     if (byte == 0x7F) return 0x2302;
     if (byte < 0x80) return byte;
     return kHigh[byte - 0x80];
 }
+
+
+}  // namespace
+
+constexpr std::array<Cp437Utf8, 256> kCp437Utf8 = [] {
+    std::array<Cp437Utf8, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        const char32_t cp = glyph_of(static_cast<uint8_t>(byte));
+        Cp437Utf8& glyph = table[byte];
+        if (cp < 0x80) {
+            glyph.bytes[0] = static_cast<char>(cp);
+            glyph.length = 1;
+        } else if (cp < 0x800) {
+            glyph.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+            glyph.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            glyph.length = 2;
+        } else {  // every glyph lies in the Basic Multilingual Plane
+            glyph.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+            glyph.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            glyph.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            glyph.length = 3;
+        }
+    }
+    return table;
+}();
+
+char32_t cp437_to_unicode(uint8_t byte) { return glyph_of(byte); }
+
 
 int unicode_to_cp437(char32_t cp) {
     if (cp >= 0x20 && cp < 0x7F) return static_cast<int>(cp);

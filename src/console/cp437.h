@@ -2,7 +2,10 @@
 // terminals that cannot show them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace zorfe {
@@ -20,5 +23,26 @@ char cp437_to_ascii(uint8_t byte);
 
 // Appends the code point as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
+
+// The most bytes that the UTF-8 of one code page 437 glyph takes.
+inline constexpr std::size_t kMaxCp437Utf8 = 3;
+
+// A glyph's UTF-8 and its length in one 32-bit word, so that a cell is one copy.
+struct Cp437Utf8 {
+    char bytes[kMaxCp437Utf8];
+    uint8_t length;
+};
+static_assert(sizeof(Cp437Utf8) == 4);
+// Every glyph's UTF-8, encoded once: a screen printed as text is a lookup per cell.
+extern const std::array<Cp437Utf8, 256> kCp437Utf8;
+
+// Writes the UTF-8 of the byte's glyph at `to` and returns the end of what it wrote. The
+// caller leaves room for sizeof(Cp437Utf8) bytes: the whole word is copied whatever the
+// length, the bytes past the glyph being overwritten by the next or ignored.
+inline char* copy_cp437_utf8(uint8_t byte, char* to) {
+    const Cp437Utf8& glyph = kCp437Utf8[byte];
+    std::memcpy(to, &glyph, sizeof glyph);
+    return to + glyph.length;
+}
 
 }  // namespace zorfe

@@ -1,10 +1,33 @@
 #include "screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
 
 #include "cp437.h"
 
 namespace zorfe {
+namespace {
+
+// The bytes that console output acts on rather than shows.
+constexpr std::array<bool, 256> kConsoleControl = [] {
+    std::array<bool, 256> table{};
+    table[7] = table[8] = table['\n'] = table['\r'] = true;
+    return table;
+}();
+
+// Every control byte lies below this, so eight bytes at a time can be cleared of them.
+constexpr uint8_t kFirstShownAfterControls = 14;
+
+// Whether any byte of the word is below `limit` (at most 128): the borrow of a subtraction
+// below zero sets a byte's top bit, which ~word keeps only for bytes below 128.
+constexpr bool has_byte_below(uint64_t word, uint8_t limit) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    return ((word - kOnes * limit) & ~word & (kOnes * 0x80)) != 0;
+}
+
+}  // namespace
 
 void Screen::set_window(int left, int top, int right, int bottom) {
     if (left < 1 || left > right || right > kColumns) return;
@@ -15,9 +38,12 @@ void Screen::set_window(int left, int top, int right, int bottom) {
 }
 
 void Screen::clear_window() {
+    // One blank row, copied into every row of the window.
+    std::array<Cell, kColumns> blanks;
+    blanks.fill(Cell{' ', attribute_});
+    const auto bytes = sizeof(Cell) * static_cast<std::size_t>(window_.right - window_.left + 1);
     for (int row = window_.top; row <= window_.bottom; ++row)
-        for (int column = window_.left; column <= window_.right; ++column)
-            cells_[index(column, row)] = Cell{' ', attribute_};
+        std::memcpy(&cells_[index(window_.left, row)], blanks.data(), bytes);
     cursor_column_ = window_.left;
     cursor_row_ = window_.top;
 }
@@ -48,6 +74,12 @@ void Screen::scroll_up(int left, int top, int right, int bottom, uint8_t fill_at
 
 void Screen::console_putc(uint8_t c) {
     Window& w = window_;
+    if (!kConsoleControl[c] && cursor_column_ >= w.left && cursor_column_ < w.right &&
+        cursor_row_ >= w.top && cursor_row_ <= w.bottom) {
+        // Inside the window and short of its edge: nothing to clip, wrap or scroll.
+        cells_[index(cursor_column_++, cursor_row_)] = Cell{c, attribute_};
+        return;
+    }
     switch (c) {
         case 7:
             ++bells_;
@@ -82,17 +114,50 @@ void Screen::console_putc(uint8_t c) {
         cursor_row_ = w.bottom;
     }
     cells_[index(cursor_column_, cursor_row_)] = Cell{c, attribute_};
-    if (++cursor_column_ > w.right) {
-        cursor_column_ = w.left;
-        if (++cursor_row_ > w.bottom) {
-            scroll_up(w.left, w.top, w.right, w.bottom, attribute_);
-            cursor_row_ = w.bottom;
-        }
+    if (++cursor_column_ > w.right) wrap_in_window();
+}
+
+void Screen::wrap_in_window() {
+    const Window& w = window_;
+    cursor_column_ = w.left;
+    if (++cursor_row_ > w.bottom) {
+        scroll_up(w.left, w.top, w.right, w.bottom, attribute_);
+        cursor_row_ = w.bottom;
     }
 }
 
+
 void Screen::console_write(std::string_view text) {
-    for (char c : text) console_putc(static_cast<uint8_t>(c));
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    while (next < end) {
+        const Window& w = window_;
+        const bool inside = cursor_column_ >= w.left && cursor_column_ <= w.right &&
+                            cursor_row_ >= w.top && cursor_row_ <= w.bottom;
+        if (!inside || kConsoleControl[static_cast<uint8_t>(*next)]) {
+            console_putc(static_cast<uint8_t>(*next++));
+            continue;
+        }
+        // Most of what a screen prints is plain text from a cursor inside the window: it
+        // lands in one row up to the window's edge, where console_putc's clipping, wrapping
+        // and scrolling have nothing to do until the last cell.
+        const char* const limit = next + std::min<std::ptrdiff_t>(end - next, w.right - cursor_column_ + 1);
+        const char* run_end = next + 1;
+        while (limit - run_end >= 8) {
+            uint64_t word;
+            std::memcpy(&word, run_end, sizeof word);
+            if (has_byte_below(word, kFirstShownAfterControls)) break;
+            run_end += 8;
+        }
+        while (run_end < limit && !kConsoleControl[static_cast<uint8_t>(*run_end)]) ++run_end;
+        Cell* cell = &cells_[index(cursor_column_, cursor_row_)];
+        const uint8_t attr = attribute_;
+        const auto count = static_cast<int>(run_end - next);
+        for (int i = 0; i < count; ++i) cell[i] = Cell{static_cast<uint8_t>(next[i]), attr};
+        next = run_end;
+        cursor_column_ += count;
+        if (cursor_column_ > w.right) wrap_in_window();
+    }
 }
 
 void Screen::clear_to_line_end() {
@@ -153,19 +218,29 @@ void Screen::stream_write(std::string_view text) {
     for (char c : text) stream_putc(static_cast<uint8_t>(c));
 }
 
+void Screen::append_row_text(std::string& out, int row) const {
+    const Cell* const first = &cells_[index(1, row)];
+    int last = kColumns;
+    while (last >= 1 && (first[last - 1].ch == ' ' || first[last - 1].ch == 0)) --last;
+    // Encoded through a pointer into room for the widest glyphs, then appended at once: a
+    // script's final screen is printed on every run.
+    char encoded[kColumns * kMaxCp437Utf8 + sizeof(Cp437Utf8)];
+    char* to = encoded;
+    for (int column = 0; column < last; ++column) to = copy_cp437_utf8(first[column].ch, to);
+    out.append(encoded, static_cast<std::size_t>(to - encoded));
+}
+
 std::string Screen::row_text(int row) const {
     std::string out;
-    int last = kColumns;
-    while (last >= 1 && (at(last, row).ch == ' ' || at(last, row).ch == 0)) --last;
-    for (int column = 1; column <= last; ++column)
-        append_utf8(out, cp437_to_unicode(at(column, row).ch));
+    append_row_text(out, row);
     return out;
 }
 
 std::string Screen::to_text() const {
     std::string out;
+    out.reserve(static_cast<std::size_t>(kRows) * (kColumns + 1));
     for (int row = 1; row <= kRows; ++row) {
-        out += row_text(row);
+        append_row_text(out, row);
         out += '\n';
     }
     return out;

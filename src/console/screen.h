@@ -68,6 +68,9 @@ public:
 private:
     static int index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
     void scroll_up(int left, int top, int right, int bottom, uint8_t fill_attr);
+    // Past the window's right edge: to the start of the next row, scrolling at the bottom.
+    void wrap_in_window();
+    void append_row_text(std::string& out, int row) const;
 
     std::array<Cell, kColumns * kRows> cells_{};
     Window window_{};

@@ -1,5 +1,7 @@
 #include "screen_frame.h"
 
+#include <string_view>
+
 namespace zorfe {
 namespace {
 
@@ -26,8 +28,13 @@ void print_frame_lines(Console& console) {
     console.console_print("       \xC8%s\xBC\r\n", border);
 }
 
-void put_run(Console& console, uint8_t c, int count) {
-    for (int i = 0; i < count; ++i) console.console_putc(c);
+// A border row, written as one run.
+void put_border(Console& console, char left, char right) {
+    char line[kInsideWidth + 2];
+    line[0] = left;
+    for (int i = 1; i <= kInsideWidth; ++i) line[i] = '\xCD';
+    line[kInsideWidth + 1] = right;
+    console.console_write(std::string_view(line, sizeof line));
 }
 
 }  // namespace
@@ -48,9 +55,7 @@ void draw_screen_frame(Console& console) {
     console.set_window(whole.left, whole.top, whole.right, whole.bottom);
 
     console.move_to(kLeft, 1);
-    console.console_putc(0xC9);
-    put_run(console, 0xCD, kInsideWidth);
-    console.console_putc(0xBB);
+    put_border(console, '\xC9', '\xBB');
     for (int row = 2; row < kBottom; ++row) {
         console.move_to(kLeft, row);
         console.console_putc(0xBA);
@@ -58,9 +63,7 @@ void draw_screen_frame(Console& console) {
         console.console_putc(0xBA);
     }
     console.move_to(kLeft, kBottom);
-    console.console_putc(0xC8);
-    put_run(console, 0xCD, kInsideWidth);
-    console.console_putc(0xBC);
+    put_border(console, '\xC8', '\xBC');
     console.move_to(1, kBottom + 1);
 }
 
