@@ -105,6 +105,10 @@ std::string plain_row_text(const Screen& screen, int row) {
 
 TEST(ConsoleOutputPaths, ScreenTextEqualsThePlainEncodingOfEveryGlyph) {
     Screen screen;
+    // Attributes with every bit set, which must not leak into the characters.
+    screen.set_text_colour(0x8F);
+    screen.set_text_background(7);
+    screen.clear_window();
     // Every byte once, then rows that end in blanks, in zeros, in both, and a full row.
     for (int byte = 0; byte < 256; ++byte) {
         screen.place_cursor(1 + byte % 64, 1 + byte / 64);
