@@ -3,6 +3,7 @@
 // screen value, cursor, colours, bells and scrolls included, must come out the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -185,7 +186,9 @@ Formatted format_both(const char* format, ...) {
     char plain[1024];
     const int plain_length = std::vsnprintf(plain, sizeof plain, format, args);
     va_end(args);
-    if (plain_length >= 0) result.plain.assign(plain, static_cast<std::size_t>(plain_length));
+    // What did not fit is cut off: only the declined cases are that long.
+    if (plain_length >= 0)
+        result.plain.assign(plain, std::min(static_cast<std::size_t>(plain_length), sizeof plain - 1));
     return result;
 }
 
