@@ -3,6 +3,7 @@
 // screen value, cursor, colours, bells and scrolls included, must come out the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -105,6 +106,10 @@ std::string plain_row_text(const Screen& screen, int row) {
 
 TEST(ConsoleOutputPaths, ScreenTextEqualsThePlainEncodingOfEveryGlyph) {
     Screen screen;
+    // Attributes with every bit set, which must not leak into the characters.
+    screen.set_text_colour(0x8F);
+    screen.set_text_background(7);
+    screen.clear_window();
     // Every byte once, then rows that end in blanks, in zeros, in both, and a full row.
     for (int byte = 0; byte < 256; ++byte) {
         screen.place_cursor(1 + byte % 64, 1 + byte / 64);
@@ -181,7 +186,9 @@ Formatted format_both(const char* format, ...) {
     char plain[1024];
     const int plain_length = std::vsnprintf(plain, sizeof plain, format, args);
     va_end(args);
-    if (plain_length >= 0) result.plain.assign(plain, static_cast<std::size_t>(plain_length));
+    // What did not fit is cut off: only the declined cases are that long.
+    if (plain_length >= 0)
+        result.plain.assign(plain, std::min(static_cast<std::size_t>(plain_length), sizeof plain - 1));
     return result;
 }
 
