@@ -89,6 +89,21 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
     return nullptr;
 }
 
+// The level named on the command line, from a file held for the change, handed to the
+// change itself; each refusal on the way gives its message and "could not start".
+template <typename Change>
+int change_stored_level(Command command, const std::vector<std::string>& operands,
+                        const char* doing, Change change) {
+    const std::optional<LevelRequest> request = level_request(command, operands);
+    if (!request) return exit_status::kCouldNotStart;
+    HeldRoundFile file(request->path);
+    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);
+    if (!round) return exit_status::kCouldNotStart;
+    const StoredLevel* level = stored_level(file.path(), *round, request->run, doing);
+    if (!level) return exit_status::kCouldNotStart;
+    return change(file, *round, *level);
+}
+
 }  // namespace
 
 int run_levels_command(const std::string& format, const std::vector<std::string>& operands) {
@@ -108,25 +123,11 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
 }
 
 int run_correct_command(const std::vector<std::string>& operands) {
-    const std::optional<LevelRequest> request = level_request(Command::correct, operands);
-    if (!request) return exit_status::kCouldNotStart;
-    HeldRoundFile file(request->path);
-    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);
-    if (!round) return exit_status::kCouldNotStart;
-    const StoredLevel* level = stored_level(file.path(), *round, request->run, "correct");
-    if (!level) return exit_status::kCouldNotStart;
-    return correct_level(file, *round, *level);
+    return change_stored_level(Command::correct, operands, "correct", correct_level);
 }
 
 int run_remove_command(const std::vector<std::string>& operands) {
-    const std::optional<LevelRequest> request = level_request(Command::remove, operands);
-    if (!request) return exit_status::kCouldNotStart;
-    HeldRoundFile file(request->path);
-    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);
-    if (!round) return exit_status::kCouldNotStart;
-    const StoredLevel* level = stored_level(file.path(), *round, request->run, "remove");
-    if (!level) return exit_status::kCouldNotStart;
-    return remove_level(file, *round, *level);
+    return change_stored_level(Command::remove, operands, "remove", remove_level);
 }
 
 }  // namespace zorfe

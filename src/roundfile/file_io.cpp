@@ -120,6 +120,12 @@ int create_beside(const std::string& path, mode_t mode, std::string& name) {
     return -1;
 }
 
+int keep_owner_and_mode(int fd, const struct stat& like) {
+    if (::fchown(fd, like.st_uid, like.st_gid) != 0 && errno != EPERM) return errno;
+    if (::fchmod(fd, like.st_mode & 07777) != 0) return errno;
+    return 0;
+}
+
 int sync_folder(const std::string& path) {
     const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;

@@ -4,6 +4,7 @@
 // Policy (what to write where, and when) stays with the callers.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -48,6 +49,11 @@ std::string folder_of(const std::string& path);
 // the name, created exclusively with `mode`; its name goes to `name`. -1 with errno set
 // when none can be made.
 int create_beside(const std::string& path, mode_t mode, std::string& name);
+
+// Gives the open file the owner and permissions of `like`, the file it is to replace: the
+// owner only where we have the right to give files away, the permissions always. 0 or
+// errno.
+int keep_owner_and_mode(int fd, const struct stat& like);
 
 // Makes the entries of the folder that holds `path` durable: a new or renamed name
 // survives a crash. 0 or errno.

@@ -46,10 +46,7 @@ int write_beside(const std::string& name, std::string_view bytes, const struct s
         ::unlink(temp_path.c_str());
         not_changed("could not be written", error);
     }
-    // The owner can be kept only with the right to give files away; the permissions always.
-    int error = 0;
-    if (::fchown(fd.get(), like.st_uid, like.st_gid) != 0 && errno != EPERM) error = errno;
-    if (!error && ::fchmod(fd.get(), like.st_mode & 07777) != 0) error = errno;
+    int error = file_io::keep_owner_and_mode(fd.get(), like);
     if (!error && keep_times) {
         const struct timespec times[2] = {like.st_atim, like.st_mtim};
         if (::futimens(fd.get(), times) != 0) error = errno;

@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "round_reader.h"
-
 #include "body_scan.h"
 #include "descriptor.h"
 #include "file_io.h"
 #include "header.h"
 #include "level_block.h"
+#include "round_reader.h"
 #include "text_mode.h"
 
 namespace zorfe {
@@ -280,9 +279,7 @@ int RoundFile::rewrite_beside(const std::string& header, bool& renamed) {
         if (const int error = write_all(fd.get(), chunk)) return error;
         offset += static_cast<off_t>(chunk.size());
     }
-    // The owner can be kept only with the right to give files away; the permissions always.
-    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) return errno;
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0) return errno;
+    if (const int error = file_io::keep_owner_and_mode(fd.get(), old)) return error;
     // The new file's bytes must be on disk before its name can replace the old one's.
     if (::fsync(fd.get()) != 0) return errno;
     if (const int error = lock_now(fd.get())) return error;
