@@ -1,7 +1,6 @@
 #include "correct_level.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "console/keys.h"
 #include "console_session.h"
@@ -29,9 +28,9 @@ bool confirm_replacement(Console& console, int run) {
 int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level) {
     const std::string unchanged =
         "level " + std::to_string(level.run) + " left as it was; the file was not changed";
-    std::optional<LevelResult> corrected;
-    const int status = run_console_session([&](Console& console) -> SessionEnd {
+    return run_console_session([&](Console& console) -> SessionEnd {
         LevelContext context{console, round.header, &level.result};
+        LevelResult corrected;
         try {
             const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level.run));
             if (outcome.abandoned || !confirm_replacement(console, level.run))
@@ -42,7 +41,7 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
         }
 
         const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
-        const std::string new_bytes = with_level_replaced(file.bytes(), level, nodes, *corrected);
+        const std::string new_bytes = with_level_replaced(file.bytes(), level, nodes, corrected);
         if (new_bytes == file.bytes())
             return {exit_status::kRecorded,
                     {},
@@ -56,7 +55,6 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
                 file.path() + ": level " + std::to_string(level.run) +
                     " corrected; the file as it was is kept as " + change.kept};
     });
-    return status;
 }
 
 }  // namespace zorfe
