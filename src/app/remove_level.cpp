@@ -16,17 +16,13 @@
 namespace zorfe {
 namespace {
 
-// One line of standard input without its line end; nullopt when the input ended first.
-// Only the first bytes are kept: a long line is no "y" anyway.
-std::optional<std::string> read_answer() {
+// One line of standard input without its line end (what came before the input ended, if
+// it ended first). Only the first bytes are kept: a long line is no "y" anyway.
+std::string read_answer() {
     std::string answer;
-    bool any = false;
     for (;;) {
         char c = 0;
-        const ssize_t n = file_io::read_some(STDIN_FILENO, &c, 1);
-        if (n <= 0) return any ? std::optional<std::string>(answer) : std::nullopt;
-        any = true;
-        if (c == '\n') return answer;
+        if (file_io::read_some(STDIN_FILENO, &c, 1) <= 0 || c == '\n') return answer;
         if (answer.size() < 16) answer += c;
     }
 }
@@ -56,8 +52,7 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     write_level_text(round, level.run, std::cout);
     std::cout << "\nRemove level " << run << " from " << file.path()
               << "? It then reads as an abandoned run. Type y to remove it: " << std::flush;
-    const std::optional<std::string> answer = read_answer();
-    std::string word = answer.value_or("");
+    std::string word = read_answer();
     word.erase(std::remove(word.begin(), word.end(), '\r'), word.end());
     // A terminal echoed the answer and its line end; a script's answer is shown as a
     // terminal would have shown it.
