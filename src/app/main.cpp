@@ -1,8 +1,9 @@
 // zorfe: records one level of a tournament round per run into the round file; the other
 // commands read round files back and correct them.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "exit_status.h"
 #include "front_end.h"
 #include "report/report_command.h"
+#include "report/text_out.h"
 #include "round_edit_command.h"
 
 namespace {
@@ -46,17 +48,24 @@ int main(int argc, char** argv) {
     if (line.help) return print_and_flush(zorfe::help_text());
     if (line.version) return print_and_flush(std::string("zorfe ") + ZORFE_VERSION + "\n");
 
+    // Whatever either still holds is written out when they go, before the process ends.
+    zorfe::TextOut out(STDOUT_FILENO);
+    zorfe::TextOut err(STDERR_FILENO, out);
     switch (line.command) {
         case Command::check:
         case Command::standings:
             return zorfe::run_report_command(line.command == Command::check
                                                  ? zorfe::ReportCommand::check
                                                  : zorfe::ReportCommand::standings,
-                                             line.format, line.operands, std::cout, std::cerr);
-        case Command::levels: return zorfe::run_levels_command(line.format, line.operands);
-        case Command::correct: return zorfe::run_correct_command(line.operands);
-        case Command::remove: return zorfe::run_remove_command(line.operands);
-        case Command::record: break;
+                                             line.format, line.operands, out, err);
+        case Command::levels:
+            return zorfe::run_levels_command(line.format, line.operands, out, err);
+        case Command::correct:
+            return zorfe::run_correct_command(line.operands, err);
+        case Command::remove:
+            return zorfe::run_remove_command(line.operands, out, err);
+        case Command::record:
+            break;
     }
     return run_recording(line.operands);
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 
 #include "exit_status.h"
@@ -47,19 +46,21 @@ private:
 
 }  // namespace
 
-int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level) {
+int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level,
+                 TextOut& out, TextOut& err) {
     const std::string run = std::to_string(level.run);
-    write_level_text(round, level.run, std::cout);
-    std::cout << "\nRemove level " << run << " from " << file.path()
-              << "? It then reads as an abandoned run. Type y to remove it: " << std::flush;
+    write_level_text(round, level.run, out);
+    out << "\nRemove level " << run << " from " << file.path()
+        << "? It then reads as an abandoned run. Type y to remove it: ";
+    out.flush();
     std::string word = read_answer();
     word.erase(std::remove(word.begin(), word.end(), '\r'), word.end());
     // A terminal echoed the answer and its line end; a script's answer is shown as a
     // terminal would have shown it.
-    if (!isatty(STDIN_FILENO)) std::cout << word << '\n';
+    if (!isatty(STDIN_FILENO)) out << word << '\n';
     if (word != "y" && word != "Y") {
-        std::cerr << "zorfe: " << file.path() << ": level " << run
-                  << " left as it was; the file was not changed\n";
+        err << "zorfe: " << file.path() << ": level " << run
+            << " left as it was; the file was not changed\n";
         return exit_status::kNotRecorded;
     }
 
@@ -71,12 +72,12 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
                                      level.run, std::nullopt);
     }
     if (!change.message.empty()) {
-        std::cerr << "zorfe: " << change.message << '\n';
+        err << "zorfe: " << change.message << '\n';
         return change.status;
     }
-    std::cout << file.path() << ": level " << run << " removed; the file as it was is kept as "
-              << change.kept << '\n';
-    return std::cout ? exit_status::kRecorded : exit_status::kWriteFailed;
+    out << file.path() << ": level " << run << " removed; the file as it was is kept as "
+        << change.kept << '\n';
+    return out.flush() ? exit_status::kRecorded : exit_status::kWriteFailed;
 }
 
 }  // namespace zorfe

@@ -3,12 +3,15 @@
 // so every later level keeps its number).
 #pragma once
 
+#include "report/text_out.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/round_reader.h"
 
 namespace zorfe {
 
-// The answer is read from standard input, a line. Returns the exit status.
-int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level);
+// The level and the question go to out, the answer is read from standard input, a line.
+// Returns the exit status.
+int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level,
+                 TextOut& out, TextOut& err);
 
 }  // namespace zorfe

@@ -1,6 +1,5 @@
 #include "round_edit_command.h"
 
-#include <iostream>
 #include <optional>
 
 #include "command_line.h"
@@ -16,8 +15,8 @@ namespace {
 
 // The command line is checked before these commands run; these refusals stand for any
 // other caller, in the same words.
-int usage_error(Command command, const std::string& message) {
-    std::cerr << "zorfe: " << message << '\n' << usage_hint(command) << '\n';
+int usage_error(Command command, const std::string& message, TextOut& err) {
+    err << "zorfe: " << message << '\n' << usage_hint(command) << '\n';
     return exit_status::kCouldNotStart;
 }
 
@@ -36,19 +35,19 @@ std::optional<int> level_number(const std::string& text) {
 // The file locked and read whole; nullopt (with the message given) when it cannot be
 // used or `zorfe --check` would find a problem in it, since only a sound file can be
 // rewritten byte for byte.
-std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use use) {
+std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use use, TextOut& err) {
     try {
         file.open(use);
     } catch (const RoundFileError& error) {
-        std::cerr << "zorfe: " << file.path() << ": " << error.what() << '\n';
+        err << "zorfe: " << file.path() << ": " << error.what() << '\n';
         return std::nullopt;
     }
     RoundRead read = read_round(file.bytes());
     if (!read.ok()) {
         const RoundProblem& first = read.problems.front();
-        std::cerr << "zorfe: " << file.path() << ":" << first.line << ": " << first.what << '\n'
-                  << "zorfe: " << file.path() << ": damaged; it is not used (zorfe --check "
-                  << "lists every problem)\n";
+        err << "zorfe: " << file.path() << ":" << first.line << ": " << first.what << '\n'
+            << "zorfe: " << file.path() << ": damaged; it is not used (zorfe --check "
+            << "lists every problem)\n";
         return std::nullopt;
     }
     return std::move(read.round);
@@ -59,15 +58,15 @@ struct LevelRequest {
     int run = 0;
 };
 
-std::optional<LevelRequest> level_request(Command command,
-                                          const std::vector<std::string>& operands) {
+std::optional<LevelRequest> level_request(Command command, const std::vector<std::string>& operands,
+                                          TextOut& err) {
     if (operands.size() != 2) {
-        usage_error(command, "a round file and a level number are needed");
+        usage_error(command, "a round file and a level number are needed", err);
         return std::nullopt;
     }
     const std::optional<int> run = level_number(operands[1]);
     if (!run) {
-        usage_error(command, "'" + operands[1] + "' is not a level number (1 or more)");
+        usage_error(command, "'" + operands[1] + "' is not a level number (1 or more)", err);
         return std::nullopt;
     }
     return LevelRequest{operands[0], *run};
@@ -76,16 +75,16 @@ std::optional<LevelRequest> level_request(Command command,
 // The stored level of the run; nullopt, with the message given, when the file holds no
 // such run or the run left no block.
 const StoredLevel* stored_level(const std::string& path, const RoundContents& round, int run,
-                                const char* doing) {
+                                const char* doing, TextOut& err) {
     if (run > round.runs) {
-        std::cerr << "zorfe: " << path << ": there is no level " << run << "; the file holds "
-                  << round.runs << (round.runs == 1 ? " run" : " runs") << '\n';
+        err << "zorfe: " << path << ": there is no level " << run << "; the file holds "
+            << round.runs << (round.runs == 1 ? " run" : " runs") << '\n';
         return nullptr;
     }
     for (const StoredLevel& level : round.levels)
         if (level.run == run) return &level;
-    std::cerr << "zorfe: " << path << ": level " << run << " was abandoned; it holds no results to "
-              << doing << '\n';
+    err << "zorfe: " << path << ": level " << run << " was abandoned; it holds no results to "
+        << doing << '\n';
     return nullptr;
 }
 
@@ -93,41 +92,46 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
 // change itself; each refusal on the way gives its message and "could not start".
 template <typename Change>
 int change_stored_level(Command command, const std::vector<std::string>& operands,
-                        const char* doing, Change change) {
-    const std::optional<LevelRequest> request = level_request(command, operands);
+                        const char* doing, TextOut& err, Change change) {
+    const std::optional<LevelRequest> request = level_request(command, operands, err);
     if (!request) return exit_status::kCouldNotStart;
     HeldRoundFile file(request->path);
-    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update);
+    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update, err);
     if (!round) return exit_status::kCouldNotStart;
-    const StoredLevel* level = stored_level(file.path(), *round, request->run, doing);
+    const StoredLevel* level = stored_level(file.path(), *round, request->run, doing, err);
     if (!level) return exit_status::kCouldNotStart;
     return change(file, *round, *level);
 }
 
 }  // namespace
 
-int run_levels_command(const std::string& format, const std::vector<std::string>& operands) {
+int run_levels_command(const std::string& format, const std::vector<std::string>& operands,
+                       TextOut& out, TextOut& err) {
     if (!format.empty() && format != "text" && format != "json")
         return usage_error(Command::levels,
-                           "unknown format '" + format + "' for --levels (text or json)");
-    if (operands.size() != 1) return usage_error(Command::levels, "--levels takes one round file");
+                           "unknown format '" + format + "' for --levels (text or json)", err);
+    if (operands.size() != 1)
+        return usage_error(Command::levels, "--levels takes one round file", err);
     HeldRoundFile file(operands[0]);
-    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read);
+    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read, err);
     if (!round) return exit_status::kCouldNotStart;
     if (format == "json")
-        write_levels_json(*round, std::cout);
+        write_levels_json(*round, out);
     else
-        write_levels_text(file.path(), *round, std::cout);
-    std::cout.flush();
-    return std::cout ? exit_status::kRecorded : exit_status::kWriteFailed;
+        write_levels_text(file.path(), *round, out);
+    return out.flush() ? exit_status::kRecorded : exit_status::kWriteFailed;
 }
 
-int run_correct_command(const std::vector<std::string>& operands) {
-    return change_stored_level(Command::correct, operands, "correct", correct_level);
+int run_correct_command(const std::vector<std::string>& operands, TextOut& err) {
+    return change_stored_level(Command::correct, operands, "correct", err, correct_level);
 }
 
-int run_remove_command(const std::vector<std::string>& operands) {
-    return change_stored_level(Command::remove, operands, "remove", remove_level);
+int run_remove_command(const std::vector<std::string>& operands, TextOut& out, TextOut& err) {
+    return change_stored_level(
+        Command::remove, operands, "remove", err,
+        [&](HeldRoundFile& file, const RoundContents& round, const StoredLevel& level) {
+            return remove_level(file, round, level, out, err);
+        });
 }
 
 }  // namespace zorfe

@@ -4,12 +4,12 @@
 
 namespace zorfe {
 void write_problems(const std::string& path, const std::vector<RoundProblem>& problems,
-                    std::ostream& out) {
+                    TextOut& out) {
     for (const RoundProblem& problem : problems)
         out << path << ':' << problem.line << ": " << problem.what << '\n';
 }
 
-int check_round_files(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
+int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
     int status = 0;
     read_round_files(
         paths, false,

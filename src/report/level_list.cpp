@@ -45,7 +45,7 @@ std::string cell(int value, int width) {
 
 }  // namespace
 
-void write_level_text(const RoundContents& round, int run, std::ostream& out) {
+void write_level_text(const RoundContents& round, int run, TextOut& out) {
     const StoredLevel* level = level_of_run(round, run);
     if (!level) {
         out << "Level " << run << ": abandoned, no results recorded\n";
@@ -69,7 +69,7 @@ void write_level_text(const RoundContents& round, int run, std::ostream& out) {
     }
 }
 
-void write_levels_text(const std::string& file, const RoundContents& round, std::ostream& out) {
+void write_levels_text(const std::string& file, const RoundContents& round, TextOut& out) {
     const int levels = static_cast<int>(round.levels.size());
     out << file << ": tournament " << round.header.tournament_number << ", "
         << plural(round.header.entrant_count, "entrant", "entrants") << ", "
@@ -82,7 +82,7 @@ void write_levels_text(const std::string& file, const RoundContents& round, std:
     }
 }
 
-void write_levels_json(const RoundContents& round, std::ostream& out) {
+void write_levels_json(const RoundContents& round, TextOut& out) {
     const int nodes = nodes_of(round);
     out << "{\n  \"tournament\": " << round.header.tournament_number << ",\n  \"entrants\": [";
     for (int i = 0; i < std::min<int>(round.header.entrant_count, kMaxEntrants); ++i)

@@ -4,19 +4,19 @@
 // for a terminal (80 columns) or JSON for other tools. Names are written as UTF-8.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "roundfile/round_reader.h"
+#include "text_out.h"
 
 namespace zorfe {
 
 // The round's line (file, tournament, entrants, nodes per level, runs), then every run.
-void write_levels_text(const std::string& file, const RoundContents& round, std::ostream& out);
+void write_levels_text(const std::string& file, const RoundContents& round, TextOut& out);
 
 // One run only, as the full list shows it.
-void write_level_text(const RoundContents& round, int run, std::ostream& out);
+void write_level_text(const RoundContents& round, int run, TextOut& out);
 
-void write_levels_json(const RoundContents& round, std::ostream& out);
+void write_levels_json(const RoundContents& round, TextOut& out);
 
 }  // namespace zorfe

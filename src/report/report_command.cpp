@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <set>
-#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,43 +24,7 @@ struct Request {
     std::vector<std::string> files;
 };
 
-// The page of a long season runs to a great many small writes: they are gathered here and
-// handed to the output a large block at a time, instead of each going through the C
-// library's stream on its own.
-class BlockBuffer : public std::streambuf {
-public:
-    explicit BlockBuffer(std::streambuf* target) : target_(target), block_(kBlockBytes) {
-        setp(block_.data(), block_.data() + block_.size());
-    }
-    BlockBuffer(const BlockBuffer&) = delete;
-    BlockBuffer& operator=(const BlockBuffer&) = delete;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!drain()) return traits_type::eof();
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-        return c;
-    }
-    int sync() override { return drain() && target_->pubsync() == 0 ? 0 : -1; }
-
-private:
-    static constexpr std::size_t kBlockBytes = 64u << 10;
-
-    bool drain() {
-        const std::streamsize size = pptr() - pbase();
-        if (failed_ || (size > 0 && target_->sputn(pbase(), size) != size)) failed_ = true;
-        setp(block_.data(), block_.data() + block_.size());
-        return !failed_;
-    }
-
-    std::streambuf* target_;
-    std::vector<char> block_;
-    bool failed_ = false;
-};
-
-int usage_error(std::ostream& err, const std::string& message) {
+int usage_error(TextOut& err, const std::string& message) {
     err << "zorfe: " << message << '\n' << kUsage;
     return 2;
 }
@@ -69,7 +32,7 @@ int usage_error(std::ostream& err, const std::string& message) {
 // Every round file must read without a problem and belong to the same tournament; the
 // report is written only when all of them do, so that nothing partial reaches the output.
 // Each file's levels go into the model as soon as it is read, and its contents are let go.
-int report_standings(const Request& request, std::ostream& out, std::ostream& err) {
+int report_standings(const Request& request, TextOut& out, TextOut& err) {
     StandingsBuilder builder(detail_for(request.format));
     std::set<std::pair<dev_t, ino_t>> seen;
     std::string first_file;
@@ -111,23 +74,15 @@ int report_standings(const Request& request, std::ostream& out, std::ostream& er
         return true;
     });
     if (refused) return 2;
-    if (std::streambuf* target = out.rdbuf()) {
-        BlockBuffer block(target);
-        std::ostream blocked(&block);
-        write_standings(builder.finish(), request.format, blocked);
-        if (!blocked.flush()) out.setstate(std::ios::badbit);
-    } else {
-        out.setstate(std::ios::badbit);
-    }
-    out.flush();
-    return out ? 0 : 2;
+    write_standings(builder.finish(), request.format, out);
+    return out.flush() ? 0 : 2;
 }
 
 }  // namespace
 
 int run_report_command(ReportCommand command, const std::string& format,
-                       const std::vector<std::string>& files, std::ostream& out,
-                       std::ostream& err) {
+                       const std::vector<std::string>& files, TextOut& out,
+                       TextOut& err) {
     Request request;
     request.standings = command == ReportCommand::standings;
     if (!format.empty()) {

@@ -89,7 +89,7 @@ std::string marker(const Style& style, double x, double y) {
 
 }  // namespace
 
-void write_points_chart(const Standings& standings, std::ostream& out) {
+void write_points_chart(const Standings& standings, TextOut& out) {
     if (standings.levels == 0) {
         out << "<p>No level has been recorded yet.</p>\n";
         return;

@@ -3,13 +3,12 @@
 // as well as by colour so that it reads in black and white too.
 #pragma once
 
-#include <ostream>
-
 #include "standings.h"
+#include "text_out.h"
 
 namespace zorfe {
 
 // A <figure> with the chart and its legend; the model must hold the levels detail.
-void write_points_chart(const Standings& standings, std::ostream& out);
+void write_points_chart(const Standings& standings, TextOut& out);
 
 }  // namespace zorfe

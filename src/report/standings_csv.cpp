@@ -28,7 +28,7 @@ std::string csv_name(const std::string& utf8) {
 
 }  // namespace
 
-void write_standings_csv(const Standings& standings, std::ostream& out) {
+void write_standings_csv(const Standings& standings, TextOut& out) {
     out << "rank,name";
     for (const StandingsColumn& column : kStandingsColumns) out << ',' << column.key;
     out << "\r\n";

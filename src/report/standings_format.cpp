@@ -14,7 +14,7 @@ StandingsDetail detail_for(StandingsFormat format) {
     return format == StandingsFormat::html ? StandingsDetail::levels : StandingsDetail::totals;
 }
 
-void write_standings(const Standings& standings, StandingsFormat format, std::ostream& out) {
+void write_standings(const Standings& standings, StandingsFormat format, TextOut& out) {
     switch (format) {
         case StandingsFormat::text:
             write_standings_text(standings, out);

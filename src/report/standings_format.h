@@ -4,10 +4,10 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <string_view>
 
 #include "standings.h"
+#include "text_out.h"
 
 namespace zorfe {
 
@@ -20,16 +20,16 @@ std::optional<StandingsFormat> standings_format_named(std::string_view name);
 StandingsDetail detail_for(StandingsFormat format);
 
 // A table that fits 80 columns as long as no figure has more digits than its heading.
-void write_standings_text(const Standings& standings, std::ostream& out);
+void write_standings_text(const Standings& standings, TextOut& out);
 // A header row, then one row per entrant; CR LF line ends and quoting as RFC 4180 has
 // them; a name that a spreadsheet would take for a formula is marked as text.
-void write_standings_csv(const Standings& standings, std::ostream& out);
+void write_standings_csv(const Standings& standings, TextOut& out);
 // One object: its layout version, the tournament number, the rounds read, the entrants in
 // order and the head-to-head sums.
-void write_standings_json(const Standings& standings, std::ostream& out);
+void write_standings_json(const Standings& standings, TextOut& out);
 // One self-contained HTML5 page: no script and nothing fetched from anywhere.
-void write_standings_html(const Standings& standings, std::ostream& out);
+void write_standings_html(const Standings& standings, TextOut& out);
 
-void write_standings(const Standings& standings, StandingsFormat format, std::ostream& out);
+void write_standings(const Standings& standings, StandingsFormat format, TextOut& out);
 
 }  // namespace zorfe

@@ -117,7 +117,7 @@ std::string round_title(const RoundSummary& round) {
            "</span>";
 }
 
-void write_header(const Standings& standings, std::ostream& out) {
+void write_header(const Standings& standings, TextOut& out) {
     out << "<header>\n<h1>Tournament " << standings.tournament << "</h1>\n<p>League standings over "
         << plural(static_cast<int64_t>(standings.rounds.size()), "round", "rounds") << " and "
         << plural(standings.levels, "level", "levels") << ":</p>\n<ul class=\"rounds\">\n";
@@ -131,7 +131,7 @@ void write_header(const Standings& standings, std::ostream& out) {
 }
 
 void write_standings_table(const Standings& standings, const std::vector<std::string>& names,
-                           std::ostream& out) {
+                           TextOut& out) {
     out << "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\">\n"
            "<table class=\"standings\">\n<thead><tr><th scope=\"col\">Rank</th>"
            "<th scope=\"col\" class=\"name\">Entrant</th>";
@@ -154,7 +154,7 @@ void write_standings_table(const Standings& standings, const std::vector<std::st
 
 // The pairs come sorted by fragger, then fragged, so one walk fills the table.
 void write_head_to_head(const Standings& standings, const std::vector<std::string>& names,
-                        std::ostream& out) {
+                        TextOut& out) {
     out << "<section id=\"head-to-head\">\n<h2>Head to head</h2>\n<p class=\"note\">What the "
            "entrant of the row fragged of the entrant of the column, summed over every level "
            "both played; the diagonal holds self-frags; a dash: they never met.</p>\n"
@@ -208,7 +208,7 @@ public:
             "</tr></thead>\n<tbody>\n";
     }
 
-    void write(const LevelRow& level, std::ostream& out) {
+    void write(const LevelRow& level, TextOut& out) {
         text_.assign("<div class=\"scroll\">\n<table class=\"level\">\n<caption>Level ");
         append_number(text_, level.number);
         text_ += " \u00b7 run ";
@@ -240,7 +240,7 @@ public:
             text_ += "</td></tr>\n";
         }
         text_ += "</tbody>\n</table>\n</div>\n";
-        out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        out.write(text_);
     }
 
 private:
@@ -250,8 +250,7 @@ private:
     std::string text_;
 };
 
-void write_rounds(const Standings& standings, const std::vector<std::string>& names,
-                  std::ostream& out) {
+void write_rounds(const Standings& standings, const std::vector<std::string>& names, TextOut& out) {
     out << "<section id=\"rounds\">\n<h2>Rounds</h2>\n";
     for (std::size_t r = 0; r < standings.rounds.size(); ++r) {
         const RoundSummary& round = standings.rounds[r];
@@ -270,7 +269,7 @@ void write_rounds(const Standings& standings, const std::vector<std::string>& na
 
 }  // namespace
 
-void write_standings_html(const Standings& standings, std::ostream& out) {
+void write_standings_html(const Standings& standings, TextOut& out) {
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
         << kHead << "<title>Tournament " << standings.tournament << ": league standings</title>\n"
         << kStyle << "</head>\n<body>\n";

@@ -14,7 +14,7 @@ constexpr int kJsonLayoutVersion = 2;
 
 // Items of a JSON array, one a line, closing the array where it opened.
 template <typename Items, typename Write>
-void write_array(std::ostream& out, const Items& items, Write write) {
+void write_array(TextOut& out, const Items& items, Write write) {
     out << '[';
     bool first = true;
     for (const auto& item : items) {
@@ -27,7 +27,7 @@ void write_array(std::ostream& out, const Items& items, Write write) {
 
 }  // namespace
 
-void write_standings_json(const Standings& standings, std::ostream& out) {
+void write_standings_json(const Standings& standings, TextOut& out) {
     std::vector<std::string> names;
     names.reserve(standings.entrants.size());
     for (const EntrantStanding& entrant : standings.entrants)

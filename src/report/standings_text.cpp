@@ -25,7 +25,7 @@ std::string plural(std::size_t count, std::string_view one, std::string_view man
 
 }  // namespace
 
-void write_standings_text(const Standings& standings, std::ostream& out) {
+void write_standings_text(const Standings& standings, TextOut& out) {
     out << "Tournament " << standings.tournament << ": "
         << plural(standings.rounds.size(), "round", "rounds") << ", "
         << plural(static_cast<std::size_t>(standings.levels), "level", "levels") << "\n\n";

@@ -3,7 +3,6 @@
 // second run, as a fixture; and running a report command.
 #pragma once
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +34,7 @@ struct Outcome {
 
 // args: the command first ("--check" or "--standings"), then "--format=F" and the files.
 inline Outcome run(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
+    std::string out_text, err_text;
     std::string format;
     std::vector<std::string> files;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -46,8 +45,9 @@ inline Outcome run(const std::vector<std::string>& args) {
     }
     const ReportCommand command =
         args.at(0) == "--standings" ? ReportCommand::standings : ReportCommand::check;
+    TextOut out(out_text), err(err_text);
     const int status = run_report_command(command, format, files, out, err);
-    return {status, out.str(), err.str()};
+    return {status, out_text, err_text};
 }
 
 }  // namespace zorfe::test

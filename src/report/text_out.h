@@ -1,0 +1,91 @@
+// Where the reports, the level lists and the messages are written: a file descriptor,
+// gathered into large blocks, or a string in memory. The program's own small writer in
+// place of the C++ streams, whose start-up and symbol binding cost a short run more than
+// the writing itself.
+#pragma once
+
+#include <charconv>
+#include <concepts>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zorfe {
+
+class TextOut {
+public:
+    // Gathered and written a block at a time; what is left goes out on flush() or when the
+    // object goes away.
+    explicit TextOut(int fd);
+    // A channel for messages, as standard error is: each line goes out as soon as it is
+    // complete, after whatever `earlier` still holds, so that a reader of both sees them
+    // in the order they were made.
+    TextOut(int fd, TextOut& earlier);
+    // Appended to `text` as it comes; `text` must outlive this.
+    explicit TextOut(std::string& text);
+    ~TextOut();
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    TextOut& write(std::string_view text) {
+        if (earlier_) earlier_->flush();
+        if (text_) {
+            text_->append(text);
+        } else if (text.size() <= static_cast<std::size_t>(end_ - next_)) {
+            text.copy(next_, text.size());
+            next_ += text.size();
+        } else {
+            write_past_block(text);
+        }
+        if (each_line_ && text.find('\n') != std::string_view::npos) flush();
+        return *this;
+    }
+
+    TextOut& put(char c) { return write(std::string_view(&c, 1)); }
+
+    // In decimal, as the streams write them; char and bool are kept out on purpose, since
+    // they would read as a number here and as a letter or a word elsewhere.
+    template <std::integral Number>
+    requires(!std::same_as<Number, bool> && !std::same_as<Number, char> &&
+             !std::same_as<Number, signed char> &&
+             !std::same_as<Number, unsigned char>) TextOut& write_number(Number value) {
+        char digits[kNumberBytes];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        return write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
+
+    // Writes out what is gathered; false once any write has failed (and then for good:
+    // what follows a lost block is dropped, never written with a hole before it).
+    bool flush();
+    bool failed() const { return failed_; }
+    explicit operator bool() const { return !failed_; }
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    static constexpr std::size_t kNumberBytes = 24;  // 64-bit, sign included
+
+    void write_past_block(std::string_view text);
+    void write_through(std::string_view bytes);
+
+    int fd_ = -1;
+    std::string* text_ = nullptr;
+    TextOut* earlier_ = nullptr;
+    bool each_line_ = false;
+    bool failed_ = false;
+    std::unique_ptr<char[]> block_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+};
+
+inline TextOut& operator<<(TextOut& out, std::string_view text) { return out.write(text); }
+inline TextOut& operator<<(TextOut& out, char c) { return out.put(c); }
+
+template <std::integral Number>
+requires(!std::same_as<Number, bool> && !std::same_as<Number, char> &&
+         !std::same_as<Number, signed char> && !std::same_as<Number, unsigned char>) TextOut&
+operator<<(TextOut& out, Number value) {
+    return out.write_number(value);
+}
+
+}  // namespace zorfe
