@@ -46,8 +46,12 @@ void on_ending_signal(int signal) {
 }
 
 void open_missing_standard_descriptors() {
+    // One look at all three: poll marks a descriptor that is not open POLLNVAL.
+    pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    while (poll(standard, 3, 0) < 0)
+        if (errno != EINTR) return;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if ((standard[fd].revents & POLLNVAL) == 0) continue;
         const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         if (opened >= 0 && opened != fd) {
             dup2(opened, fd);
@@ -73,11 +77,7 @@ void set_signal_terminal(int fd) { g_terminal_fd = fd; }
 void install_signal_handlers() {
     if (g_pipe[0] >= 0) return;
     open_missing_standard_descriptors();
-    if (pipe(g_pipe) != 0) return;
-    for (int fd : g_pipe) {
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
+    if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = on_ending_signal;

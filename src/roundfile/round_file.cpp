@@ -81,8 +81,9 @@ bool RoundFile::open_or_create() {
         // Even where the permissions do not bind (root), a file the organiser made
         // read-only is meant to stay as it is.
         if ((st.st_mode & 0222) == 0) throw RoundFileError("is read-only");
-        const int flags = ::fcntl(fd.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        // Of the flags a descriptor can change only O_NONBLOCK was set: clearing them all
+        // clears it.
+        if (::fcntl(fd.get(), F_SETFL, 0) != 0)
             throw RoundFileError("cannot be opened for update: " + reason(errno));
         if (const int error = lock_now(fd.get())) {
             if (error == EWOULDBLOCK) throw RoundFileError("is in use by another run of zorfe");
@@ -222,11 +223,11 @@ void RoundFile::count_level_up(const RoundState& state) {
     const std::size_t old_length = stored_length_;
     int error = 0;
     if (canonical_ && header.size() == stored_length_) {
-        error = pwrite_all(fd_, header, 0);
+        error = write_at(header, 0);
         if (!error && ::fdatasync(fd_) != 0) error = errno;
         if (error) {
             // The same bytes as before went in at most in part: put the old ones back.
-            const bool back = pwrite_all(fd_, original_header_, 0) == 0 && ::fdatasync(fd_) == 0;
+            const bool back = write_at(original_header_, 0) == 0 && ::fdatasync(fd_) == 0;
             throw RoundFileError("could not be updated: " + reason(error), 0, !back);
         }
     } else {
@@ -288,6 +289,7 @@ int RoundFile::rewrite_beside(const std::string& header, bool& renamed) {
     renamed = true;
     close_descriptor(fd_);
     fd_ = fd.release();
+    appending_ = false;
     return sync_folder(path_);
 }
 
@@ -304,13 +306,31 @@ std::string RoundFile::moved_away() const {
         if (errno == ENOENT) return "was removed";
         return "cannot be looked at: " + reason(errno);
     }
-    if (!names_same_file(fd_, path_)) return "was replaced by another file";
-    const off_t size = current_size();
-    if (size != left_size_) {
+    struct stat held {};
+    if (::fstat(fd_, &held) != 0) return "cannot be looked at: " + reason(errno);
+    if (held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+        return "was replaced by another file";
+    if (held.st_size != left_size_) {
         return "changed its size from " + std::to_string(left_size_) + " to " +
-               std::to_string(size) + " bytes (another program wrote to it or cut it short)";
+               std::to_string(held.st_size) +
+               " bytes (another program wrote to it or cut it short)";
     }
     return {};
+}
+
+// Linux lets a positional write on a descriptor opened for appending append all the same,
+// so the descriptor is switched between the two, only when the kind of write changes.
+int RoundFile::set_appending(bool on) {
+    if (appending_ == on) return 0;
+    // The descriptor has no other changeable flag set (see open_or_create).
+    if (::fcntl(fd_, F_SETFL, on ? O_APPEND : 0) != 0) return errno;
+    appending_ = on;
+    return 0;
+}
+
+int RoundFile::write_at(std::string_view bytes, off_t offset) {
+    if (const int error = set_appending(false)) return error;
+    return pwrite_all(fd_, bytes, offset);
 }
 
 bool RoundFile::fail(int error) {
@@ -330,10 +350,8 @@ bool RoundFile::append(std::string_view text) {
     if (before < 0) return fail(errno);
     // Appending lands at the end the file has at the moment of the write; the run's lock
     // keeps any other run from moving that end while the piece goes in.
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) return fail(errno);
+    if (const int error = set_appending(true)) return fail(error);
     const int error = write_all(fd_, bytes);
-    ::fcntl(fd_, F_SETFL, flags);
     if (error == 0) {
         left_size_ = before + static_cast<off_t>(bytes.size());
         return true;
@@ -357,9 +375,9 @@ bool RoundFile::put_back() {
     if (::ftruncate(fd_, body_end) != 0) return fail(errno);
     left_size_ = body_end;
     const std::string ctrl_zs(static_cast<std::size_t>(opened_size_ - readable_end_), kCtrlZ);
-    if (const int error = pwrite_all(fd_, ctrl_zs, body_end)) return fail(error);
+    if (const int error = write_at(ctrl_zs, body_end)) return fail(error);
     if (original_header_.size() == stored_length_) {
-        if (const int error = pwrite_all(fd_, original_header_, 0)) return fail(error);
+        if (const int error = write_at(original_header_, 0)) return fail(error);
     } else {
         bool renamed = false;
         if (const int error = rewrite_beside(original_header_, renamed)) {
@@ -379,6 +397,7 @@ bool RoundFile::close() {
     if (::fdatasync(fd_) != 0) fail(errno);
     if (const int error = close_descriptor(fd_)) fail(error);
     fd_ = -1;
+    appending_ = false;
     return !failed_;
 }
 
@@ -389,6 +408,7 @@ void RoundFile::remove_new_file() {
     if (created_ && names_same_file(fd_, path_)) ::unlink(path_.c_str());
     close_descriptor(fd_);
     fd_ = -1;
+    appending_ = false;
 }
 
 int save_level_beside(const std::string& round_path, int level, std::string_view text,

@@ -97,9 +97,12 @@ private:
     std::string named_problem(std::size_t line, const std::string& fallback) const;
     bool fail(int error);
     off_t current_size() const;
+    int set_appending(bool on);
+    int write_at(std::string_view bytes, off_t offset);
 
     std::string path_;
     int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open
+    bool appending_ = false;  // O_APPEND is set on fd_
     bool created_ = false;
     bool failed_ = false;
     bool torn_ = false;
