@@ -1,17 +1,16 @@
 #include "load_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "roundfile/descriptor.h"
 #include "roundfile/file_io.h"
@@ -87,6 +86,37 @@ private:
 // side on up to this many threads.
 constexpr unsigned kMaxReaders = 8;
 
+// The readers take their turns by POSIX threads, a lock and a condition, used directly:
+// the C++ thread library costs every run of the program (a recording run included) the
+// binding of its symbols at start-up, for these few calls.
+class Turns {
+public:
+    Turns() = default;
+    ~Turns() {
+        pthread_cond_destroy(&changed_);
+        pthread_mutex_destroy(&lock_);
+    }
+    Turns(const Turns&) = delete;
+    Turns& operator=(const Turns&) = delete;
+
+    void lock() { pthread_mutex_lock(&lock_); }
+    void unlock() { pthread_mutex_unlock(&lock_); }
+    // Only while locked; locked again on return.
+    void wait() { pthread_cond_wait(&changed_, &lock_); }
+    void notify_all() { pthread_cond_broadcast(&changed_); }
+
+private:
+    pthread_mutex_t lock_ = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed_ = PTHREAD_COND_INITIALIZER;
+};
+
+// As std::thread: a reader that throws ends the program rather than losing a file quietly.
+template <typename Work>
+void* run_reader(void* work) noexcept {
+    (*static_cast<Work*>(work))();
+    return nullptr;
+}
+
 }  // namespace
 
 ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level) {
@@ -112,8 +142,7 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
 void read_round_files(const std::vector<std::string>& paths, bool with_levels,
                       const RoundFileHandler& on_file) {
     std::atomic<std::size_t> next{0};
-    std::mutex turn;
-    std::condition_variable turn_changed;
+    Turns turns;
     std::size_t handed_on = 0;  // files handed on so far, in order
     bool stopped = false;
     auto work = [&] {
@@ -123,30 +152,33 @@ void read_round_files(const std::vector<std::string>& paths, bool with_levels,
             if (with_levels)
                 keep = [&levels](const StoredLevel& level) { levels.push_back(level); };
             {
-                std::lock_guard<std::mutex> lock(turn);
+                std::lock_guard<Turns> lock(turns);
                 if (stopped) return;
             }
             const ReadRoundFile file = read_round_file(paths[i], keep);
             levels.resize(std::min(levels.size(), file.scan.levels));
-            std::unique_lock<std::mutex> lock(turn);
-            turn_changed.wait(lock, [&] { return stopped || handed_on == i; });
+            std::lock_guard<Turns> lock(turns);
+            while (!stopped && handed_on != i) turns.wait();
             if (stopped) return;
             if (!on_file(i, file, levels)) stopped = true;
             ++handed_on;
-            turn_changed.notify_all();
+            turns.notify_all();
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto cores = static_cast<unsigned>(std::max(1, get_nprocs()));
     const auto helpers =
         static_cast<unsigned>(std::min<std::size_t>({paths.size(), cores, kMaxReaders}));
-    std::vector<std::thread> threads;
-    try {
-        for (unsigned i = 1; i < helpers; ++i) threads.emplace_back(work);
-    } catch (const std::system_error&) {
+    // Room for every thread first: a thread once started is always joined.
+    std::vector<pthread_t> threads;
+    threads.reserve(helpers);
+    for (unsigned i = 1; i < helpers; ++i) {
+        pthread_t thread{};
         // Fewer threads, or none: the files are read here all the same.
+        if (pthread_create(&thread, nullptr, run_reader<decltype(work)>, &work) != 0) break;
+        threads.push_back(thread);
     }
     work();
-    for (std::thread& thread : threads) thread.join();
+    for (pthread_t thread : threads) pthread_join(thread, nullptr);
 }
 
 }  // namespace zorfe
