@@ -1,6 +1,9 @@
 // The built zorfe: round files that its own runs wrote, read back with --check and
 // --standings, with exit statuses and exact output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "round_text.h"
 #include "support/run_binary.h"
@@ -25,6 +28,31 @@ const std::string kSecondLevel =
     "18"
     "22";
 const std::string kAbandoned = "y\x1bx";
+
+// The built zorfe in `folder` with its standard output on `out` and its standard error on
+// `err` (one file when they are the same name, as `>log 2>&1` makes it); its exit status.
+int run_into(const std::string& folder, const std::vector<std::string>& args,
+             const std::string& out, const std::string& err) {
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err_fd =
+            err == out ? out_fd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out_fd < 0 || err_fd < 0 || dup2(in, 0) < 0 || dup2(out_fd, 1) < 0 ||
+            dup2(err_fd, 2) < 0 || chdir(folder.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv{const_cast<char*>(ZORFE_BINARY)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(ZORFE_BINARY, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 TEST(ReportBinary, EveryRunOfZorfeLeavesAFileThatChecksClean) {
     TempDir dir;
@@ -68,6 +96,59 @@ TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {
               "ROUND012.T03:11: row total 6 is not the row's cells added up with its own cell "
               "subtracted (5)\n"
               "zorfe: ROUND012.T03: damaged; no standings made (see zorfe --check)\n");
+}
+
+// The problems and the files that cannot be read, as one log shows them: in the order of
+// the files, each message where its file comes.
+TEST(ReportBinary, MessagesAndProblemsKeepTheirOrderInOneLog) {
+    TempDir dir;
+    std::string damaged = worked_example();
+    damaged.replace(damaged.find("1 0 5 5 1 8"), 11, "1 0 5 6 1 8");
+    write_file(dir.file("ROUND001.T03"), damaged);
+    write_file(dir.file("ROUND003.T03"), damaged);
+    const std::string problem =
+        ":11: row total 6 is not the row's cells added up with its own cell subtracted (5)\n";
+    const std::string log = dir.file("log");
+    EXPECT_EQ(
+        run_into(dir.path(), {"--check", "ROUND001.T03", "ROUND002.T03", "ROUND003.T03"}, log, log),
+        2);
+    EXPECT_EQ(read_file(log), "ROUND001.T03" + problem +
+                                  "zorfe: ROUND002.T03: cannot be read: No such file or directory\n"
+                                  "ROUND003.T03" +
+                                  problem);
+}
+
+// Output that cannot be written (a full disk) is a failed run, for a short list and for a
+// page of many blocks alike; the round file is left as it was.
+TEST(ReportBinary, OutputThatCannotBeWrittenFailsTheRun) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), worked_example());
+    std::vector<std::string> season = {"--standings", "--format=html"};
+    for (int round = 1; round <= 100; ++round) {
+        const std::string name = "ROUND" + std::to_string(100 + round) + ".T03";
+        write_file(dir.file(name), worked_example());
+        season.push_back(name);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {{"--standings", "ROUND012.T03"}, 2},
+        {{"--standings", "--format=json", "ROUND012.T03"}, 2},
+        {season, 2},
+        {{"--levels", "ROUND012.T03"}, 255},
+        {{"--levels", "--format=json", "ROUND012.T03"}, 255},
+    };
+    const std::string err = dir.file("err");
+    for (const Case& c : cases) {
+        EXPECT_EQ(run_into(dir.path(), c.args, "/dev/full", err), c.status) << c.args[0];
+        EXPECT_EQ(read_file(dir.file("ROUND012.T03")), worked_example());
+    }
+    // The same page written out is many blocks long, so the failure above was not the last
+    // write alone.
+    EXPECT_EQ(run_into(dir.path(), season, dir.file("page"), err), 0);
+    EXPECT_GT(read_file(dir.file("page")).size(), std::size_t{3} << 16);
 }
 
 }  // namespace
