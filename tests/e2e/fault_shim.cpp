@@ -1,13 +1,17 @@
 // Linked into the fault probe (zorfe built from the same sources) with the linker's
 // --wrap, so that the program's own calls of fsync, fdatasync, close and rename pass
 // through here: each call on a round file (or its folder) is logged, and one of them can
-// be made to fail, as a failing disk would make it fail.
+// be made to fail, as a failing disk would make it fail. pthread_create passes through
+// too, so that a thread can be refused as a system out of threads refuses it.
 //
 //   ZORFE_PROBE_LOG=path      one line per call: "fsync ROUND012.T03.tmp-1-0",
-//                             "fsync <folder>", "rename ROUND012.T03.tmp-1-0 ROUND012.T03"
+//                             "fsync <folder>", "rename ROUND012.T03.tmp-1-0 ROUND012.T03",
+//                             "pthread_create"
 //   ZORFE_PROBE_FAIL=call:n   the n-th call (from 1) of that function on a round file
-//                             fails with EIO
+//                             fails with EIO (pthread_create: the n-th call fails with
+//                             EAGAIN)
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +26,8 @@ int __real_fsync(int fd);
 int __real_fdatasync(int fd);
 int __real_close(int fd);
 int __real_rename(const char* from, const char* to);
+int __real_pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*),
+                          void* arg);
 }
 
 namespace {
@@ -58,10 +64,12 @@ void log_line(const std::string& line) {
 
 // Counts the calls of one function on round files; true for the one that is to fail.
 bool fails(const char* call) {
-    static int counts[4] = {};
-    static const char* const kCalls[4] = {"fsync", "fdatasync", "close", "rename"};
+    constexpr int kCallCount = 5;
+    static int counts[kCallCount] = {};
+    static const char* const kCalls[kCallCount] = {"fsync", "fdatasync", "close", "rename",
+                                                   "pthread_create"};
     int index = 0;
-    while (index < 4 && std::strcmp(kCalls[index], call) != 0) ++index;
+    while (index < kCallCount - 1 && std::strcmp(kCalls[index], call) != 0) ++index;
     const int count = ++counts[index];
     const char* fail = std::getenv("ZORFE_PROBE_FAIL");
     if (!fail) return false;
@@ -107,5 +115,14 @@ int __wrap_rename(const char* from, const char* to) {
         return -1;
     }
     return __real_rename(from, to);
+}
+
+// Only the reading threads of the reports call it, from the main thread, so the count
+// needs no lock.
+int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*),
+                          void* arg) {
+    log_line("pthread_create");
+    if (fails("pthread_create")) return EAGAIN;
+    return __real_pthread_create(thread, attr, start, arg);
 }
 }
