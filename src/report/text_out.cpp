@@ -18,10 +18,10 @@ TextOut::TextOut(std::string& text) : text_(&text) {}
 TextOut::~TextOut() { flush(); }
 
 bool TextOut::flush() {
-    if (next_ != block_.get()) {
+    if (!block_.empty() && next_ != block_.data()) {
         write_through(
-            std::string_view(block_.get(), static_cast<std::size_t>(next_ - block_.get())));
-        next_ = block_.get();
+            std::string_view(block_.data(), static_cast<std::size_t>(next_ - block_.data())));
+        next_ = block_.data();
     }
     return !failed_;
 }
@@ -31,9 +31,9 @@ bool TextOut::flush() {
 // nothing here pays nothing for it.
 void TextOut::write_past_block(std::string_view text) {
     flush();
-    if (!block_) {
-        block_.reset(new char[kBlockBytes]);
-        next_ = block_.get();
+    if (block_.empty()) {
+        block_.resize(kBlockBytes);
+        next_ = block_.data();
         end_ = next_ + kBlockBytes;
     }
     if (text.size() >= kBlockBytes) {

@@ -7,9 +7,9 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorfe {
 
@@ -73,7 +73,7 @@ private:
     TextOut* earlier_ = nullptr;
     bool each_line_ = false;
     bool failed_ = false;
-    std::unique_ptr<char[]> block_;
+    std::vector<char> block_;
     char* next_ = nullptr;
     char* end_ = nullptr;
 };
