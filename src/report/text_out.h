@@ -13,6 +13,19 @@
 
 namespace zorfe {
 
+// The integers that are written in decimal. bool and the character types are not among
+// them: one would be a 1 or a 0 where a word was meant, the others a number where a
+// letter was.
+template <typename T>
+concept DecimalNumber =
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+    !std::same_as<T, signed char> && !std::same_as<T, unsigned char> && !std::same_as<T, char8_t> &&
+    !std::same_as<T, char16_t> && !std::same_as<T, char32_t> && !std::same_as<T, wchar_t>;
+
+// The other integers, which would quietly be written as a char.
+template <typename T>
+concept TakenForChar = std::integral<T> && !DecimalNumber<T> && !std::same_as<T, char>;
+
 class TextOut {
 public:
     // Gathered and written a block at a time; what is left goes out on flush() or when the
@@ -44,12 +57,8 @@ public:
 
     TextOut& put(char c) { return write(std::string_view(&c, 1)); }
 
-    // In decimal, as the streams write them; char and bool are kept out on purpose, since
-    // they would read as a number here and as a letter or a word elsewhere.
-    template <std::integral Number>
-    requires(!std::same_as<Number, bool> && !std::same_as<Number, char> &&
-             !std::same_as<Number, signed char> &&
-             !std::same_as<Number, unsigned char>) TextOut& write_number(Number value) {
+    template <DecimalNumber Number>
+    TextOut& write_number(Number value) {
         char digits[kNumberBytes];
         const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         return write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
@@ -59,7 +68,6 @@ public:
     // what follows a lost block is dropped, never written with a hole before it).
     bool flush();
     bool failed() const { return failed_; }
-    explicit operator bool() const { return !failed_; }
 
 private:
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
@@ -81,11 +89,12 @@ private:
 inline TextOut& operator<<(TextOut& out, std::string_view text) { return out.write(text); }
 inline TextOut& operator<<(TextOut& out, char c) { return out.put(c); }
 
-template <std::integral Number>
-requires(!std::same_as<Number, bool> && !std::same_as<Number, char> &&
-         !std::same_as<Number, signed char> && !std::same_as<Number, unsigned char>) TextOut&
-operator<<(TextOut& out, Number value) {
+template <DecimalNumber Number>
+TextOut& operator<<(TextOut& out, Number value) {
     return out.write_number(value);
 }
+
+template <TakenForChar Other>
+TextOut& operator<<(TextOut& out, Other value) = delete;
 
 }  // namespace zorfe
