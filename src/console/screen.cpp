@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -226,7 +227,33 @@ void Screen::append_row_text(std::string& out, int row) const {
     // script's final screen is printed on every run.
     char encoded[kColumns * kMaxCp437Utf8 + sizeof(Cp437Utf8)];
     char* to = encoded;
-    for (int column = 0; column < last; ++column) to = copy_cp437_utf8(first[column].ch, to);
+    int column = 0;
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, ch) == 0, "a cell's character first");
+    if constexpr (std::endian::native == std::endian::little) {
+        // Most of a screen is printable ASCII, its own glyph: four cells at a time while
+        // all four are, their characters gathered out of the cells' character-attribute
+        // pairs with shifts and masks.
+        constexpr uint64_t kLanes = 0x0001000100010001u;  // one per cell's 16 bits
+        for (; column + 4 <= last; column += 4) {
+            uint64_t pairs;
+            std::memcpy(&pairs, first + column, sizeof pairs);
+            const uint64_t chars = pairs & (kLanes * 0xFF);
+            // Bit 15 of a lane is set once its character reaches 0x20, and once it
+            // reaches 0x7F; a character below 256 never carries into the next lane.
+            const uint64_t from_blank = chars + kLanes * (0x8000 - 0x20);
+            const uint64_t from_delete = chars + kLanes * (0x8000 - 0x7F);
+            if ((from_blank & ~from_delete & (kLanes * 0x8000)) != kLanes * 0x8000) {
+                for (int i = 0; i < 4; ++i) to = copy_cp437_utf8(first[column + i].ch, to);
+                continue;
+            }
+            uint64_t packed = (chars | (chars >> 8)) & 0x0000FFFF0000FFFFu;
+            packed = (packed | (packed >> 16)) & 0xFFFFFFFFu;
+            const auto four = static_cast<uint32_t>(packed);
+            std::memcpy(to, &four, sizeof four);
+            to += sizeof four;
+        }
+    }
+    for (; column < last; ++column) to = copy_cp437_utf8(first[column].ch, to);
     out.append(encoded, static_cast<std::size_t>(to - encoded));
 }
 

@@ -132,6 +132,30 @@ TEST(ConsoleOutputPaths, ScreenTextEqualsThePlainEncodingOfEveryGlyph) {
     EXPECT_EQ(screen.to_text(), expected);
 }
 
+// Plain ASCII is encoded several cells at a time: a byte at either edge of the printable
+// range, or just past it, at every place within such a group and at the row's end.
+TEST(ConsoleOutputPaths, ScreenTextOfEdgeBytesAmongPlainTextAtEveryPlace) {
+    for (int attr : {0x00, 0xFF, 0x20, 0x7F}) {
+        for (int edge : {0x00, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xFF}) {
+            Screen screen;
+            screen.set_text_colour(attr & 0x8F);
+            screen.set_text_background((attr >> 4) & 7);
+            screen.clear_window();
+            for (int row = 1; row <= 9; ++row) {
+                const int length = row == 9 ? Screen::kColumns : 11 + row;
+                for (int column = 1; column <= length; ++column) {
+                    screen.move_to(column, row);
+                    const bool at_edge = column == row || column == length;
+                    screen.console_write(std::string(1, static_cast<char>(at_edge ? edge : 'a' + column % 26)));
+                }
+            }
+            for (int row = 1; row <= 9; ++row)
+                EXPECT_EQ(screen.row_text(row), plain_row_text(screen, row))
+                    << "byte " << edge << ", attribute " << attr << ", row " << row;
+        }
+    }
+}
+
 TEST(ConsoleOutputPaths, PrintingEqualsWritingWhatTheFormatterMakes) {
     ScriptBackend backend("");
     Console console(backend);
