@@ -29,6 +29,9 @@ namespace {
 
 struct Build {
     std::string zorfe, hello;
+    // The hello-world without the C++ streams, built beside `hello`: the reference that
+    // the instruction count subtracts.
+    std::string plain_hello() const { return hello + "_plain"; }
 };
 
 struct Options {
@@ -53,7 +56,8 @@ void usage() {
         "                     /dev/shm when it exists, else the temporary folder)\n"
         "  --disk-dir FOLDER  repeat figures 3 and 5 there too (e.g. a folder on disk)\n"
         "  --binary, --hello  the zorfe to measure and its hello-world reference (default:\n"
-        "                     those built beside the benchmark)\n"
+        "                     those built beside the benchmark); the instruction count\n"
+        "                     takes the hello-world without streams, PATH_plain, beside it\n"
         "  --other-binary, --other-hello  a second zorfe, linked the other way, and its\n"
         "                     hello-world, for figures 3 and 4\n"
         "  --readme PATH      write the figures into PATH between its marker comments\n");
@@ -232,7 +236,7 @@ std::string instructions_rows(const Build& build) {
     const std::string input = folder.file("input");
     write_file_synced(input, first_run_input());
     const auto zorfe = count_instructions(build.zorfe, {"3", "12"}, folder.path(), input);
-    const auto hello = count_instructions(build.hello, {"3", "12"}, folder.path(), input);
+    const auto hello = count_instructions(build.plain_hello(), {"3", "12"}, folder.path(), input);
     if (!zorfe || !hello)
         return "| " + link_mode(build.zorfe) + " | not measured (no valgrind) | | | | |\n";
     const long long own = *zorfe - *hello;
@@ -334,9 +338,10 @@ std::string run(const Options& options) {
     }
     if (options.wants('4')) {
         std::string table =
-            "**Instructions of that whole level** (valgrind's callgrind; the hello-world's count "
-            "is the start-up and end of the C and C++ libraries, the rest is zorfe's own work):\n\n"
-            "| link mode | zorfe | hello-world | zorfe's own | target | |\n"
+            "**Instructions of that whole level** (valgrind's callgrind; the reference is the "
+            "hello-world without the C++ streams, which zorfe does not use: its count is the "
+            "start-up and end of the C and C++ libraries, the rest is zorfe's own work):\n\n"
+            "| link mode | zorfe | hello-world without streams | zorfe's own | target | |\n"
             "|---|---:|---:|---:|---|---|\n";
         for (const Build& build : builds) table += instructions_rows(build);
         section(table);

@@ -19,8 +19,8 @@ build() {  # folder, static link ON/OFF, targets...
   cmake --build "$folder" --target "$@" -j"$jobs" >/dev/null
 }
 
-build "$root/build-bench" OFF zorfe zorfe_bench zorfe_bench_hello
-build "$root/build-bench-static" ON zorfe zorfe_bench_hello
+build "$root/build-bench" OFF zorfe zorfe_bench zorfe_bench_hello zorfe_bench_hello_plain
+build "$root/build-bench-static" ON zorfe zorfe_bench_hello zorfe_bench_hello_plain
 
 readme=(--readme "$root/README.md")
 for arg in "$@"; do

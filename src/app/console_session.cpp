@@ -10,6 +10,7 @@
 #include "console/signals.h"
 #include "console/terminal_backend.h"
 #include "exit_status.h"
+#include "report/text_out.h"
 
 namespace zorfe {
 
@@ -20,7 +21,7 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
         try {
             backend = std::make_unique<TerminalBackend>();
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "zorfe: %s\n", error.what());
+            TextOut(STDERR_FILENO).write("zorfe: ").write(error.what()).put('\n');
             return exit_status::kCouldNotStart;
         }
     } else {
@@ -40,9 +41,14 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     }
     backend->finish(console.screen());
     backend.reset();
-    if (!end.notice.empty()) std::printf("%s\n", end.notice.c_str());
+    // Whatever curses left in the C library's buffer goes before the closing lines.
     std::fflush(stdout);
-    if (!end.message.empty()) std::fprintf(stderr, "zorfe: %s\n", end.message.c_str());
+    {
+        TextOut out(STDOUT_FILENO);
+        TextOut err(STDERR_FILENO, out);
+        if (!end.notice.empty()) out.write(end.notice).put('\n');
+        if (!end.message.empty()) err.write("zorfe: ").write(end.message).put('\n');
+    }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what
     // the round file holds.

@@ -2,7 +2,6 @@
 // commands read round files back and correct them.
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,9 +18,9 @@ namespace {
 
 // Help and version go to standard output; a failed write of them is a failure too.
 int print_and_flush(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("zorfe: standard output: write error\n", stderr);
+    zorfe::TextOut out(STDOUT_FILENO);
+    if (!out.write(text).flush()) {
+        zorfe::TextOut(STDERR_FILENO).write("zorfe: standard output: write error\n");
         return zorfe::exit_status::kCouldNotStart;
     }
     return EXIT_SUCCESS;
@@ -41,8 +40,12 @@ int main(int argc, char** argv) {
     const zorfe::CommandLine line =
         zorfe::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
-        std::fprintf(stderr, "zorfe: %s\n%s\n", line.error.c_str(),
-                     zorfe::usage_hint(line.command).c_str());
+        zorfe::TextOut(STDERR_FILENO)
+            .write("zorfe: ")
+            .write(line.error)
+            .put('\n')
+            .write(zorfe::usage_hint(line.command))
+            .put('\n');
         return zorfe::exit_status::kCouldNotStart;
     }
     if (line.help) return print_and_flush(zorfe::help_text());
