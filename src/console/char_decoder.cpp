@@ -1,9 +1,10 @@
 #include "char_decoder.h"
 
 #include <langinfo.h>
-#include <strings.h>
 
 #include <cwchar>
+#include <string>
+#include <string_view>
 
 #include "cp437.h"
 #include "keys.h"
@@ -22,13 +23,21 @@ void add(CharacterDecoder::Decoded& out, int code) {
 
 }  // namespace
 
+bool locale_is_utf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    if (!codeset) return false;
+    // "UTF-8" or "UTF8" in any case, as C libraries spell it.
+    std::string_view name(codeset);
+    std::string upper;
+    for (char c : name) upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return upper == "UTF-8" || upper == "UTF8";
+}
+
 CharacterDecoder CharacterDecoder::utf8() { return CharacterDecoder(); }
 
 CharacterDecoder CharacterDecoder::from_locale() {
     CharacterDecoder decoder;
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0))
-        return decoder;
+    if (locale_is_utf8()) return decoder;
     decoder.utf8_ = false;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         // The C library's wide characters are Unicode code points.

@@ -10,6 +10,9 @@
 
 namespace zorfe {
 
+// Whether the locale's character set (LC_CTYPE) is UTF-8.
+bool locale_is_utf8();
+
 class CharacterDecoder {
 public:
     // UTF-8, whatever the locale says (script input).

@@ -1,13 +1,13 @@
 #include "terminal_setup.h"
 
 #include <curses.h>
-#include <langinfo.h>
-#include <strings.h>
 #include <term.h>
 
 #include <array>
 #include <clocale>
 #include <cstdlib>
+
+#include "char_decoder.h"
 
 namespace zorfe {
 namespace {
@@ -17,11 +17,6 @@ namespace {
 constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                                 COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
-
-bool locale_is_utf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-}
 
 bool names_utf8(const std::string& text) {
     for (const char* form : {"UTF-8", "utf8", "UTF8", "utf-8"})

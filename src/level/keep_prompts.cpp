@@ -23,9 +23,17 @@ void draw_field(Console& console, int column, int row, const std::string& text,
     console.move_to(column + static_cast<int>(cursor), row);
 }
 
+// The typed text is a '-' at most and then at most six digits, far inside a long.
+long value_of(const std::string& text) {
+    long value = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+    return !text.empty() && text[0] == '-' ? -value : value;
+}
+
 bool fits_16_bits(const std::string& text) {
     if (text.empty() || text == "-") return true;
-    const long value = std::stol(text);
+    const long value = value_of(text);
     return value >= -32768 && value <= 32767;
 }
 
@@ -46,7 +54,7 @@ int16_t ask_minutes_or_keep(Console& console, int16_t stored) {
             if (typed.empty()) draw_field(console, column, row, kept, kept.size());
             // The Enter that ends a typed line moves to the next screen line.
             console.stdout_putc('\n');
-            return typed.empty() ? stored : static_cast<int16_t>(std::stol(typed));
+            return typed.empty() ? stored : static_cast<int16_t>(value_of(typed));
         }
         if (key == kBackspace) {
             if (!typed.empty()) typed.pop_back();

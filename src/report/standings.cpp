@@ -1,10 +1,9 @@
 #include "standings.h"
 
 #include <algorithm>
-#include <bit>
+#include <map>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 
 namespace zorfe {
 namespace {
@@ -83,7 +82,7 @@ void add_distinct(RoundFigures& figures, const LevelResult& result,
 struct StandingsBuilder::Tally {
     StandingsDetail detail = StandingsDetail::totals;
     Standings standings;
-    std::unordered_map<std::string, int> id_of_name;
+    std::map<std::string, int, std::less<>> id_of_name;
     std::array<int, kMaxEntrants> round_ids{};
     // The first header place with the same name, so that an entrant listed twice in one
     // header is still one player of a level.
@@ -92,7 +91,7 @@ struct StandingsBuilder::Tally {
     int nodes = 0;
     bool round_open = false;
     RoundFigures round;
-    std::unordered_map<uint64_t, std::size_t> pair_at;
+    std::map<uint64_t, std::size_t> pair_at;
 
     HeadToHead& pair(int fragger, int fragged) {
         const auto [at, added] =
@@ -176,10 +175,15 @@ void StandingsBuilder::add_level(const StoredLevel& level) {
     }
     RoundFigures& figures = t.round;
     unsigned seen = 0;
-    for (int slot = 0; slot < nodes; ++slot) seen |= 1u << places[slot];
+    int distinct = 0;
+    for (int slot = 0; slot < nodes; ++slot) {
+        const unsigned bit = 1u << places[slot];
+        distinct += (seen & bit) == 0;
+        seen |= bit;
+    }
     std::array<int, kMaxNodes> players = places;
     int player_count = nodes;
-    if (std::popcount(seen) == nodes) {
+    if (distinct == nodes) {
         switch (nodes) {
             case 1:
                 add_distinct<1>(figures, result, places);

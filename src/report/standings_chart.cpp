@@ -149,7 +149,7 @@ void write_points_chart(const Standings& standings, TextOut& out) {
     std::vector<std::pair<double, std::size_t>> label_at;
     for (std::size_t e = 0; e < standings.entrants.size(); ++e)
         label_at.push_back({y_of(standings.entrants[e].league_points), e});
-    std::stable_sort(label_at.begin(), label_at.end());
+    std::sort(label_at.begin(), label_at.end());  // the entrant's number breaks a tie
     for (std::size_t i = 1; i < label_at.size(); ++i)
         label_at[i].first = std::max(label_at[i].first, label_at[i - 1].first + kLabelGap);
     for (std::size_t i = label_at.size(); i-- > 0;) {

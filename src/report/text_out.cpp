@@ -18,10 +18,10 @@ TextOut::TextOut(std::string& text) : text_(&text) {}
 TextOut::~TextOut() { flush(); }
 
 bool TextOut::flush() {
-    if (!block_.empty() && next_ != block_.data()) {
+    if (block_ && next_ != block_.get()) {
         write_through(
-            std::string_view(block_.data(), static_cast<std::size_t>(next_ - block_.data())));
-        next_ = block_.data();
+            std::string_view(block_.get(), static_cast<std::size_t>(next_ - block_.get())));
+        next_ = block_.get();
     }
     return !failed_;
 }
@@ -31,12 +31,13 @@ bool TextOut::flush() {
 // nothing here pays nothing for it.
 void TextOut::write_past_block(std::string_view text) {
     flush();
-    if (block_.empty()) {
-        block_.resize(kBlockBytes);
-        next_ = block_.data();
-        end_ = next_ + kBlockBytes;
+    if (!block_) {
+        block_.reset(static_cast<char*>(std::malloc(kBlockBytes)));
+        next_ = end_ = block_.get();
+        if (block_) end_ += kBlockBytes;
     }
-    if (text.size() >= kBlockBytes) {
+    // Without a block (no memory for one) everything goes out as it comes.
+    if (text.size() >= kBlockBytes || !block_) {
         write_through(text);
         return;
     }

@@ -9,7 +9,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace zorfe {
 
@@ -81,7 +82,12 @@ private:
     TextOut* earlier_ = nullptr;
     bool each_line_ = false;
     bool failed_ = false;
-    std::vector<char> block_;
+    // From malloc, left as it comes: a block that had to be cleared first would cost a
+    // one-line message as much as 64 KiB of output.
+    struct Free {
+        void operator()(char* block) const { std::free(block); }
+    };
+    std::unique_ptr<char, Free> block_;
     char* next_ = nullptr;
     char* end_ = nullptr;
 };

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <system_error>
+#include <cstring>
 
 namespace zorfe::file_io {
 namespace {
@@ -39,7 +39,7 @@ pid_t temp_owner(std::string_view name, std::string_view base) {
 
 }  // namespace
 
-std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string reason(int error) { return std::strerror(error); }
 
 int write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -100,7 +100,12 @@ ssize_t pread_some(int fd, void* buffer, std::size_t size, off_t offset) {
 
 int close_descriptor(int fd) { return ::close(fd) == 0 || errno == EINTR ? 0 : errno; }
 
-void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+void ignore_file_size_signal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 std::string folder_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');

@@ -15,9 +15,9 @@ namespace zorfe {
 
 // The bytes do not hold the level's block where the reading put it: they were not read
 // with read_round, or not from these bytes.
-class LevelEditError : public std::logic_error {
+class LevelEditError : public std::runtime_error {
 public:
-    using std::logic_error::logic_error;
+    using std::runtime_error::runtime_error;
 };
 
 // The block as a recording run would have written it for `result`, in the stored one's place.

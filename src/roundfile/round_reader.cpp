@@ -1110,8 +1110,11 @@ RoundScan read_lines(Lines& lines, const LevelSink& on_level) {
     }
     if (list.size() < kMaxProblems && lines.last_line_open())
         list.push_back({line_after, "the last line has no line end"});
-    std::stable_sort(list.begin(), list.end(),
-                     [](const RoundProblem& a, const RoundProblem& b) { return a.line < b.line; });
+    // In line order, problems of one line as they were found: a hundred at most, so each
+    // is simply moved back past those that belong after it.
+    for (std::size_t i = 1; i < list.size(); ++i)
+        for (std::size_t j = i; j > 0 && list[j].line < list[j - 1].line; --j)
+            std::swap(list[j], list[j - 1]);
     if (list.size() >= kMaxProblems)
         list.push_back({stopped_at, "too many problems; the rest of the file is not checked"});
     scan.problems = std::move(list);
