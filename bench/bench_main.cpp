@@ -209,15 +209,19 @@ std::string escape_table(const EscapeLatency& figures) {
            std::to_string(figures.slow_up_sessions) + ".\n";
 }
 
+// `judged`: against the hello-world of the target; otherwise a figure only reported.
 std::string whole_level_rows(const WholeLevel& figures, const std::string& mode,
-                             const std::string& where) {
+                             const std::string& where, bool judged = true) {
     const double ratio = median_ratio(figures.zorfe_ms, figures.hello_ms);
     const double rss = median(figures.zorfe_rss_kib);
     const double hello_rss = median(figures.hello_rss_kib);
-    return "| " + mode + ", " + where + " | " + ms(median(figures.zorfe_ms)) + " | " +
-           ms(median(figures.hello_ms)) + " | " + times(ratio) + " | " + verdict(ratio <= 1.3) +
-           " | " + number(rss, 0) + " KiB | " + number(hello_rss, 0) + " KiB | " +
-           number(rss - hello_rss, 0) + " KiB | " + verdict(rss - hello_rss <= 1024) + " |\n";
+    const std::string reported = "reported";
+    return "| " + mode + ", " + where + (judged ? "" : ", against the hello-world without streams") +
+           " | " + ms(median(figures.zorfe_ms)) + " | " + ms(median(figures.hello_ms)) + " | " +
+           times(ratio) + " | " + (judged ? verdict(ratio <= 1.3) : reported) + " | " +
+           number(rss, 0) + " KiB | " + number(hello_rss, 0) + " KiB | " +
+           number(rss - hello_rss, 0) + " KiB | " +
+           (judged ? verdict(rss - hello_rss <= 1024) : reported) + " |\n";
 }
 
 std::string whole_level_header() {
@@ -225,7 +229,9 @@ std::string whole_level_header() {
            "entrants registered, two nodes, one level recorded; from the process start to its "
            "reaped exit; the ratio is the median of the ratios of paired runs; peak memory is "
            "the `ru_maxrss` of the reaped process). Target: within 1.3 × the hello-world's "
-           "time and within 1 MiB of its peak memory.\n\n"
+           "time and within 1 MiB of its peak memory. The hello-world writes its line through "
+           "the C++ streams, as a C++ hello-world does; zorfe does not use them, and the last "
+           "rows set it beside the hello-world that writes through the C library instead.\n\n"
            "| link mode, round file on | zorfe | hello-world | ratio | | zorfe peak | "
            "hello-world peak | difference | |\n"
            "|---|---:|---:|---:|---|---:|---:|---:|---|\n";
@@ -334,6 +340,10 @@ std::string run(const Options& options) {
                 table += whole_level_rows(
                     measure_whole_level(build.zorfe, build.hello, folder, options.runs),
                     link_mode(build.zorfe), where(folder));
+        for (const Build& build : builds)
+            table += whole_level_rows(
+                measure_whole_level(build.zorfe, build.plain_hello(), options.folder, options.runs),
+                link_mode(build.zorfe), where(options.folder), false);
         section(table);
     }
     if (options.wants('4')) {
