@@ -19,11 +19,9 @@ namespace {
 // Help and version go to standard output; a failed write of them is a failure too.
 int print_and_flush(const std::string& text) {
     zorfe::TextOut out(STDOUT_FILENO);
-    if (!out.write(text).flush()) {
-        zorfe::TextOut(STDERR_FILENO).write("zorfe: standard output: write error\n");
-        return zorfe::exit_status::kCouldNotStart;
-    }
-    return EXIT_SUCCESS;
+    zorfe::TextOut err(STDERR_FILENO, out);
+    out.write(text);
+    return zorfe::finish_output(out, err) ? EXIT_SUCCESS : zorfe::exit_status::kCouldNotStart;
 }
 
 int run_recording(const std::vector<std::string>& operands) {

@@ -52,7 +52,12 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     write_level_text(round, level.run, out);
     out << "\nRemove level " << run << " from " << file.path()
         << "? It then reads as an abandoned run. Type y to remove it: ";
-    out.flush();
+    // Nothing is removed on an answer to a question that could not be shown.
+    if (!finish_output(out, err)) {
+        err << "zorfe: " << file.path() << ": level " << run
+            << " left as it was; the file was not changed\n";
+        return exit_status::kCouldNotStart;
+    }
     std::string word = read_answer();
     word.erase(std::remove(word.begin(), word.end(), '\r'), word.end());
     // A terminal echoed the answer and its line end; a script's answer is shown as a
@@ -77,7 +82,10 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     }
     out << file.path() << ": level " << run << " removed; the file as it was is kept as "
         << change.kept << '\n';
-    return out.flush() ? exit_status::kRecorded : exit_status::kWriteFailed;
+    // The level is out of the file whether or not this line could be shown; the message
+    // on standard error says that it was not.
+    finish_output(out, err);
+    return exit_status::kRecorded;
 }
 
 }  // namespace zorfe

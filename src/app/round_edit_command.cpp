@@ -119,7 +119,7 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
         write_levels_json(*round, out);
     else
         write_levels_text(file.path(), *round, out);
-    return out.flush() ? exit_status::kRecorded : exit_status::kWriteFailed;
+    return finish_output(out, err) ? exit_status::kRecorded : exit_status::kCouldNotStart;
 }
 
 int run_correct_command(const std::vector<std::string>& operands, TextOut& err) {

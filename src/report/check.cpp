@@ -23,8 +23,8 @@ int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextO
             if (!file.scan.ok() && status == 0) status = 1;
             return true;
         });
-    out.flush();
-    return status;
+    // A report that did not arrive is not a clean bill of health.
+    return finish_output(out, err) ? status : 2;
 }
 
 }  // namespace zorfe

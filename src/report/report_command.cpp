@@ -75,7 +75,7 @@ int report_standings(const Request& request, TextOut& out, TextOut& err) {
     });
     if (refused) return 2;
     write_standings(builder.finish(), request.format, out);
-    return out.flush() ? 0 : 2;
+    return finish_output(out, err) ? 0 : 2;
 }
 
 }  // namespace

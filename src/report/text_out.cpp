@@ -45,6 +45,12 @@ void TextOut::write_past_block(std::string_view text) {
     next_ += text.size();
 }
 
+bool finish_output(TextOut& out, TextOut& err) {
+    if (out.flush()) return true;
+    err.write("zorfe: standard output: write error\n");
+    return false;
+}
+
 void TextOut::write_through(std::string_view bytes) {
     if (!failed_ && file_io::write_all(fd_, bytes) != 0) failed_ = true;
 }

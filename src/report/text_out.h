@@ -92,6 +92,11 @@ private:
     char* end_ = nullptr;
 };
 
+// Writes out what `out` still holds; when that, or anything before, could not be written
+// (a full disk, a closed pipe), says so on `err`, so that no command reports success for
+// output that never arrived.
+bool finish_output(TextOut& out, TextOut& err);
+
 inline TextOut& operator<<(TextOut& out, std::string_view text) { return out.write(text); }
 inline TextOut& operator<<(TextOut& out, char c) { return out.put(c); }
 

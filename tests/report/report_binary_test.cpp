@@ -32,11 +32,12 @@ const std::string kAbandoned = "y\x1bx";
 // The built zorfe in `folder` with its standard output on `out` and its standard error on
 // `err` (one file when they are the same name, as `>log 2>&1` makes it); its exit status.
 int run_into(const std::string& folder, const std::vector<std::string>& args,
-             const std::string& out, const std::string& err) {
+             const std::string& out, const std::string& err,
+             const std::string& input = "/dev/null") {
     const pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(input.c_str(), O_RDONLY);
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err_fd =
             err == out ? out_fd : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -118,8 +119,10 @@ TEST(ReportBinary, MessagesAndProblemsKeepTheirOrderInOneLog) {
                                   problem);
 }
 
-// Output that cannot be written (a full disk) is a failed run, for a short list and for a
-// page of many blocks alike; the round file is left as it was.
+// Output that cannot be written (a full disk) is a failed run that says so, for a short
+// list and for a page of many blocks alike, for every command that writes to standard
+// output; the round file is left as it was, and no level is removed on an answer to a
+// question that could not be shown.
 TEST(ReportBinary, OutputThatCannotBeWrittenFailsTheRun) {
     TempDir dir;
     write_file(dir.file("ROUND012.T03"), worked_example());
@@ -133,16 +136,29 @@ TEST(ReportBinary, OutputThatCannotBeWrittenFailsTheRun) {
         std::vector<std::string> args;
         int status;
     };
+    // A sound file gives --check nothing to write; a damaged one its problems.
+    std::string damaged = worked_example();
+    damaged.replace(damaged.find("1 0 5 5 1 8"), 11, "1 0 5 6 1 8");
+    write_file(dir.file("ROUND013.T03"), damaged);
     const std::vector<Case> cases = {
+        {{"--check", "ROUND013.T03"}, 2},
         {{"--standings", "ROUND012.T03"}, 2},
         {{"--standings", "--format=json", "ROUND012.T03"}, 2},
         {season, 2},
-        {{"--levels", "ROUND012.T03"}, 255},
-        {{"--levels", "--format=json", "ROUND012.T03"}, 255},
+        {{"--levels", "ROUND012.T03"}, 2},
+        {{"--levels", "--format=json", "ROUND012.T03"}, 2},
+        {{"--remove", "ROUND012.T03", "1"}, 2},
+        {{"--help"}, 2},
+        {{"--version"}, 2},
     };
     const std::string err = dir.file("err");
+    const std::string yes = dir.file("yes");
+    write_file(yes, "y\n");
+    const std::string said = "zorfe: standard output: write error\n";
     for (const Case& c : cases) {
-        EXPECT_EQ(run_into(dir.path(), c.args, "/dev/full", err), c.status) << c.args[0];
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(run_into(dir.path(), c.args, "/dev/full", err, yes), c.status);
+        EXPECT_EQ(read_file(err).substr(0, said.size()), said);
         EXPECT_EQ(read_file(dir.file("ROUND012.T03")), worked_example());
     }
     // The same page written out is many blocks long, so the failure above was not the last
