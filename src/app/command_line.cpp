@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "arguments.h"
+#include "exit_status.h"
+#include "report/text_out.h"
 #include "roundfile/shown_bytes.h"
 
 namespace zorfe {
@@ -263,6 +265,11 @@ std::string usage_hint(Command command) {
         case Command::remove: usage = "zorfe --remove FILE LEVEL"; break;
     }
     return "Usage: " + usage + "  ('zorfe --help' lists every command)";
+}
+
+int refuse_command_line(Command command, const std::string& why, TextOut& err) {
+    err << "zorfe: " << why << '\n' << usage_hint(command) << '\n';
+    return exit_status::kCouldNotStart;
 }
 
 const char* help_text() { return kHelp; }

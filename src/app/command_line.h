@@ -28,6 +28,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments);
 // One line for standard error after a refused command line: how the command is written.
 std::string usage_hint(Command command);
 
+class TextOut;
+// Says why the command line is refused, then how the command is written; the status of a
+// refused command line.
+int refuse_command_line(Command command, const std::string& why, TextOut& err);
+
 // What --help prints.
 const char* help_text();
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "console_session.h"
 #include "exit_status.h"
 #include "front_end.h"
-#include "report/report_command.h"
+#include "report/check.h"
+#include "report/standings_command.h"
+#include "report/standings_format.h"
 #include "report/text_out.h"
 #include "round_edit_command.h"
 
@@ -38,13 +41,8 @@ int main(int argc, char** argv) {
     const zorfe::CommandLine line =
         zorfe::parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
-        zorfe::TextOut(STDERR_FILENO)
-            .write("zorfe: ")
-            .write(line.error)
-            .put('\n')
-            .write(zorfe::usage_hint(line.command))
-            .put('\n');
-        return zorfe::exit_status::kCouldNotStart;
+        zorfe::TextOut err(STDERR_FILENO);
+        return zorfe::refuse_command_line(line.command, line.error, err);
     }
     if (line.help) return print_and_flush(zorfe::help_text());
     if (line.version) return print_and_flush(std::string("zorfe ") + ZORFE_VERSION + "\n");
@@ -54,11 +52,18 @@ int main(int argc, char** argv) {
     zorfe::TextOut err(STDERR_FILENO, out);
     switch (line.command) {
         case Command::check:
-        case Command::standings:
-            return zorfe::run_report_command(line.command == Command::check
-                                                 ? zorfe::ReportCommand::check
-                                                 : zorfe::ReportCommand::standings,
-                                             line.format, line.operands, out, err);
+            return zorfe::check_round_files(line.operands, out, err);
+        case Command::standings: {
+            const auto format = line.format.empty()
+                                    ? std::optional(zorfe::StandingsFormat::text)
+                                    : zorfe::standings_format_named(line.format);
+            if (!format)
+                return zorfe::refuse_command_line(
+                    Command::standings,
+                    "unknown format '" + line.format + "' for --standings (text, csv, json or html)",
+                    err);
+            return zorfe::run_standings_command(*format, line.operands, out, err);
+        }
         case Command::levels:
             return zorfe::run_levels_command(line.format, line.operands, out, err);
         case Command::correct:

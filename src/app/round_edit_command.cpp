@@ -13,13 +13,6 @@
 namespace zorfe {
 namespace {
 
-// The command line is checked before these commands run; these refusals stand for any
-// other caller, in the same words.
-int usage_error(Command command, const std::string& message, TextOut& err) {
-    err << "zorfe: " << message << '\n' << usage_hint(command) << '\n';
-    return exit_status::kCouldNotStart;
-}
-
 // A level number as the frag screen's title shows it: decimal digits only, 1 or more.
 std::optional<int> level_number(const std::string& text) {
     if (text.empty() || text.size() > 5) return std::nullopt;
@@ -61,12 +54,12 @@ struct LevelRequest {
 std::optional<LevelRequest> level_request(Command command, const std::vector<std::string>& operands,
                                           TextOut& err) {
     if (operands.size() != 2) {
-        usage_error(command, "a round file and a level number are needed", err);
+        refuse_command_line(command, "a round file and a level number are needed", err);
         return std::nullopt;
     }
     const std::optional<int> run = level_number(operands[1]);
     if (!run) {
-        usage_error(command, "'" + operands[1] + "' is not a level number (1 or more)", err);
+        refuse_command_line(command, "'" + operands[1] + "' is not a level number (1 or more)", err);
         return std::nullopt;
     }
     return LevelRequest{operands[0], *run};
@@ -108,10 +101,10 @@ int change_stored_level(Command command, const std::vector<std::string>& operand
 int run_levels_command(const std::string& format, const std::vector<std::string>& operands,
                        TextOut& out, TextOut& err) {
     if (!format.empty() && format != "text" && format != "json")
-        return usage_error(Command::levels,
+        return refuse_command_line(Command::levels,
                            "unknown format '" + format + "' for --levels (text or json)", err);
     if (operands.size() != 1)
-        return usage_error(Command::levels, "--levels takes one round file", err);
+        return refuse_command_line(Command::levels, "--levels takes one round file", err);
     HeldRoundFile file(operands[0]);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read, err);
     if (!round) return exit_status::kCouldNotStart;

@@ -5,7 +5,6 @@
 #include <sstream>
 #include <vector>
 
-#include "report/report_command.h"
 #include "round_text.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
@@ -276,17 +275,6 @@ TEST(RoundCheck, AFileOfGarbageGivesABoundedReport) {
     const RoundRead read = read_round(garbage);
     ASSERT_EQ(read.problems.size(), kMaxProblems + 1);
     EXPECT_EQ(read.problems.back().what, "too many problems; the rest of the file is not checked");
-}
-
-TEST(RoundCheck, RefusesBadArguments) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--check"}, {"--check", "--format=csv", "f"}, {"--standings", "--format=xml", "f"}}) {
-        const Outcome outcome = run(args);
-        EXPECT_EQ(outcome.status, 2);
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_NE(outcome.err.find("usage: zorfe --check FILE..."), std::string::npos)
-            << outcome.err;
-    }
 }
 
 }  // namespace

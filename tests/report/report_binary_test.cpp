@@ -167,5 +167,32 @@ TEST(ReportBinary, OutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_GT(read_file(dir.file("page")).size(), std::size_t{3} << 16);
 }
 
+// Refused as every refused command line is: why, then how the command is written.
+TEST(ReportBinary, RefusesBadArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--check"},
+         "zorfe: --check needs at least one round file\n"
+         "Usage: zorfe --check FILE...  ('zorfe --help' lists every command)\n"},
+        {{"--check", "--format=csv", "f"},
+         "zorfe: --format goes with --standings or --levels\n"
+         "Usage: zorfe --check FILE...  ('zorfe --help' lists every command)\n"},
+        {{"--standings", "--format=xml", "f"},
+         "zorfe: unknown format 'xml' for --standings (text, csv, json or html)\n"
+         "Usage: zorfe --standings [--format=text|csv|json|html] FILE...  ('zorfe --help' "
+         "lists every command)\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const RunResult outcome = run_zorfe(dir.path(), c.args, "");
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
 }  // namespace
 }  // namespace zorfe::test

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "report/report_command.h"
+#include "report/check.h"
+#include "report/standings_command.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
@@ -43,10 +44,13 @@ inline Outcome run(const std::vector<std::string>& args) {
         else
             files.push_back(args[i]);
     }
-    const ReportCommand command =
-        args.at(0) == "--standings" ? ReportCommand::standings : ReportCommand::check;
     TextOut out(out_text), err(err_text);
-    const int status = run_report_command(command, format, files, out, err);
+    const int status =
+        args.at(0) == "--standings"
+            ? run_standings_command(
+                  format.empty() ? StandingsFormat::text : standings_format_named(format).value(),
+                  files, out, err)
+            : check_round_files(files, out, err);
     return {status, out_text, err_text};
 }
 

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "json_value.h"
-#include "report/report_command.h"
 #include "rounds.h"
 #include "support/temp_dir.h"
 

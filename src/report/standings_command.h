@@ -1,0 +1,17 @@
+// zorfe --standings: the standings of a tournament from its round files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "standings_format.h"
+#include "text_out.h"
+
+namespace zorfe {
+
+// files: the round files in the order given, at least one (the command line sees to
+// that). Returns the exit status.
+int run_standings_command(StandingsFormat format, const std::vector<std::string>& files,
+                          TextOut& out, TextOut& err);
+
+}  // namespace zorfe
