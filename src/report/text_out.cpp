@@ -32,12 +32,12 @@ bool TextOut::flush() {
 void TextOut::write_past_block(std::string_view text) {
     flush();
     if (!block_) {
-        block_.reset(static_cast<char*>(std::malloc(kBlockBytes)));
+        block_.reset(static_cast<char*>(std::malloc(block_bytes())));
         next_ = end_ = block_.get();
-        if (block_) end_ += kBlockBytes;
+        if (block_) end_ += block_bytes();
     }
     // Without a block (no memory for one) everything goes out as it comes.
-    if (text.size() >= kBlockBytes || !block_) {
+    if (text.size() >= block_bytes() || !block_) {
         write_through(text);
         return;
     }

@@ -72,6 +72,9 @@ public:
 
 private:
     static constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    // A message channel gathers one line at a time, so that each goes out in one write.
+    static constexpr std::size_t kLineBlockBytes = std::size_t{4} << 10;
+    std::size_t block_bytes() const { return each_line_ ? kLineBlockBytes : kBlockBytes; }
     static constexpr std::size_t kNumberBytes = 24;  // 64-bit, sign included
 
     void write_past_block(std::string_view text);

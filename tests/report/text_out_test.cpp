@@ -138,10 +138,19 @@ TEST(TextOut, AMessageComesAfterWhatWasWrittenBeforeIt) {
             << ": " << 2 << '\n';
         out << "three:" << 3 << ": problem\n";
         err << "zorfe: four\n";
+        // Messages of every length about a message channel's smaller block, in pieces.
+        for (std::size_t length : {std::size_t{4095}, std::size_t{4096}, std::size_t{9000}}) {
+            out << "before " << length << '\n';
+            err << "zorfe: " << std::string(length, 'm') << " of " << length << '\n';
+        }
     }
     ::close(fd);
-    EXPECT_EQ(read_file(path),
-              "one:1: problem\nzorfe: two: cannot be read: 2\nthree:3: problem\nzorfe: four\n");
+    std::string expected =
+        "one:1: problem\nzorfe: two: cannot be read: 2\nthree:3: problem\nzorfe: four\n";
+    for (std::size_t length : {std::size_t{4095}, std::size_t{4096}, std::size_t{9000}})
+        expected += "before " + std::to_string(length) + "\nzorfe: " + std::string(length, 'm') +
+                    " of " + std::to_string(length) + "\n";
+    EXPECT_EQ(read_file(path), expected);
 }
 
 }  // namespace
