@@ -7,10 +7,10 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
-#include <string>
-#include <string_view>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace zorfe {
 
@@ -43,6 +43,7 @@ public:
     TextOut& operator=(const TextOut&) = delete;
 
     TextOut& write(std::string_view text) {
+        if (text.empty()) return *this;  // and no copy to a block not yet made
         if (earlier_) earlier_->flush();
         if (text_) {
             text_->append(text);
