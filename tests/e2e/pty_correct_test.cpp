@@ -9,14 +9,10 @@
 #include "support/pty_session.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "three_run_round.h"
 
 namespace zorfe::test {
 namespace {
-
-const std::string kRound =
-    "3 4 ALPHA BRAVO CHARLIE DELTA \r\n3 2\r\n\r\n"
-    "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n" "\r\n\r\n"
-    "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n" "\r\n\r\n";
 
 std::string cells(const PtySession& session, int row, int first, int last) {
     std::string text;

@@ -134,17 +134,6 @@ TEST(RoundCheck, ReadsTheWorkedExampleField_by_field) {
     EXPECT_EQ(second.result.bonus[1], 2);
 }
 
-std::string replaced(std::string text, std::string_view from, std::string_view to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::logic_error("no " + std::string(from) + " in the file");
-    return text.replace(at, from.size(), to);
-}
-
-std::string lf_only(std::string text) {
-    std::erase(text, '\r');
-    return text;
-}
-
 // Each damaged file is the worked example with one piece changed (written with "\n" for
 // CR LF); the messages are the exact lines --check gives after "FILE:".
 TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {

@@ -31,6 +31,11 @@ const std::string kAbandoned = "y\x1bx";
 
 // The built zorfe in `folder` with its standard output on `out` and its standard error on
 // `err` (one file when they are the same name, as `>log 2>&1` makes it); its exit status.
+// The worked example with one row total off by one (line 11).
+std::string damaged_example() {
+    return replaced(worked_example(), "1 0 5 5 1 8", "1 0 5 6 1 8");
+}
+
 int run_into(const std::string& folder, const std::vector<std::string>& args,
              const std::string& out, const std::string& err,
              const std::string& input = "/dev/null") {
@@ -80,9 +85,7 @@ TEST(ReportBinary, EveryRunOfZorfeLeavesAFileThatChecksClean) {
 
 TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {
     TempDir dir;
-    std::string bytes = worked_example();
-    bytes.replace(bytes.find("1 0 5 5 1 8"), 11, "1 0 5 6 1 8");
-    write_file(dir.file("ROUND012.T03"), bytes);
+    write_file(dir.file("ROUND012.T03"), damaged_example());
     const RunResult check = run_zorfe(dir.path(), {"--check", "ROUND012.T03"}, "");
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out,
@@ -103,10 +106,8 @@ TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {
 // the files, each message where its file comes.
 TEST(ReportBinary, MessagesAndProblemsKeepTheirOrderInOneLog) {
     TempDir dir;
-    std::string damaged = worked_example();
-    damaged.replace(damaged.find("1 0 5 5 1 8"), 11, "1 0 5 6 1 8");
-    write_file(dir.file("ROUND001.T03"), damaged);
-    write_file(dir.file("ROUND003.T03"), damaged);
+    write_file(dir.file("ROUND001.T03"), damaged_example());
+    write_file(dir.file("ROUND003.T03"), damaged_example());
     const std::string problem =
         ":11: row total 6 is not the row's cells added up with its own cell subtracted (5)\n";
     const std::string log = dir.file("log");
@@ -137,9 +138,7 @@ TEST(ReportBinary, OutputThatCannotBeWrittenFailsTheRun) {
         int status;
     };
     // A sound file gives --check nothing to write; a damaged one its problems.
-    std::string damaged = worked_example();
-    damaged.replace(damaged.find("1 0 5 5 1 8"), 11, "1 0 5 6 1 8");
-    write_file(dir.file("ROUND013.T03"), damaged);
+    write_file(dir.file("ROUND013.T03"), damaged_example());
     const std::vector<Case> cases = {
         {{"--check", "ROUND013.T03"}, 2},
         {{"--standings", "ROUND012.T03"}, 2},

@@ -3,6 +3,7 @@
 // second run, as a fixture; and running a report command.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,20 @@ inline std::string crlf(std::string_view text) {
 inline std::string worked_example_path() { return ZORFE_TEST_DATA "/report/fixtures/ROUND012.T03"; }
 
 inline std::string worked_example() { return read_file(worked_example_path()); }
+
+// The text with the first `from` in it replaced by `to`; a fixture without `from` is a
+// mistake in the test.
+inline std::string replaced(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::logic_error("no " + std::string(from) + " in the file");
+    return text.replace(at, from.size(), to);
+}
+
+// The text with LF alone for each CR LF.
+inline std::string lf_only(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
 
 // A report command's status and what it wrote.
 struct Outcome {

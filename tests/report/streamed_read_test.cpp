@@ -38,17 +38,6 @@ std::string listed(const std::vector<RoundProblem>& problems) {
     return out;
 }
 
-std::string with(std::string text, std::string_view from, std::string_view to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::logic_error("no " + std::string(from));
-    return text.replace(at, from.size(), to);
-}
-
-std::string lf_only_ends(std::string text) {
-    std::erase(text, '\r');
-    return text;
-}
-
 TEST(StreamedRead, ReadsLikeTheWholeFileThroughAnyBuffer) {
     const std::string sound = worked_example();
     std::string season = crlf("3 4 ALPHA BRAVO CHARLIE DELTA \n40 2\n\n");
@@ -65,24 +54,24 @@ TEST(StreamedRead, ReadsLikeTheWholeFileThroughAnyBuffer) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"the worked example", sound},
         {"a season of forty runs", season},
-        {"a season damaged in every block, with LF-only line ends", lf_only_ends(garbage)},
+        {"a season damaged in every block, with LF-only line ends", lf_only(garbage)},
         {"the same with a stray carriage return and data after a Ctrl-Z",
-         with(garbage, "15\r\n", "1\r5\r\n") + "\x1a!"},
-        {"a name far longer than the buffer", with(sound, "ALPHA", std::string(300, 'N'))},
-        {"a number of many leading zeros", with(sound, "\r\n15\r\n", "\r\n" + long_zeros + "\r\n")},
-        {"a number of many digits", with(sound, "\r\n15\r\n", "\r\n9" + long_zeros + "\r\n")},
+         replaced(garbage, "15\r\n", "1\r5\r\n") + "\x1a!"},
+        {"a name far longer than the buffer", replaced(sound, "ALPHA", std::string(300, 'N'))},
+        {"a number of many leading zeros", replaced(sound, "\r\n15\r\n", "\r\n" + long_zeros + "\r\n")},
+        {"a number of many digits", replaced(sound, "\r\n15\r\n", "\r\n9" + long_zeros + "\r\n")},
         {"a long number with a digit deep inside",
-         with(sound, "\r\n15\r\n", "\r\n" + std::string(40, '0') + "7" + long_zeros + "\r\n")},
+         replaced(sound, "\r\n15\r\n", "\r\n" + std::string(40, '0') + "7" + long_zeros + "\r\n")},
         {"a long item with a letter deep inside",
-         with(sound, "\r\n15\r\n", "\r\n" + std::string(40, '0') + "x" + long_zeros + "\r\n")},
-        {"a colour line of sixty items", with(sound, "2 1 7 6 1 6\r\n", many_items + "\r\n")},
+         replaced(sound, "\r\n15\r\n", "\r\n" + std::string(40, '0') + "x" + long_zeros + "\r\n")},
+        {"a colour line of sixty items", replaced(sound, "2 1 7 6 1 6\r\n", many_items + "\r\n")},
         {"a long line of blanks for an empty line",
-         with(sound, "\r\n\r\n\r\n20", "\r\n" + std::string(200, ' ') + "\r\n\r\n20")},
-        {"a tab deep inside a long line", with(sound, "2 1 7 6 1 6\r\n", many_items + "\t1\r\n")},
+         replaced(sound, "\r\n\r\n\r\n20", "\r\n" + std::string(200, ' ') + "\r\n\r\n20")},
+        {"a tab deep inside a long line", replaced(sound, "2 1 7 6 1 6\r\n", many_items + "\t1\r\n")},
         {"two blanks deep inside a long line",
-         with(sound, "2 1 7 6 1 6\r\n", many_items + " 1\r\n")},
+         replaced(sound, "2 1 7 6 1 6\r\n", many_items + " 1\r\n")},
         {"a long line that begins with a blank",
-         with(sound, "2 1 7 6 1 6\r\n", " " + many_items + "\r\n")},
+         replaced(sound, "2 1 7 6 1 6\r\n", " " + many_items + "\r\n")},
         {"a long last line without its line end", sound + many_items},
         {"a carriage return at the very end", sound + "\r"},
         {"a carriage return before a Ctrl-Z", sound + "\r\x1a"},
