@@ -178,7 +178,7 @@ bool names_same_file(int fd, const std::string& path) {
     struct stat open_file {};
     struct stat named {};
     if (::fstat(fd, &open_file) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
-    return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+    return same_file(open_file, named);
 }
 
 TempName::~TempName() {

@@ -74,6 +74,10 @@ int lock_now(int fd);
 // The descriptor is the file that the path names at this moment (a rename may have put
 // another one in its place, or an unlink taken it away).
 bool names_same_file(int fd, const std::string& path);
+// Whether two looks (fstat, lstat) saw the same file.
+inline bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Removes a temporary name when the scope is left, unless it became the file's name.
 class TempName {
