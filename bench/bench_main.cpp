@@ -216,8 +216,9 @@ std::string whole_level_rows(const WholeLevel& figures, const std::string& mode,
     const double rss = median(figures.zorfe_rss_kib);
     const double hello_rss = median(figures.hello_rss_kib);
     const std::string reported = "reported";
-    return "| " + mode + ", " + where + (judged ? "" : ", against the hello-world without streams") +
-           " | " + ms(median(figures.zorfe_ms)) + " | " + ms(median(figures.hello_ms)) + " | " +
+    return "| " + mode + ", " + where +
+           (judged ? "" : ", against the hello-world without streams") + " | " +
+           ms(median(figures.zorfe_ms)) + " | " + ms(median(figures.hello_ms)) + " | " +
            times(ratio) + " | " + (judged ? verdict(ratio <= 1.3) : reported) + " | " +
            number(rss, 0) + " KiB | " + number(hello_rss, 0) + " KiB | " +
            number(rss - hello_rss, 0) + " KiB | " +

@@ -54,14 +54,13 @@ int main(int argc, char** argv) {
         case Command::check:
             return zorfe::check_round_files(line.operands, out, err);
         case Command::standings: {
-            const auto format = line.format.empty()
-                                    ? std::optional(zorfe::StandingsFormat::text)
-                                    : zorfe::standings_format_named(line.format);
+            const auto format = line.format.empty() ? std::optional(zorfe::StandingsFormat::text)
+                                                    : zorfe::standings_format_named(line.format);
             if (!format)
-                return zorfe::refuse_command_line(
-                    Command::standings,
-                    "unknown format '" + line.format + "' for --standings (text, csv, json or html)",
-                    err);
+                return zorfe::refuse_command_line(Command::standings,
+                                                  "unknown format '" + line.format +
+                                                      "' for --standings (text, csv, json or html)",
+                                                  err);
             return zorfe::run_standings_command(*format, line.operands, out, err);
         }
         case Command::levels:

@@ -59,7 +59,8 @@ std::optional<LevelRequest> level_request(Command command, const std::vector<std
     }
     const std::optional<int> run = level_number(operands[1]);
     if (!run) {
-        refuse_command_line(command, "'" + operands[1] + "' is not a level number (1 or more)", err);
+        refuse_command_line(command, "'" + operands[1] + "' is not a level number (1 or more)",
+                            err);
         return std::nullopt;
     }
     return LevelRequest{operands[0], *run};
@@ -101,8 +102,8 @@ int change_stored_level(Command command, const std::vector<std::string>& operand
 int run_levels_command(const std::string& format, const std::vector<std::string>& operands,
                        TextOut& out, TextOut& err) {
     if (!format.empty() && format != "text" && format != "json")
-        return refuse_command_line(Command::levels,
-                           "unknown format '" + format + "' for --levels (text or json)", err);
+        return refuse_command_line(
+            Command::levels, "unknown format '" + format + "' for --levels (text or json)", err);
     if (operands.size() != 1)
         return refuse_command_line(Command::levels, "--levels takes one round file", err);
     HeldRoundFile file(operands[0]);

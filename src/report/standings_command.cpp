@@ -24,39 +24,40 @@ int run_standings_command(StandingsFormat format, const std::vector<std::string>
     // The files are read side by side and handed on in order, each with its levels; only
     // the levels are kept, never a file's text.
     bool refused = false;
-    read_round_files(files, true, [&](std::size_t i, const ReadRoundFile& file,
-                                              const std::vector<StoredLevel>& levels) {
-        const std::string& path = files[i];
-        refused = true;
-        if (!file.readable) {
-            err << "zorfe: " << path << ": cannot be read: " << file.error << '\n';
-            return false;
-        }
-        if (!seen.insert({file.device, file.inode}).second) {
-            err << "zorfe: " << path << ": given twice; each round counts once\n";
-            return false;
-        }
-        if (!file.scan.ok()) {
-            write_problems(path, file.scan.problems, err);
-            err << "zorfe: " << path << ": damaged; no standings made (see zorfe --check)\n";
-            return false;
-        }
-        const RoundState& header = file.scan.header;
-        if (first_file.empty()) {
-            first_file = path;
-            tournament = header.tournament_number;
-        } else if (header.tournament_number != tournament) {
-            err << "zorfe: " << path << ": tournament " << header.tournament_number << ", but "
-                << first_file << " is tournament " << tournament
-                << "; standings are over the rounds of one tournament\n";
-            return false;
-        }
-        builder.begin_round(path, header);
-        for (const StoredLevel& level : levels) builder.add_level(level);
-        builder.end_round(file.scan.runs);
-        refused = false;
-        return true;
-    });
+    read_round_files(
+        files, true,
+        [&](std::size_t i, const ReadRoundFile& file, const std::vector<StoredLevel>& levels) {
+            const std::string& path = files[i];
+            refused = true;
+            if (!file.readable) {
+                err << "zorfe: " << path << ": cannot be read: " << file.error << '\n';
+                return false;
+            }
+            if (!seen.insert({file.device, file.inode}).second) {
+                err << "zorfe: " << path << ": given twice; each round counts once\n";
+                return false;
+            }
+            if (!file.scan.ok()) {
+                write_problems(path, file.scan.problems, err);
+                err << "zorfe: " << path << ": damaged; no standings made (see zorfe --check)\n";
+                return false;
+            }
+            const RoundState& header = file.scan.header;
+            if (first_file.empty()) {
+                first_file = path;
+                tournament = header.tournament_number;
+            } else if (header.tournament_number != tournament) {
+                err << "zorfe: " << path << ": tournament " << header.tournament_number << ", but "
+                    << first_file << " is tournament " << tournament
+                    << "; standings are over the rounds of one tournament\n";
+                return false;
+            }
+            builder.begin_round(path, header);
+            for (const StoredLevel& level : levels) builder.add_level(level);
+            builder.end_round(file.scan.runs);
+            refused = false;
+            return true;
+        });
     if (refused) return 2;
     write_standings(builder.finish(), format, out);
     return finish_output(out, err) ? 0 : 2;

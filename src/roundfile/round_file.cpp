@@ -308,8 +308,7 @@ std::string RoundFile::moved_away() const {
     }
     struct stat held {};
     if (::fstat(fd_, &held) != 0) return "cannot be looked at: " + reason(errno);
-    if (!file_io::same_file(held, named))
-        return "was replaced by another file";
+    if (!file_io::same_file(held, named)) return "was replaced by another file";
     if (held.st_size != left_size_) {
         return "changed its size from " + std::to_string(left_size_) + " to " +
                std::to_string(held.st_size) +

@@ -146,7 +146,8 @@ TEST(ConsoleOutputPaths, ScreenTextOfEdgeBytesAmongPlainTextAtEveryPlace) {
                 for (int column = 1; column <= length; ++column) {
                     screen.move_to(column, row);
                     const bool at_edge = column == row || column == length;
-                    screen.console_write(std::string(1, static_cast<char>(at_edge ? edge : 'a' + column % 26)));
+                    screen.console_write(
+                        std::string(1, static_cast<char>(at_edge ? edge : 'a' + column % 26)));
                 }
             }
             for (int row = 1; row <= 9; ++row)

@@ -2,11 +2,10 @@
 // through its standard input: the exact bytes of the round file and of the copy kept
 // beside it, the exit status, and files that must be refused untouched.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

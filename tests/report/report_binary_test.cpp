@@ -32,9 +32,7 @@ const std::string kAbandoned = "y\x1bx";
 // The built zorfe in `folder` with its standard output on `out` and its standard error on
 // `err` (one file when they are the same name, as `>log 2>&1` makes it); its exit status.
 // The worked example with one row total off by one (line 11).
-std::string damaged_example() {
-    return replaced(worked_example(), "1 0 5 5 1 8", "1 0 5 6 1 8");
-}
+std::string damaged_example() { return replaced(worked_example(), "1 0 5 5 1 8", "1 0 5 6 1 8"); }
 
 int run_into(const std::string& folder, const std::vector<std::string>& args,
              const std::string& out, const std::string& err,
