@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "standings_chart_line.h"
 #include "text_encoding.h"
 
 namespace zorfe {
@@ -14,6 +15,9 @@ namespace {
 constexpr double kWidth = 720, kHeight = 360;
 constexpr double kLeft = 48, kRight = 96, kTop = 24, kBottom = 40;
 constexpr double kPlotWidth = kWidth - kLeft - kRight, kPlotHeight = kHeight - kTop - kBottom;
+// The plot's columns, one unit of the view box wide: a line is drawn at that resolution.
+constexpr int kColumns = kChartColumns;
+static_assert(kPlotWidth == kColumns);
 constexpr double kLabelGap = 13;         // least distance between two end labels
 constexpr std::size_t kMaxMarkers = 60;  // per line; more would hide the line itself
 
@@ -104,9 +108,8 @@ void write_points_chart(const Standings& standings, TextOut& out) {
         return kLeft +
                kPlotWidth * static_cast<double>(level) / static_cast<double>(standings.levels);
     };
-    auto y_of = [&](int64_t points) {
-        return kTop + kPlotHeight -
-               kPlotHeight * static_cast<double>(points) / static_cast<double>(y_top);
+    auto y_of = [&](double points) {
+        return kTop + kPlotHeight - kPlotHeight * points / static_cast<double>(y_top);
     };
 
     // On a phone the chart keeps a readable size and scrolls sideways in its own box.
@@ -118,10 +121,10 @@ void write_points_chart(const Standings& standings, TextOut& out) {
 
     out << "<g class=\"axes\">\n";
     for (int64_t points = 0; points <= y_top; points += y_step) {
-        const std::string y = number(y_of(points));
+        const std::string y = number(y_of(static_cast<double>(points)));
         out << "<line class=\"grid\" x1=\"" << number(kLeft) << "\" y1=\"" << y << "\" x2=\""
             << number(kLeft + kPlotWidth) << "\" y2=\"" << y << "\"/><text x=\""
-            << number(kLeft - 6) << "\" y=\"" << number(y_of(points) + 4)
+            << number(kLeft - 6) << "\" y=\"" << number(y_of(static_cast<double>(points)) + 4)
             << "\" text-anchor=\"end\">" << points << "</text>\n";
     }
     for (int64_t level = 0; level <= standings.levels; level += x_step) {
@@ -148,7 +151,7 @@ void write_points_chart(const Standings& standings, TextOut& out) {
     // End labels in order down the chart, pushed apart where lines end close together.
     std::vector<std::pair<double, std::size_t>> label_at;
     for (std::size_t e = 0; e < standings.entrants.size(); ++e)
-        label_at.push_back({y_of(standings.entrants[e].league_points), e});
+        label_at.push_back({y_of(static_cast<double>(standings.entrants[e].league_points)), e});
     std::sort(label_at.begin(), label_at.end());  // the entrant's number breaks a tie
     for (std::size_t i = 1; i < label_at.size(); ++i)
         label_at[i].first = std::max(label_at[i].first, label_at[i - 1].first + kLabelGap);
@@ -165,28 +168,19 @@ void write_points_chart(const Standings& standings, TextOut& out) {
         const Style style = style_of(e);
         const std::string name = html_escaped(name_utf8(entrant.name));
         // Flat while the entrant waits, rising over the level that brought the points.
+        const ChartLine& line = entrant.points_line;
         std::string points = number(x_of(0)) + "," + number(y_of(0));
-        int64_t before = 0;
-        int64_t previous_level = 0;
-        for (const PointsAfter& after : entrant.points) {
-            if (after.level - 1 > previous_level)
-                points += " " + number(x_of(after.level - 1)) + "," + number(y_of(before));
-            points += " " + number(x_of(after.level)) + "," + number(y_of(after.points));
-            before = after.points;
-            previous_level = after.level;
-        }
-        if (previous_level < standings.levels)
-            points += " " + number(x_of(standings.levels)) + "," + number(y_of(before));
+        for (const ChartPoint& point : line.points(standings.levels, kColumns))
+            points += " " + number(x_of(point.level)) + "," + number(y_of(point.value));
+        if (line.last_level() < standings.levels)
+            points += " " + number(x_of(standings.levels)) + "," + number(y_of(line.last_value()));
         out << "<g class=\"series\" data-entrant=\"" << name << "\"><title>" << name << ": "
             << entrant.league_points << " points</title>\n<polyline class=\"line\" points=\""
             << points << "\" stroke=\"" << style.colour << '"';
         if (*style.dash) out << " stroke-dasharray=\"" << style.dash << '"';
         out << "/>\n";
-        const std::size_t every = entrant.points.size() / kMaxMarkers + 1;
-        for (std::size_t i = 0; i < entrant.points.size(); ++i) {
-            if (i % every != 0 && i + 1 != entrant.points.size()) continue;
-            out << marker(style, x_of(entrant.points[i].level), y_of(entrant.points[i].points));
-        }
+        for (const ChartPoint& point : line.markers(standings.levels, kColumns, kMaxMarkers))
+            out << marker(style, x_of(point.level), y_of(point.value));
         out << "\n<text class=\"label\" x=\"" << number(kLeft + kPlotWidth + 8) << "\" y=\""
             << number(label_y[e] + 4) << "\" fill=\"" << style.colour << "\">" << name
             << "</text></g>\n";

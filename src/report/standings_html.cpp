@@ -262,7 +262,15 @@ void write_rounds(const Standings& standings, const std::vector<std::string>& na
                "class=\"levels\">\n";
         LevelTables tables(names, round.nodes);
         for (const LevelRow& level : round.level_rows) tables.write(level, out);
-        out << "</div>\n</section>\n";
+        out << "</div>\n";
+        if (round.level_rows.size() < static_cast<std::size_t>(round.levels)) {
+            out << "<p class=\"more\">These are the first " << round.level_rows.size()
+                << " of the round's " << round.levels << " levels; <code>zorfe --levels "
+                << html_escaped(valid_utf8(round.file))
+                << "</code> lists every one of them (with <code>--format=json</code>, for "
+                   "other programs).</p>\n";
+        }
+        out << "</section>\n";
     }
     out << "</section>\n";
 }

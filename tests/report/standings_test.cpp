@@ -259,8 +259,8 @@ TEST(Standings, AnEntrantOnTwoColoursCountsTheLevelOnce) {
         ASSERT_TRUE(read.ok());
         const Standings standings =
             compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::levels);
-        ASSERT_EQ(standings.entrants[0].points.size(), 1u);
-        EXPECT_EQ(standings.entrants[0].points[0].points, 8);
+        EXPECT_EQ(standings.entrants[0].points_line.played(), 1);
+        EXPECT_EQ(standings.entrants[0].points_line.last_value(), 8);
     }
 }
 
@@ -347,6 +347,85 @@ TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
                               "http:", "https:", "//"}) {
         EXPECT_EQ(page.find(never), std::string::npos) << never;
     }
+}
+
+// A round file of `runs` runs of four nodes among six entrants, each run recording a
+// level (figures that vary from level to level, so that the lines rise unevenly).
+std::string long_round(int tournament, int runs) {
+    std::string text =
+        std::to_string(tournament) + " 6 A B C D E F \n" + std::to_string(runs) + " 4\n\n";
+    for (int run = 1; run <= runs; ++run) {
+        if (run > 1) text += "\n\n";
+        text += std::to_string(10 + run % 40) + "\n";
+        for (int slot = 0; slot < 4; ++slot) {
+            const int entrant = (run + slot * (1 + run % 5)) % 6;
+            text += std::to_string(entrant);
+            int total = 0;
+            for (int column = 0; column < 4; ++column) {
+                const int cell = (run * 3 + slot * 7 + column * 11) % 50;
+                text += " " + std::to_string(cell);
+                total += column == slot ? -cell : cell;
+            }
+            text += " " + std::to_string(total) + " " + std::to_string(slot + 1) + " " +
+                    std::to_string(2 + (run + slot) % 7) + "\n";
+        }
+        text += "\n";
+    }
+    return crlf(text);
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// Each round shows its first hundred levels as tables and names the command that lists
+// the rest; the page of a season of long rounds is as large whatever their length.
+TEST(Standings, APageOfLongRoundsStaysAPage) {
+    TempDir dir;
+    const struct {
+        const char* file;
+        int runs;
+        std::size_t tables;
+    } rounds[] = {{"ROUND001.T05", 100, 100}, {"ROUND002.T05", 101, 100}, {"ROUND003.T05", 7, 7}};
+    std::vector<std::string> args = {"--standings", "--format=html"};
+    for (const auto& round : rounds) {
+        write_file(dir.file(round.file), long_round(5, round.runs));
+        args.push_back(dir.file(round.file));
+    }
+    const Outcome outcome = run(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (std::size_t r = 0; r < std::size(rounds); ++r) {
+        SCOPED_TRACE(rounds[r].file);
+        const std::size_t from = outcome.out.find("<section class=\"round\" id=\"round-" +
+                                                  std::to_string(r + 1) + "\">");
+        const std::string section =
+            outcome.out.substr(from, outcome.out.find("</section>", from) - from);
+        EXPECT_EQ(count_of(section, "<table class=\"level\">"), rounds[r].tables);
+        const bool more = rounds[r].runs > 100;
+        EXPECT_EQ(section.find("These are the first 100 of the round's 101 levels; <code>zorfe "
+                               "--levels " +
+                               dir.file(rounds[r].file) + "</code> lists every one of them") !=
+                      std::string::npos,
+                  more);
+    }
+
+    auto page_of = [&](int runs) {
+        std::vector<std::string> season = {"--standings", "--format=html"};
+        for (int round = 1; round <= 3; ++round) {
+            const std::string name = dir.file("ROUND01" + std::to_string(round) + ".T06");
+            write_file(name, long_round(6, runs));
+            season.push_back(name);
+        }
+        const Outcome page = run(season);
+        EXPECT_EQ(page.status, 0) << page.err;
+        return page.out.size();
+    };
+    const std::size_t shorter = page_of(2000);
+    const std::size_t longer = page_of(20000);
+    EXPECT_LT(static_cast<double>(longer), 1.05 * static_cast<double>(shorter));
 }
 
 TEST(Standings, RefusesWhatCannotBeAddedUp) {
