@@ -16,6 +16,7 @@
 #include "report/standings_format.h"
 #include "report/text_out.h"
 #include "round_edit_command.h"
+#include "zorfe_version.h"
 
 namespace {
 
