@@ -42,7 +42,9 @@ for document in copyright changelog.gz changelog.Debian.gz round-file-format.md 
 done
 for file in "$doc"/*; do
   text=$(zcat -f "$file")
-  if grep -nE '\.ci/run|bench/|scripts/|cmake |ctest ' <<<"$text" | sed "s|^|${file##*/}:|"; then
+  # The changelog tells what changed in the build too; the documents are for using zorfe.
+  if [[ $file == *.md* ]] &&
+      grep -nE '\.ci/run|bench/|scripts/|cmake |ctest ' <<<"$text" | sed "s|^|${file##*/}:|"; then
     documents_ok=""
   fi
   for link in $(grep -oE '\]\([^)#]+' <<<"$text" | sed 's/^](//' | grep -vE '^[a-z]+:' || true); do
@@ -65,7 +67,7 @@ dpkg --install "$package" >/dev/null
 version=$(zorfe --version)
 [ "$version" = "zorfe $(dpkg-deb --field "$package" Version | sed 's/-[^-]*$//')" ] ||
   { echo "the installed zorfe says '$version'"; exit 1; }
-MANPAGER=cat MANWIDTH=80 man zorfe 2>&1 | grep -q '^NAME' || { echo "man zorfe shows no page"; exit 1; }
+MANPAGER=cat MANWIDTH=80 man zorfe 2>&1 | grep -c '^NAME' >/dev/null || { echo "man zorfe shows no page"; exit 1; }
 [ -f /usr/share/bash-completion/completions/zorfe ] || { echo "no bash completion"; exit 1; }
 dpkg --remove zorfe >/dev/null
 trap 'rm -rf "$contents"' EXIT

@@ -70,9 +70,25 @@ flush() {
   count=$((count + 1))
   command="" output=""
 }
+previous="" marker=""
 while IFS= read -r line; do
   if [ -z "$in_block" ]; then
-    [[ $line == '```console' ]] && in_block=yes
+    # Every block of commands is run: a console block here, a quick start by .ci/run.
+    if [[ $line == '```console' ]]; then
+      in_block=yes
+    elif [[ $line == '```'* ]]; then
+      [[ $marker == '<!-- quick start: '* ]] || fail "$readme: a code block that no test runs: $line"
+      in_block=other
+    elif [[ -z $previous && $line == '    '* ]]; then
+      fail "$readme: an indented code block that no test runs: $line"
+    fi
+    [ -z "$line" ] || marker=$line
+    previous=$line
+    continue
+  fi
+  if [ "$in_block" = other ]; then
+    [[ $line == '```' ]] && in_block=""
+    previous=$line
     continue
   fi
   if [[ $line == '```' ]]; then
