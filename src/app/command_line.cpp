@@ -5,7 +5,7 @@
 
 #include "arguments.h"
 #include "exit_status.h"
-#include "report/text_out.h"
+#include "base/text_out.h"
 #include "roundfile/shown_bytes.h"
 
 namespace zorfe {

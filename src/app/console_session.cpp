@@ -10,7 +10,7 @@
 #include "console/signals.h"
 #include "console/terminal_backend.h"
 #include "exit_status.h"
-#include "report/text_out.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 

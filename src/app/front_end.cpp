@@ -10,7 +10,7 @@
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_file.h"

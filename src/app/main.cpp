@@ -14,7 +14,7 @@
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
-#include "report/text_out.h"
+#include "base/text_out.h"
 #include "round_edit_command.h"
 
 namespace {

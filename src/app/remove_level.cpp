@@ -9,7 +9,7 @@
 #include "exit_status.h"
 #include "level_change.h"
 #include "report/level_list.h"
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
 #include "roundfile/level_edit.h"
 
 namespace zorfe {

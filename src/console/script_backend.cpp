@@ -4,7 +4,7 @@
 
 #include "console.h"
 #include "keys.h"
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
 #include "signals.h"
 
 namespace zorfe {

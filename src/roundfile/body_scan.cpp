@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "file_io.h"
+#include "base/file_io.h"
 #include "text_mode.h"
 
 namespace zorfe {
