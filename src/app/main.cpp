@@ -2,14 +2,13 @@
 // commands read round files back and correct them.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "console_session.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "front_end.h"
 #include "report/check.h"
 #include "report/standings_command.h"
@@ -24,7 +23,7 @@ int print_and_flush(const std::string& text) {
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
     out.write(text);
-    return zorfe::finish_output(out, err) ? EXIT_SUCCESS : zorfe::exit_status::kCouldNotStart;
+    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone : zorfe::exit_status::kRefused;
 }
 
 int run_recording(const std::vector<std::string>& operands) {

@@ -4,7 +4,7 @@
 
 #include "command_line.h"
 #include "correct_level.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "remove_level.h"
 #include "report/level_list.h"
 #include "roundfile/held_round_file.h"
@@ -88,12 +88,12 @@ template <typename Change>
 int change_stored_level(Command command, const std::vector<std::string>& operands,
                         const char* doing, TextOut& err, Change change) {
     const std::optional<LevelRequest> request = level_request(command, operands, err);
-    if (!request) return exit_status::kCouldNotStart;
+    if (!request) return exit_status::kRefused;
     HeldRoundFile file(request->path);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update, err);
-    if (!round) return exit_status::kCouldNotStart;
+    if (!round) return exit_status::kRefused;
     const StoredLevel* level = stored_level(file.path(), *round, request->run, doing, err);
-    if (!level) return exit_status::kCouldNotStart;
+    if (!level) return exit_status::kRefused;
     return change(file, *round, *level);
 }
 
@@ -108,12 +108,12 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
         return refuse_command_line(Command::levels, "--levels takes one round file", err);
     HeldRoundFile file(operands[0]);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read, err);
-    if (!round) return exit_status::kCouldNotStart;
+    if (!round) return exit_status::kRefused;
     if (format == "json")
         write_levels_json(*round, out);
     else
         write_levels_text(file.path(), *round, out);
-    return finish_output(out, err) ? exit_status::kRecorded : exit_status::kCouldNotStart;
+    return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 
 int run_correct_command(const std::vector<std::string>& operands, TextOut& err) {
