@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "correct_level.h"
 #include "base/exit_status.h"
+#include "base/plural.h"
 #include "remove_level.h"
 #include "report/level_list.h"
 #include "roundfile/held_round_file.h"
@@ -72,7 +73,7 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
                                 const char* doing, TextOut& err) {
     if (run > round.runs) {
         err << "zorfe: " << path << ": there is no level " << run << "; the file holds "
-            << round.runs << (round.runs == 1 ? " run" : " runs") << '\n';
+            << plural(round.runs, "run", "runs") << '\n';
         return nullptr;
     }
     for (const StoredLevel& level : round.levels)
