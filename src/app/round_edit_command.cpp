@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "correct_level.h"
 #include "base/exit_status.h"
+#include "base/number.h"
 #include "base/plural.h"
 #include "remove_level.h"
 #include "report/level_list.h"
@@ -16,14 +17,10 @@ namespace {
 
 // A level number as the frag screen's title shows it: decimal digits only, 1 or more.
 std::optional<int> level_number(const std::string& text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1) return std::nullopt;
-    return value;
+    if (text.size() > 5) return std::nullopt;
+    const auto value = read_digits(text, 99999);
+    if (!value || *value < 1) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 // The file locked and read whole; nullopt (with the message given) when it cannot be

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/number.h"
 #include "console/keys.h"
 #include "level_context.h"
 
@@ -25,10 +26,10 @@ void draw_field(Console& console, int column, int row, const std::string& text,
 
 // The typed text is a '-' at most and then at most six digits, far inside a long.
 long value_of(const std::string& text) {
-    long value = 0;
-    for (char c : text)
-        if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
-    return !text.empty() && text[0] == '-' ? -value : value;
+    const bool negative = !text.empty() && text[0] == '-';
+    const auto digits = read_digits(std::string_view(text).substr(negative ? 1 : 0), 999999);
+    const long value = digits ? static_cast<long>(*digits) : 0;
+    return negative ? -value : value;
 }
 
 bool fits_16_bits(const std::string& text) {
