@@ -104,13 +104,7 @@ int16_t read_frag_value_or_keep(Console& console, int16_t kept, uint8_t& first_d
 }
 
 int16_t row_total(const RoundState& state, int16_t row, const FragRow& cells) {
-    int16_t total = 0;
-    for (int i = 0; i < nodes_in_use(state); ++i) {
-        // Self-frags count against the row's player.
-        const int cell = cells[static_cast<std::size_t>(i)];
-        total = static_cast<int16_t>(i == row ? total - cell : total + cell);
-    }
-    return total;
+    return static_cast<int16_t>(row_total_of(cells, row, nodes_in_use(state)));
 }
 
 void enter_frag_matrix(LevelContext& context, FragMatrix& frags, RowTotals& totals) {

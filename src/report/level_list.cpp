@@ -11,9 +11,6 @@
 namespace zorfe {
 namespace {
 
-constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO", "BROWN",
-                                                                  "RED"};
-
 int nodes_of(const RoundContents& round) {
     return std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
 }

@@ -19,9 +19,6 @@
 namespace zorfe {
 namespace {
 
-constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO", "BROWN",
-                                                                  "RED"};
-
 // No line of a round file holds more than 16 items, so only the first few are looked at,
 // which bounds the work on a line of any length; all of them are counted.
 constexpr std::size_t kKeptItems = 32;
