@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "arguments.h"
-#include "exit_status.h"
-#include "report/text_out.h"
+#include "base/exit_status.h"
+#include "base/text_out.h"
 #include "roundfile/shown_bytes.h"
 
 namespace zorfe {
@@ -270,7 +270,7 @@ std::string usage_hint(Command command) {
 
 int refuse_command_line(Command command, const std::string& why, TextOut& err) {
     err << "zorfe: " << why << '\n' << usage_hint(command) << '\n';
-    return exit_status::kCouldNotStart;
+    return exit_status::kRefused;
 }
 
 const char* help_text() { return kHelp; }

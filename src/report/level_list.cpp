@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/plural.h"
 #include "text_encoding.h"
 
 namespace zorfe {
 namespace {
-
-constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO", "BROWN",
-                                                                  "RED"};
 
 int nodes_of(const RoundContents& round) {
     return std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
@@ -31,10 +29,6 @@ const StoredLevel* level_of_run(const RoundContents& round, int run) {
     for (const StoredLevel& level : round.levels)
         if (level.run == run) return &level;
     return nullptr;
-}
-
-std::string plural(int count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 std::string cell(int value, int width) {

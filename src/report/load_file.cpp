@@ -12,8 +12,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "roundfile/descriptor.h"
-#include "roundfile/file_io.h"
+#include "base/descriptor.h"
+#include "base/file_io.h"
 
 namespace zorfe {
 namespace {
