@@ -9,8 +9,8 @@
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
-#include "exit_status.h"
-#include "report/text_out.h"
+#include "base/exit_status.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 
@@ -22,7 +22,7 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
             backend = std::make_unique<TerminalBackend>();
         } catch (const std::exception& error) {
             TextOut(STDERR_FILENO).write("zorfe: ").write(error.what()).put('\n');
-            return exit_status::kCouldNotStart;
+            return exit_status::kRefused;
         }
     } else {
         backend = std::make_unique<ScriptBackend>(STDIN_FILENO, STDOUT_FILENO);
@@ -37,7 +37,7 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     } catch (const std::exception& error) {
-        end = {exit_status::kCouldNotStart, std::string("unexpected failure: ") + error.what(), {}};
+        end = {exit_status::kRefused, std::string("unexpected failure: ") + error.what(), {}};
     }
     backend->finish(console.screen());
     backend.reset();

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "abort_level.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "arguments.h"
 #include "level/level_results.h"
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_file.h"
@@ -45,10 +45,10 @@ bool welcome(Console& console) {
 // Numbers from the command line that would put anything but digits into the file name.
 void check_arguments(const RoundState& state) {
     if (state.tournament_number < 0)
-        throw RunEnd{exit_status::kCouldNotStart, format_text("tournament number %d is negative; it must be 0 or more",
+        throw RunEnd{exit_status::kRefused, format_text("tournament number %d is negative; it must be 0 or more",
                                     state.tournament_number)};
     if (state.round_number < 0 || state.round_number > 999)
-        throw RunEnd{exit_status::kCouldNotStart, format_text("round number %d is outside 0 to 999", state.round_number)};
+        throw RunEnd{exit_status::kRefused, format_text("round number %d is outside 0 to 999", state.round_number)};
 }
 
 void ask_numbers(Console& console, RoundState& state) {
@@ -75,12 +75,12 @@ RunEnd start_failed(const RoundFile& file, const RoundFileError& error, const ch
     const std::string where =
         error.line() ? file.path() + ":" + std::to_string(error.line()) : file.path();
     if (error.changed()) {
-        return {exit_status::kOutcomeUnknown,
+        return {exit_status::kUnknown,
                 where + ": " + error.what() + "; it could not be put back as it was, so what it "
                                               "holds is unknown: " +
                     check_hint(file)};
     }
-    return {exit_status::kCouldNotStart, where + ": " + error.what() + after};
+    return {exit_status::kRefused, where + ": " + error.what() + after};
 }
 
 // Reads the stored header back, counts its level field up and appends the separator;
@@ -106,7 +106,7 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
         // A registration that did not complete leaves no file behind.
         file.remove_new_file();
         const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
-        throw RunEnd{exit_status::kCouldNotStart,
+        throw RunEnd{exit_status::kRefused,
                      file_message(file, "input ended before " + what +
                                             " was given; no round file was left")};
     } catch (...) {
@@ -167,7 +167,7 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
         const std::string error = file.last_error();
         if (file.torn()) {
             file.close();
-            return {exit_status::kOutcomeUnknown,
+            return {exit_status::kUnknown,
                     file_message(file, level_name(level) + " unknown: it could not be written (" +
                                            error + ") and what went in could not be taken out "
                                                    "again: " +
@@ -185,14 +185,14 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
                 0};
     }
     if (!file.close()) {
-        return {exit_status::kOutcomeUnknown,
+        return {exit_status::kUnknown,
                 file_message(file, level_name(level) +
                                        " unknown: it was written, but could not be made "
                                        "durable (" +
                                        file.last_error() + "): " + check_hint(file)),
                 0};
     }
-    return {exit_status::kRecorded, file_message(file, level_name(level) + " recorded"), 0};
+    return {exit_status::kDone, file_message(file, level_name(level) + " recorded"), 0};
 }
 
 std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
@@ -207,14 +207,14 @@ RunOutcome record_and_close(Console& console, const RoundState& state, RoundFile
     } catch (const InputEnded&) {
         // Also when the input ends at the abort message: the level was abandoned then.
         return level_not_recorded(file, level, outcome.abandoned ? "abandoned" : "input ended",
-                                  exit_status::kNotRecorded);
+                                  exit_status::kNotDone);
     } catch (const Interrupted& interrupted) {
         return level_not_recorded(file, level, signal_text(interrupted.signal),
                                   exit_status::kSignalBase + interrupted.signal,
                                   interrupted.signal);
     }
     if (outcome.abandoned) {
-        return level_not_recorded(file, level, "abandoned", exit_status::kNotRecorded);
+        return level_not_recorded(file, level, "abandoned", exit_status::kNotDone);
     }
     return write_level(file, state, level, outcome.result);
 }
@@ -231,7 +231,7 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
             check_arguments(state);
         }
         // The operator's own choice, before anything is opened: nothing to report.
-        if (!welcome(console)) return {exit_status::kNotRecorded, {}, 0};
+        if (!welcome(console)) return {exit_status::kNotDone, {}, 0};
         if (arguments.empty()) ask_numbers(console, state);
 
         const RoundFileName name = make_round_file_name(state.round_number,
@@ -247,7 +247,7 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
                 interrupted.signal};
     } catch (const InputEnded& ended) {
         const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
-        return {exit_status::kCouldNotStart, "input ended before " + what + " was given; nothing was changed", 0};
+        return {exit_status::kRefused, "input ended before " + what + " was given; nothing was changed", 0};
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 
 namespace zorfe {
 namespace {
@@ -33,9 +33,9 @@ ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& befo
                     "changed (please report this)",
                 {}};
     try {
-        return {exit_status::kRecorded, {}, file.replace(new_bytes)};
+        return {exit_status::kDone, {}, file.replace(new_bytes)};
     } catch (const ChangeNotDurable& error) {
-        return {exit_status::kOutcomeUnknown, file.path() + ": " + error.what(), {}};
+        return {exit_status::kUnknown, file.path() + ": " + error.what(), {}};
     } catch (const RoundFileError& error) {
         return {exit_status::kWriteFailed, file.path() + ": " + error.what(), {}};
     }

@@ -2,20 +2,20 @@
 // commands read round files back and correct them.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "console_session.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "front_end.h"
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
-#include "report/text_out.h"
+#include "base/text_out.h"
 #include "round_edit_command.h"
+#include "zorfe_version.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int print_and_flush(const std::string& text) {
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
     out.write(text);
-    return zorfe::finish_output(out, err) ? EXIT_SUCCESS : zorfe::exit_status::kCouldNotStart;
+    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone : zorfe::exit_status::kRefused;
 }
 
 int run_recording(const std::vector<std::string>& operands) {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "level_change.h"
 #include "report/level_list.h"
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
 #include "roundfile/level_edit.h"
 
 namespace zorfe {
@@ -56,7 +56,7 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     if (!finish_output(out, err)) {
         err << "zorfe: " << file.path() << ": level " << run
             << " left as it was; the file was not changed\n";
-        return exit_status::kCouldNotStart;
+        return exit_status::kRefused;
     }
     std::string word = read_answer();
     word.erase(std::remove(word.begin(), word.end(), '\r'), word.end());
@@ -66,7 +66,7 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     if (word != "y" && word != "Y") {
         err << "zorfe: " << file.path() << ": level " << run
             << " left as it was; the file was not changed\n";
-        return exit_status::kNotRecorded;
+        return exit_status::kNotDone;
     }
 
     const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
@@ -85,7 +85,7 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     // The level is out of the file whether or not this line could be shown; the message
     // on standard error says that it was not.
     finish_output(out, err);
-    return exit_status::kRecorded;
+    return exit_status::kDone;
 }
 
 }  // namespace zorfe

@@ -3,7 +3,7 @@
 // so every later level keeps its number).
 #pragma once
 
-#include "report/text_out.h"
+#include "base/text_out.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/round_reader.h"
 

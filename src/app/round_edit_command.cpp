@@ -4,7 +4,9 @@
 
 #include "command_line.h"
 #include "correct_level.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
+#include "base/number.h"
+#include "base/plural.h"
 #include "remove_level.h"
 #include "report/level_list.h"
 #include "roundfile/held_round_file.h"
@@ -15,14 +17,10 @@ namespace {
 
 // A level number as the frag screen's title shows it: decimal digits only, 1 or more.
 std::optional<int> level_number(const std::string& text) {
-    if (text.empty() || text.size() > 5) return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1) return std::nullopt;
-    return value;
+    if (text.size() > 5) return std::nullopt;
+    const auto value = read_digits(text, 99999);
+    if (!value || *value < 1) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 // The file locked and read whole; nullopt (with the message given) when it cannot be
@@ -72,7 +70,7 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
                                 const char* doing, TextOut& err) {
     if (run > round.runs) {
         err << "zorfe: " << path << ": there is no level " << run << "; the file holds "
-            << round.runs << (round.runs == 1 ? " run" : " runs") << '\n';
+            << plural(round.runs, "run", "runs") << '\n';
         return nullptr;
     }
     for (const StoredLevel& level : round.levels)
@@ -88,12 +86,12 @@ template <typename Change>
 int change_stored_level(Command command, const std::vector<std::string>& operands,
                         const char* doing, TextOut& err, Change change) {
     const std::optional<LevelRequest> request = level_request(command, operands, err);
-    if (!request) return exit_status::kCouldNotStart;
+    if (!request) return exit_status::kRefused;
     HeldRoundFile file(request->path);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update, err);
-    if (!round) return exit_status::kCouldNotStart;
+    if (!round) return exit_status::kRefused;
     const StoredLevel* level = stored_level(file.path(), *round, request->run, doing, err);
-    if (!level) return exit_status::kCouldNotStart;
+    if (!level) return exit_status::kRefused;
     return change(file, *round, *level);
 }
 
@@ -108,12 +106,12 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
         return refuse_command_line(Command::levels, "--levels takes one round file", err);
     HeldRoundFile file(operands[0]);
     const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read, err);
-    if (!round) return exit_status::kCouldNotStart;
+    if (!round) return exit_status::kRefused;
     if (format == "json")
         write_levels_json(*round, out);
     else
         write_levels_text(file.path(), *round, out);
-    return finish_output(out, err) ? exit_status::kRecorded : exit_status::kCouldNotStart;
+    return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 
 int run_correct_command(const std::vector<std::string>& operands, TextOut& err) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "report/text_out.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cp437.h"
+#include "base/cp437.h"
 #include "keys.h"
 
 namespace zorfe {

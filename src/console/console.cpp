@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_bytes.h"
 #include "keys.h"
 #include "quick_format.h"
 
@@ -13,7 +14,6 @@ namespace zorfe {
 namespace {
 
 using key::kBackspace;
-using key::kCtrlZ;
 using key::kEndOfInput;
 using key::kEnter;
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cwchar>
 
-#include "cp437.h"
+#include "base/cp437.h"
 
 namespace zorfe {
 

@@ -1,20 +1,26 @@
 #include "scan.h"
 
+#include "base/number.h"
+
 namespace zorfe {
 
 bool is_scan_space(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-int LineScanner::peek(const NextLine& next_line) {
-    while (pending_.empty()) {
-        if (ended_) return -1;
-        std::string line;
-        if (!next_line(line)) {
-            ended_ = true;
-            return -1;
-        }
-        for (char c : line)
-            if (c != '\r') pending_ += c;  // carriage returns are dropped on input
+bool LineScanner::fetch(const NextLine& next_line) {
+    if (ended_) return false;
+    std::string line;
+    if (!next_line(line)) {
+        ended_ = true;
+        return false;
     }
+    for (char c : line)
+        if (c != '\r') pending_ += c;  // carriage returns are dropped on input
+    return true;
+}
+
+int LineScanner::peek(const NextLine& next_line) {
+    while (pending_.empty())
+        if (!fetch(next_line)) return -1;
     return static_cast<uint8_t>(pending_.front());
 }
 
@@ -26,31 +32,21 @@ void LineScanner::skip_space(int& c, const NextLine& next_line) {
 }
 
 ScanResult LineScanner::scan_int(int16_t& value, const NextLine& next_line) {
-    auto look = [&] { return peek(next_line); };
-    int c = look();
+    int c = peek(next_line);
     skip_space(c, next_line);
     if (c < 0) return ScanResult::EndOfInput;
 
-    bool negative = false;
-    std::size_t sign_length = 0;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        sign_length = 1;
+    // A line longer than the input's line limit arrives in pieces: the pieces that the
+    // number runs into are taken in before it is read.
+    for (std::size_t checked = 0;
+         pending_.find_first_not_of("+-0123456789", checked) == std::string::npos;) {
+        checked = pending_.size();
+        if (!fetch(next_line)) break;
     }
-    if (pending_.size() <= sign_length || pending_[sign_length] < '0' ||
-        pending_[sign_length] > '9')
-        return ScanResult::NoMatch;
-    pending_.erase(0, sign_length);
-
-    uint16_t magnitude = 0;  // only the low 16 bits are kept
-    c = look();
-    while (c >= '0' && c <= '9') {
-        magnitude = static_cast<uint16_t>(magnitude * 10u + static_cast<unsigned>(c - '0'));
-        pending_.erase(0, 1);
-        c = look();
-    }
-    if (negative) magnitude = static_cast<uint16_t>(0u - magnitude);
-    value = static_cast<int16_t>(magnitude);
+    const ScannedNumber number = scan_int16(pending_);
+    if (number.length == 0) return ScanResult::NoMatch;
+    pending_.erase(0, number.length);
+    value = number.value;
     return ScanResult::Stored;
 }
 

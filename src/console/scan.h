@@ -34,6 +34,9 @@ public:
 private:
     // The next unconverted byte, fetching a line when none is pending; -1 at end of input.
     int peek(const NextLine& next_line);
+    // Adds the next line (or piece of an overlong one) to the pending text; false at the
+    // end of input.
+    bool fetch(const NextLine& next_line);
     void skip_space(int& c, const NextLine& next_line);
 
     std::string pending_;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "cp437.h"
+#include "base/cp437.h"
 
 namespace zorfe {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "console.h"
 #include "keys.h"
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
+#include "base/text_bytes.h"
 #include "signals.h"
 
 namespace zorfe {
 
 namespace {
-constexpr int kCtrlZ = 0x1A;  // ends the readable input, as on the console
 }
 
 ScriptBackend::ScriptBackend(int input_fd, int output_fd)

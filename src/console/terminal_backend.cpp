@@ -16,7 +16,7 @@
 
 #include "char_decoder.h"
 #include "key_decoder.h"
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
 #include "signals.h"
 #include "terminal_present.h"
 #include "terminal_setup.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdio>
 
-#include "cp437.h"
-#include "roundfile/file_io.h"
+#include "base/cp437.h"
+#include "base/file_io.h"
 
 namespace zorfe {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/number.h"
 #include "console/keys.h"
 #include "level_context.h"
 
@@ -25,10 +26,10 @@ void draw_field(Console& console, int column, int row, const std::string& text,
 
 // The typed text is a '-' at most and then at most six digits, far inside a long.
 long value_of(const std::string& text) {
-    long value = 0;
-    for (char c : text)
-        if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
-    return !text.empty() && text[0] == '-' ? -value : value;
+    const bool negative = !text.empty() && text[0] == '-';
+    const auto digits = read_digits(std::string_view(text).substr(negative ? 1 : 0), 999999);
+    const long value = digits ? static_cast<long>(*digits) : 0;
+    return negative ? -value : value;
 }
 
 bool fits_16_bits(const std::string& text) {
@@ -74,14 +75,18 @@ int16_t ask_minutes_or_keep(Console& console, int16_t stored) {
     }
 }
 
-int16_t read_digit_or_keep(Console& console, uint8_t lowest, uint8_t highest, int16_t stored) {
-    const auto kept = static_cast<uint8_t>('0' + stored);
-    console.console_putc(kept);
-    console.console_putc('\b');
+int16_t read_digit_key(Console& console, FieldRange range, std::optional<int16_t> stored) {
+    const auto lowest = static_cast<uint8_t>('0' + range.low);
+    const auto highest = static_cast<uint8_t>('0' + range.high);
+    const auto kept = static_cast<uint8_t>('0' + stored.value_or(0));
+    if (stored) {
+        console.console_putc(kept);
+        console.console_putc('\b');
+    }
     for (;;) {
         const uint8_t key = console.read_key();
-        if (key == kEscape) abandon_level();
-        if (key == kEnter || (key >= lowest && key <= highest)) {
+        if (stored && key == kEscape) abandon_level();
+        if ((stored && key == kEnter) || (key >= lowest && key <= highest)) {
             const uint8_t answer = key == kEnter ? kept : key;
             console.console_putc(answer);
             return static_cast<int16_t>(answer - '0');

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include "base/exit_status.h"
 #include "load_file.h"
 
 namespace zorfe {
@@ -10,19 +11,19 @@ void write_problems(const std::string& path, const std::vector<RoundProblem>& pr
 }
 
 int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
-    int status = 0;
+    int status = exit_status::kDone;
     read_round_files(paths, [&](std::size_t i, const ReadRoundFile& file) {
         if (!file.readable) {
             err << "zorfe: " << paths[i] << ": cannot be read: " << file.error << '\n';
-            status = 2;
+            status = exit_status::kRefused;
             return true;
         }
         write_problems(paths[i], file.scan.problems, out);
-        if (!file.scan.ok() && status == 0) status = 1;
+        if (!file.scan.ok() && status == exit_status::kDone) status = exit_status::kNotDone;
         return true;
     });
     // A report that did not arrive is not a clean bill of health.
-    return finish_output(out, err) ? status : 2;
+    return finish_output(out, err) ? status : exit_status::kRefused;
 }
 
 }  // namespace zorfe

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "roundfile/round_reader.h"
-#include "text_out.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 

@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/plural.h"
 #include "side_by_side.h"
 #include "text_encoding.h"
 
 namespace zorfe {
 namespace {
-
-constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO", "BROWN",
-                                                                  "RED"};
 
 int nodes_of(const RoundContents& round) {
     return std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
@@ -26,10 +24,6 @@ int nodes_of(const RoundContents& round) {
 
 int entrants_of(const RoundContents& round) {
     return std::clamp<int>(round.header.entrant_count, 0, kMaxEntrants);
-}
-
-std::string plural(int count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 // A long round's listing is mostly small numbers: each level is written straight into a

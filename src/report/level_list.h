@@ -7,7 +7,7 @@
 #include <string>
 
 #include "roundfile/round_reader.h"
-#include "text_out.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "roundfile/descriptor.h"
-#include "roundfile/file_io.h"
+#include "base/descriptor.h"
+#include "base/file_io.h"
 
 namespace zorfe {
 namespace {

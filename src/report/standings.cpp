@@ -5,6 +5,8 @@
 #include <numeric>
 #include <string_view>
 
+#include "base/number.h"
+
 namespace zorfe {
 namespace {
 
@@ -12,12 +14,8 @@ namespace {
 int round_number_in(const std::string& path) {
     const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
     if (name.size() != 12 || name.substr(0, 5) != "ROUND" || name.substr(8, 2) != ".T") return -1;
-    int number = 0;
-    for (char c : name.substr(5, 3)) {
-        if (c < '0' || c > '9') return -1;
-        number = number * 10 + (c - '0');
-    }
-    return number;
+    const auto number = read_digits(name.substr(5, 3), 999);
+    return number ? static_cast<int>(*number) : -1;
 }
 
 uint64_t pair_key(int fragger, int fragged) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "standings.h"
-#include "text_out.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "check.h"
 #include "load_file.h"
 #include "standings.h"
@@ -77,9 +78,9 @@ int run_standings_command(StandingsFormat format, const std::vector<std::string>
             refused = false;
             return true;
         });
-    if (refused) return 2;
+    if (refused) return exit_status::kRefused;
     write_standings(builder.finish(), format, out);
-    return finish_output(out, err) ? 0 : 2;
+    return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 
 }  // namespace zorfe

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "standings.h"
-#include "text_out.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 

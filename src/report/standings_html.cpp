@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/plural.h"
 #include "standings_chart.h"
 #include "standings_columns.h"
 #include "standings_format.h"
@@ -104,10 +105,6 @@ std::vector<std::string> escaped_names(const Standings& standings) {
     for (const EntrantStanding& entrant : standings.entrants)
         names.push_back(html_escaped(name_utf8(entrant.name)));
     return names;
-}
-
-std::string plural(int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string round_title(const RoundSummary& round) {

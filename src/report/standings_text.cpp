@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/plural.h"
 #include "standings_columns.h"
 #include "standings_format.h"
 #include "text_encoding.h"
@@ -17,10 +18,6 @@ std::string padded_right(std::string_view text, std::size_t width) {
 
 std::string padded_left(std::string_view text, std::size_t width) {
     return std::string(width - std::min(width, columns_of(text)), ' ') + std::string(text);
-}
-
-std::string plural(std::size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace zorfe {
 

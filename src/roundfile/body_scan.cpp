@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "file_io.h"
+#include "base/file_io.h"
+#include "base/plural.h"
 #include "text_mode.h"
 
 namespace zorfe {
@@ -15,10 +16,6 @@ constexpr std::size_t kPiece = 64 * 1024;
 
 // White space: a line of nothing else reads as an empty line.
 bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string count_of(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 class Scanner {
 public:
@@ -67,7 +64,7 @@ public:
             found(run_start_, "level block cut short: " +
                                   std::string(in_run_ ? "the file ends" : "an empty line") +
                                   " after " + std::to_string(run_length_ - 1) + " of its " +
-                                  count_of(static_cast<std::size_t>(nodes_), "colour line",
+                                  plural(static_cast<std::size_t>(nodes_), "colour line",
                                            "colour lines"));
         } else if (in_run_) {
             found(line_ - 1, "the file ends without the empty line that closes the level block");
@@ -75,7 +72,7 @@ public:
             const std::size_t at = blocks_ > 0 ? run_start_ + run_length_ : first_line_ - 1;
             // The header's own empty line belongs to the count; a block's is among them.
             const std::size_t in_a_row = trailing_empty_ + (blocks_ > 0 ? 0 : 1);
-            found(at, count_of(in_a_row, "empty line", "empty lines") +
+            found(at, plural(in_a_row, "empty line", "empty lines") +
                           " in a row; after the header or a level block there is an odd number: "
                           "its own empty line and two for each level separator");
         }

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "descriptor.h"
-#include "file_io.h"
+#include "base/descriptor.h"
+#include "base/file_io.h"
 #include "round_reader.h"
 
 namespace zorfe {

@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "body_scan.h"
-#include "descriptor.h"
-#include "file_io.h"
+#include "base/descriptor.h"
+#include "base/file_io.h"
 #include "header.h"
 #include "level_block.h"
 #include "round_reader.h"

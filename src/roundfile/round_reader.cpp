@@ -12,22 +12,16 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/plural.h"
 #include "shown_bytes.h"
 #include "text_mode.h"
 
 namespace zorfe {
 namespace {
 
-constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO", "BROWN",
-                                                                  "RED"};
-
 // No line of a round file holds more than 16 items, so only the first few are looked at,
 // which bounds the work on a line of any length; all of them are counted.
 constexpr std::size_t kKeptItems = 32;
-
-std::string plural(std::size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "format.h"
+
 namespace zorfe {
 
-constexpr int kMaxEntrants = 14;
-constexpr int kMaxNameLength = 7;
-constexpr int kMaxNodes = 4;
 
 // One word of up to seven characters and a terminating zero byte.
 using EntrantName = std::array<char, kMaxNameLength + 1>;

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace zorfe {
+#include "base/text_bytes.h"
 
-constexpr char kCtrlZ = 0x1A;
+namespace zorfe {
 
 // What the text is stored as: each LF becomes CR LF, nothing else changes.
 std::string to_file_text(std::string_view text);

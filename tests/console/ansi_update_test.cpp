@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace zorfe {
 namespace {

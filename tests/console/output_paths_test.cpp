@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/quick_format.h"
 #include "console/screen.h"
 #include "console/script_backend.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/script_backend.h"
 #include "probe_screen.h"
 #include "support/pty_session.h"

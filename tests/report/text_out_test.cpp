@@ -1,6 +1,6 @@
 // The writer behind every report: numbers as the streams wrote them, every byte in order
 // across its blocks, and a failed write told to the caller.
-#include "report/text_out.h"
+#include "base/text_out.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

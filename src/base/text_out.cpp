@@ -1,6 +1,6 @@
-#include "text_out.h"
+#include "base/text_out.h"
 
-#include "roundfile/file_io.h"
+#include "base/file_io.h"
 
 namespace zorfe {
 

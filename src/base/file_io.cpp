@@ -1,4 +1,4 @@
-#include "file_io.h"
+#include "base/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+
+#include "base/number.h"
 
 namespace zorfe::file_io {
 namespace {
@@ -27,13 +29,10 @@ pid_t temp_owner(std::string_view name, std::string_view base) {
     name.remove_prefix(base.size() + kTempMark.size());
     const std::size_t dash = name.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size()) return 0;
-    long pid = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (i == dash) continue;
-        if (name[i] < '0' || name[i] > '9') return 0;
-        if (i < dash && pid < 100000000) pid = pid * 10 + (name[i] - '0');
-    }
-    return static_cast<pid_t>(pid);
+    const auto pid = read_digits(name.substr(0, dash), 999999999);
+    const std::string_view count = name.substr(dash + 1);
+    if (!pid || count.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    return static_cast<pid_t>(*pid);
 }
 
 }  // namespace

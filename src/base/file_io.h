@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "descriptor.h"
+#include "base/descriptor.h"
 
 namespace zorfe::file_io {
 

@@ -1,0 +1,39 @@
+// The round file's format said once: the limits of every field, the colour labels, and
+// the rule that a colour line's row total follows. The level screens, the reader, the
+// writer and the reports take them from here.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace zorfe {
+
+constexpr int kMaxEntrants = 14;   // slots of the entrant table
+constexpr int kMaxNameLength = 7;  // characters of an entrant's name
+constexpr int kMaxNodes = 4;       // colour slots of a level
+
+// The values a field of a colour line may hold, both ends included.
+struct FieldRange {
+    int low;
+    int high;
+    constexpr bool holds(int value) const { return value >= low && value <= high; }
+};
+inline constexpr FieldRange kCellRange{0, 99};
+inline constexpr FieldRange kPlaceRange{1, 4};
+inline constexpr FieldRange kBonusRange{2, 8};
+
+// The colour slots in their fixed order: a level block's k-th colour line is slot k's.
+inline constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO",
+                                                                         "BROWN", "RED"};
+
+// A colour line's total frags: the first `nodes` cells of its frag row added up, its own
+// cell (the self-frags, in the line's own column) subtracted instead of added.
+template <typename Cells>
+constexpr int row_total_of(const Cells& cells, int slot, int nodes) {
+    int total = 0;
+    for (int column = 0; column < nodes; ++column)
+        total += column == slot ? -cells[column] : cells[column];
+    return total;
+}
+
+}  // namespace zorfe
