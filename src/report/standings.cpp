@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <span>
 #include <string_view>
 
 #include "base/number.h"
@@ -30,6 +31,7 @@ uint64_t pair_key(int fragger, int fragged) {
 // a round costs its entrants and pairs, and, for the page, a few additions per level.
 struct StandingsBuilder::Joined {
     StandingsDetail detail = StandingsDetail::totals;
+    StandingsOptions options;
     Standings standings;
     std::map<std::string, int, std::less<>> id_of_name;
     std::map<uint64_t, std::size_t> pair_at;
@@ -48,19 +50,33 @@ struct StandingsBuilder::Joined {
         return at->second;
     }
 
-    // The round's levels in order: each player's league points after it, the tournament's
-    // figures standing at the round's start until the round's own are added.
-    void draw_levels(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
-                     int64_t first_ordinal) {
+    // The round's levels in order: each player's league points after it (the
+    // tournament's figures stand at the round's start until the round's own are added)
+    // and, when asked, each player's rating.
+    void replay_levels(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
+                       int64_t first_ordinal) {
+        const bool lines = detail == StandingsDetail::levels;
         std::array<int64_t, kMaxEntrants> round_points{};
+        std::array<RatedPlayer, kMaxNodes> rated{};
         int64_t ordinal = first_ordinal;
         for (const LevelTakers& level : round.takers) {
             for (int p = 0; p < level.count(); ++p) {
                 const int place = level.entrant(p);
-                round_points[place] += level.points(p);
                 EntrantStanding& entrant = standings.entrants[ids[place]];
-                entrant.points_line.add(
-                    ordinal, static_cast<double>(entrant.league_points + round_points[place]));
+                if (lines) {
+                    round_points[place] += level.points(p);
+                    entrant.points_line.add(
+                        ordinal, static_cast<double>(entrant.league_points + round_points[place]));
+                }
+                rated[p] = {&entrant.rating, level.place(p)};
+            }
+            if (standings.rated) {
+                rate_level(std::span(rated.data(), static_cast<std::size_t>(level.count())));
+                if (lines) {
+                    for (int p = 0; p < level.count(); ++p)
+                        standings.entrants[ids[level.entrant(p)]].rating_line.add(
+                            ordinal, rated[p].rating->shown());
+                }
             }
             ++ordinal;
         }
@@ -86,15 +102,22 @@ struct StandingsBuilder::Joined {
     }
 };
 
-StandingsBuilder::StandingsBuilder(StandingsDetail detail) : joined_(std::make_unique<Joined>()) {
+StandingsBuilder::StandingsBuilder(StandingsDetail detail, StandingsOptions options)
+    : joined_(std::make_unique<Joined>()) {
     joined_->detail = detail;
+    joined_->options = std::move(options);
+    if (std::find(joined_->options.rank_by.begin(), joined_->options.rank_by.end(),
+                  RankKey::rating) != joined_->options.rank_by.end())
+        joined_->options.ratings = true;
+    joined_->standings.rank_by = joined_->options.rank_by;
+    joined_->standings.rated = joined_->options.ratings;
 }
 
 StandingsBuilder::~StandingsBuilder() = default;
 
 TallyNeeds StandingsBuilder::needs() const {
-    if (joined_->detail != StandingsDetail::levels) return {};
-    return {true, kLevelRowsPerRound};
+    const bool page = joined_->detail == StandingsDetail::levels;
+    return {page || joined_->options.ratings, page ? kLevelRowsPerRound : 0};
 }
 
 void StandingsBuilder::add_round(const std::string& file, const RoundTally& round) {
@@ -112,10 +135,8 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
     summary.runs = round.runs;
     summary.levels = round.levels;
     summary.nodes = round.nodes;
-    if (j.detail == StandingsDetail::levels) {
-        j.draw_levels(round, ids, first_ordinal);
-        j.keep_level_rows(round, ids, first_ordinal, summary);
-    }
+    j.replay_levels(round, ids, first_ordinal);
+    if (j.detail == StandingsDetail::levels) j.keep_level_rows(round, ids, first_ordinal, summary);
     standings.levels += round.levels;
 
     // A pair met when both played one level; only those get a head-to-head entry.
@@ -134,25 +155,14 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
 Standings StandingsBuilder::finish() {
     Standings standings = std::move(joined_->standings);
     std::vector<EntrantStanding>& entrants = standings.entrants;
-    std::vector<int> order(entrants.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&entrants](int a, int b) {
-        const EntrantStanding& x = entrants[a];
-        const EntrantStanding& y = entrants[b];
-        if (x.league_points != y.league_points) return x.league_points > y.league_points;
-        if (x.frags != y.frags) return x.frags > y.frags;
-        return x.name < y.name;
-    });
+    const Ranking ranking = rank_entrants(entrants, standings.head_to_head, standings.rank_by);
     std::vector<int> position(entrants.size());
     std::vector<EntrantStanding> ordered;
     ordered.reserve(entrants.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        position[order[i]] = static_cast<int>(i);
-        ordered.push_back(std::move(entrants[order[i]]));
-        EntrantStanding& entrant = ordered.back();
-        const bool ties = i > 0 && ordered[i - 1].league_points == entrant.league_points &&
-                          ordered[i - 1].frags == entrant.frags;
-        entrant.rank = ties ? ordered[i - 1].rank : static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < ranking.order.size(); ++i) {
+        position[ranking.order[i]] = static_cast<int>(i);
+        ordered.push_back(std::move(entrants[ranking.order[i]]));
+        ordered.back().rank = ranking.rank[i];
     }
     entrants = std::move(ordered);
 
@@ -170,14 +180,19 @@ Standings StandingsBuilder::finish() {
                 row.colours[slot].entrant = position[row.colours[slot].entrant];
         }
     }
-    const StandingsDetail detail = joined_->detail;
-    joined_ = std::make_unique<Joined>();
-    joined_->detail = detail;
+    Joined& done = *joined_;
+    auto fresh = std::make_unique<Joined>();
+    fresh->detail = done.detail;
+    fresh->options = done.options;
+    fresh->standings.rank_by = done.options.rank_by;
+    fresh->standings.rated = done.options.ratings;
+    joined_ = std::move(fresh);
     return standings;
 }
 
-Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail) {
-    StandingsBuilder builder(detail);
+Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail,
+                            StandingsOptions options) {
+    StandingsBuilder builder(detail, std::move(options));
     for (const ReadRound& read : rounds)
         builder.add_round(read.file, tally_round(read.round, builder.needs()));
     return builder.finish();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "rank_order.h"
+#include "ratings.h"
 #include "roundfile/round_reader.h"
 #include "standings_chart_line.h"
 #include "standings_tally.h"
@@ -21,8 +23,10 @@ namespace zorfe {
 
 struct EntrantStanding : EntrantFigures {
     std::string name;       // as stored: code page 437 bytes
-    int rank = 0;           // equal points and frags share a rank; the next skips
+    int rank = 0;           // entrants equal on every key of the order share a rank
     ChartLine points_line;  // league points after each level played (levels detail)
+    SkillRating rating;     // after the last level played (when rated)
+    ChartLine rating_line;  // the rating shown after each level played (levels detail, rated)
 };
 
 // One colour of a recorded level, as stored, with its entrant as an index into
@@ -67,13 +71,21 @@ struct HeadToHead {
 struct Standings {
     int tournament = 0;
     int64_t levels = 0;
+    RankOrder rank_by;  // the order of `entrants`, the name last
+    bool rated = false;  // the entrants' skill ratings were worked out
     std::vector<RoundSummary> rounds;
-    std::vector<EntrantStanding> entrants;  // by league points, then frags, then name
+    std::vector<EntrantStanding> entrants;  // in the order rank_by gives
     std::vector<HeadToHead> head_to_head;   // pairs that met, by fragger, then fragged
 };
 
 // Level rows and points lines are kept for the page only.
 enum class StandingsDetail { totals, levels };
+
+// What the organiser asks of the standings besides their format.
+struct StandingsOptions {
+    RankOrder rank_by = kDefaultRankOrder;
+    bool ratings = false;  // also when rank_by holds the rating
+};
 
 // The page shows a round's levels one table each; a round longer than this shows its
 // first levels only and leaves the rest to `zorfe --levels`, so that the page of any
@@ -83,7 +95,8 @@ constexpr std::size_t kLevelRowsPerRound = 100;
 // Takes the rounds of one tournament in the order given, each as its reader added it up.
 class StandingsBuilder {
 public:
-    explicit StandingsBuilder(StandingsDetail detail = StandingsDetail::totals);
+    explicit StandingsBuilder(StandingsDetail detail = StandingsDetail::totals,
+                              StandingsOptions options = {});
     ~StandingsBuilder();
     StandingsBuilder(const StandingsBuilder&) = delete;
     StandingsBuilder& operator=(const StandingsBuilder&) = delete;
@@ -105,6 +118,7 @@ struct ReadRound {
 
 // The rounds are those of one tournament, each read without a problem.
 Standings compute_standings(const std::vector<ReadRound>& rounds,
-                            StandingsDetail detail = StandingsDetail::totals);
+                            StandingsDetail detail = StandingsDetail::totals,
+                            StandingsOptions options = {});
 
 }  // namespace zorfe

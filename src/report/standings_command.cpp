@@ -27,9 +27,9 @@ struct ReadForStandings {
 // Every round file must read without a problem and belong to the same tournament; the
 // report is written only when all of them do, so that nothing partial reaches the output.
 // Each file is added up on the thread that reads it, and only its figures are kept.
-int run_standings_command(StandingsFormat format, const std::vector<std::string>& files,
-                          TextOut& out, TextOut& err) {
-    StandingsBuilder builder(detail_for(format));
+int run_standings_command(StandingsFormat format, const StandingsOptions& options,
+                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
+    StandingsBuilder builder(detail_for(format), options);
     const TallyNeeds needs = builder.needs();
     std::set<std::pair<dev_t, ino_t>> seen;
     std::string first_file;

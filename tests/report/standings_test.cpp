@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
 #include "json_value.h"
+#include "report/text_encoding.h"
 #include "rounds.h"
 #include "support/temp_dir.h"
 
@@ -31,9 +33,10 @@ TEST(Standings, WorkedExampleAsATable) {
               " 3 ALPHA         1      4       4      7     0    0   1   0   0       3       15\n"
               " 4 DELTA         1      0       2      5     2    0   1   0   0       2       20\n"
               "\n"
-              "#: rank; equal points and frags share one. Others: frags on others.\n"
-              "Taken: frags suffered from others. Self: self-frags. Frags: Others less Self.\n"
-              "Points: league points, the bonuses added up.\n");
+              "#: rank. Ranked by league points, then frags, then name; entrants equal on all\n"
+              "but the name share a rank. Others: frags on others. Taken: frags suffered from\n"
+              "others. Self: self-frags. Frags: Others less Self. Points: league points, the\n"
+              "bonuses added up.\n");
     std::istringstream lines(outcome.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
@@ -54,6 +57,7 @@ TEST(Standings, WorkedExampleAsJson) {
               "{\n"
               "  \"layout_version\": 2,\n"
               "  \"tournament\": 3,\n"
+              "  \"rank_by\": [\"points\", \"frags\"],\n"
               "  \"rounds\": [\n"
               "    {\"file\": \"" +
                   path +
@@ -346,6 +350,77 @@ TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     for (const char* never : {"<b>", "<i>", "<script", "<link", "<img", " src=", "url(", "@import",
                               "http:", "https:", "//"}) {
         EXPECT_EQ(page.find(never), std::string::npos) << never;
+    }
+}
+
+// Every format says the order in use, and with ratings carries them; the text table stays
+// within 80 columns whatever the options, with names as long as names go and a rank for
+// every one of fourteen entrants.
+TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T09"), kFourteenEntrants);
+    const std::string file = dir.file("ROUND001.T09");
+    const std::vector<std::string> every_key = {
+        "points,frags,others,taken,self,firsts,places,average,h2h,rating"};
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> rank_by;
+        bool rated;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"points", "frags"}, false},
+        {{"--ratings"}, {"points", "frags"}, true},
+        {{"--rank-by=h2h,taken"}, {"h2h", "taken"}, false},
+        // Ranked by rating, the ratings are worked out and shown.
+        {{"--rank-by=rating"}, {"rating"}, true},
+        {{"--rank-by=" + every_key[0]},
+         {"points", "frags", "others", "taken", "self", "firsts", "places", "average", "h2h",
+          "rating"},
+         true},
+        {{"--ratings", "--rank-by=" + every_key[0]},
+         {"points", "frags", "others", "taken", "self", "firsts", "places", "average", "h2h",
+          "rating"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        auto standings_as = [&](const char* format) {
+            std::vector<std::string> args = {"--standings", std::string("--format=") + format};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.push_back(file);
+            const Outcome outcome = run(args);
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            return outcome.out;
+        };
+        RankOrder order;
+        for (const std::string& key : c.rank_by) order.push_back(rank_key_named(key).value());
+        const std::string sentence = rank_order_sentence(order);
+
+        const std::string text = standings_as("text");
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(columns_of(line), 80u) << line;
+        // Under the table, its lines joined.
+        std::string notes = text.substr(text.rfind("\n\n") + 2);
+        std::replace(notes.begin(), notes.end(), '\n', ' ');
+        EXPECT_NE(notes.find(sentence), std::string::npos) << notes;
+        EXPECT_EQ(text.find(" Rating\n") != std::string::npos, c.rated);
+
+        const JsonValue json = parse_json(standings_as("json"));
+        std::vector<std::string> rank_by;
+        for (const JsonValue& key : json["rank_by"].array) rank_by.push_back(key.string);
+        EXPECT_EQ(rank_by, c.rank_by);
+        const JsonValue& first = json["entrants"][0];
+        EXPECT_EQ(first.has("mu"), c.rated);
+        if (c.rated) {
+            EXPECT_NEAR(first["rating"].number, first["mu"].number - 3 * first["sigma"].number,
+                        1e-12);
+        }
+
+        const std::string csv = standings_as("csv");
+        EXPECT_EQ(csv.find(",minutes,rating\r\n") != std::string::npos, c.rated);
+        const std::string page = standings_as("html");
+        EXPECT_NE(page.find(html_escaped(sentence.substr(0, sentence.size() - 1))),
+                  std::string::npos);
     }
 }
 
