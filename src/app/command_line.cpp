@@ -122,7 +122,8 @@ public:
             }
         }
         if (line_.error.empty() && !line_.help && !line_.version) check_operands();
-        if (line_.error.empty() && !line_.help && !line_.version && rank_by_given_) read_rank_keys();
+        if (line_.error.empty() && !line_.help && !line_.version && rank_by_given_)
+            read_rank_keys();
         if (!line_.error.empty() && !command_given_) find_command_after_error();
         return line_;
     }
@@ -140,7 +141,8 @@ private:
         const LongOption* option = find_long_option(name, line_.error);
         if (!option) return;
         const std::string full = "--" + std::string(option->name);
-        const bool takes_value = option->action == Action::format || option->action == Action::rank_by;
+        const bool takes_value =
+            option->action == Action::format || option->action == Action::rank_by;
         if (!takes_value) {
             if (equals != std::string_view::npos) {
                 line_.error = "option '" + full + "' takes no value";
@@ -181,8 +183,10 @@ private:
                 line_.error = "unknown key " + quoted(word) + " for --rank-by" + keys;
                 return;
             }
-            if (std::find(line_.rank_by.begin(), line_.rank_by.end(), *key) != line_.rank_by.end()) {
-                line_.error = "key " + quoted(word) + " is given twice to --rank-by; each key counts once" + keys;
+            if (std::find(line_.rank_by.begin(), line_.rank_by.end(), *key) !=
+                line_.rank_by.end()) {
+                line_.error = "key " + quoted(word) +
+                              " is given twice to --rank-by; each key counts once" + keys;
                 return;
             }
             line_.rank_by.push_back(*key);
@@ -244,8 +248,8 @@ private:
         if (format_given_ && command != Command::standings && command != Command::levels) {
             line_.error = "--format goes with --standings or --levels";
         } else if ((rank_by_given_ || line_.ratings) && command != Command::standings) {
-            line_.error = std::string(rank_by_given_ ? "--rank-by" : "--ratings") +
-                          " goes with --standings";
+            line_.error =
+                std::string(rank_by_given_ ? "--rank-by" : "--ratings") + " goes with --standings";
         } else if (command == Command::record) {
             check_round_numbers();
         } else if (operands.empty()) {
@@ -306,8 +310,9 @@ std::string usage_hint(Command command) {
         case Command::record: usage = "zorfe [TOURNAMENT [ROUND]]"; break;
         case Command::check: usage = "zorfe --check FILE..."; break;
         case Command::standings:
-            usage = "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] "
-                    "[--ratings] FILE...";
+            usage =
+                "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] "
+                "[--ratings] FILE...";
             break;
         case Command::levels: usage = "zorfe --levels [--format=text|json] FILE"; break;
         case Command::correct: usage = "zorfe --correct FILE LEVEL"; break;

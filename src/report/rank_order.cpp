@@ -55,19 +55,28 @@ int more_first_average(const EntrantStanding& a, const EntrantStanding& b) {
 
 int compare_on(RankKey key, const EntrantStanding& a, const EntrantStanding& b) {
     switch (key) {
-        case RankKey::points: return more_first(a.league_points, b.league_points);
-        case RankKey::frags: return more_first(a.frags, b.frags);
-        case RankKey::others: return more_first(a.frags_on_others, b.frags_on_others);
-        case RankKey::taken: return -more_first(a.frags_suffered, b.frags_suffered);
-        case RankKey::self: return -more_first(a.self_frags, b.self_frags);
-        case RankKey::firsts: return more_first(a.placed[0], b.placed[0]);
+        case RankKey::points:
+            return more_first(a.league_points, b.league_points);
+        case RankKey::frags:
+            return more_first(a.frags, b.frags);
+        case RankKey::others:
+            return more_first(a.frags_on_others, b.frags_on_others);
+        case RankKey::taken:
+            return -more_first(a.frags_suffered, b.frags_suffered);
+        case RankKey::self:
+            return -more_first(a.self_frags, b.self_frags);
+        case RankKey::firsts:
+            return more_first(a.placed[0], b.placed[0]);
         case RankKey::places:
             for (std::size_t place = 0; place < a.placed.size(); ++place)
                 if (const int c = more_first(a.placed[place], b.placed[place])) return c;
             return 0;
-        case RankKey::average: return more_first_average(a, b);
-        case RankKey::rating: return more_first(a.rating.shown(), b.rating.shown());
-        case RankKey::h2h: return 0;  // depends on the group; see below
+        case RankKey::average:
+            return more_first_average(a, b);
+        case RankKey::rating:
+            return more_first(a.rating.shown(), b.rating.shown());
+        case RankKey::h2h:
+            return 0;  // depends on the group; see below
     }
     return 0;
 }

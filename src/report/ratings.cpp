@@ -9,9 +9,9 @@
 namespace zorfe {
 namespace {
 
-constexpr double kBeta = 25.0 / 6.0;     // the spread of one level's performance
-constexpr double kKappa = 0.0001;        // the least share of the variance a level keeps
-constexpr double kTau = 25.0 / 300.0;    // how much the skill may drift between levels
+constexpr double kBeta = 25.0 / 6.0;   // the spread of one level's performance
+constexpr double kKappa = 0.0001;      // the least share of the variance a level keeps
+constexpr double kTau = 25.0 / 300.0;  // how much the skill may drift between levels
 
 }  // namespace
 
@@ -53,7 +53,8 @@ void rate_level(std::span<const RatedPlayer> players) {
         const double sigma = std::sqrt(variance[i]);
         SkillRating& rating = *players[i].rating;
         rating.mu = mu[i] + variance[i] / c * omega;
-        rating.sigma = std::sqrt(variance[i] * std::max(1 - sigma / c * variance[i] / (c * c) * delta, kKappa));
+        rating.sigma = std::sqrt(variance[i] *
+                                 std::max(1 - sigma / c * variance[i] / (c * c) * delta, kKappa));
     }
 }
 

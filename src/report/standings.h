@@ -71,7 +71,7 @@ struct HeadToHead {
 struct Standings {
     int tournament = 0;
     int64_t levels = 0;
-    RankOrder rank_by;  // the order of `entrants`, the name last
+    RankOrder rank_by;   // the order of `entrants`, the name last
     bool rated = false;  // the entrants' skill ratings were worked out
     std::vector<RoundSummary> rounds;
     std::vector<EntrantStanding> entrants;  // in the order rank_by gives

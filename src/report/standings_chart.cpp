@@ -173,8 +173,10 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
     }
     const auto span = static_cast<int64_t>(std::ceil(std::max(high - low, 1.0)));
     const int64_t y_step = tick_step(span, 8);
-    const int64_t y_bottom = static_cast<int64_t>(std::floor(low / static_cast<double>(y_step))) * y_step;
-    int64_t y_top = static_cast<int64_t>(std::ceil(std::max(high, 1.0) / static_cast<double>(y_step))) * y_step;
+    const int64_t y_bottom =
+        static_cast<int64_t>(std::floor(low / static_cast<double>(y_step))) * y_step;
+    int64_t y_top =
+        static_cast<int64_t>(std::ceil(std::max(high, 1.0) / static_cast<double>(y_step))) * y_step;
     if (y_top <= y_bottom) y_top = y_bottom + y_step;
     const int64_t x_step = tick_step(standings.levels, 12);
     auto x_of = [&](int64_t level) {
@@ -224,7 +226,8 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
         const double room = (r + 1 < standings.rounds.size() ? x_of(first_level - 1) : width) - x;
         std::string name = round.round_number >= 0 ? "Round " + std::to_string(round.round_number)
                                                    : valid_utf8(round.file);
-        if (static_cast<double>(columns_of(name)) * kCharWidth + 8 > room && round.round_number >= 0)
+        if (static_cast<double>(columns_of(name)) * kCharWidth + 8 > room &&
+            round.round_number >= 0)
             name = std::to_string(round.round_number);
         out << "<line class=\"round\" x1=\"" << number(x) << "\" y1=\"" << number(kTop - 14)
             << "\" x2=\"" << number(x) << "\" y2=\"" << number(kTop + kPlotHeight) << "\"/>";
@@ -272,8 +275,8 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
         out << "/>\n";
         for (const ChartPoint& point : line.markers(standings.levels, kColumns, kMaxMarkers))
             out << marker(style, x_of(point.level), y_of(point.value));
-        out << "\n<text class=\"label\" x=\"" << number(kLeft + kPlotWidth + kLabelOffset) << "\" y=\""
-            << number(label_y[e] + 4) << "\" fill=\"" << style.colour << "\">" << name
+        out << "\n<text class=\"label\" x=\"" << number(kLeft + kPlotWidth + kLabelOffset)
+            << "\" y=\"" << number(label_y[e] + 4) << "\" fill=\"" << style.colour << "\">" << name
             << "</text></g>\n";
     }
     out << "</svg>\n<figcaption>\n<p>"
@@ -288,8 +291,8 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
             << style.colour << '"';
         if (*style.dash) out << " stroke-dasharray=\"" << style.dash << '"';
         out << "/>" << marker(style, 20, 6) << "</svg> <span class=\"name\">"
-            << html_escaped(name_utf8(entrant.name)) << "</span> "
-            << shown_of(entrant, what).value << "</li>\n";
+            << html_escaped(name_utf8(entrant.name)) << "</span> " << shown_of(entrant, what).value
+            << "</li>\n";
     }
     out << "</ul>\n</figcaption>\n</figure>\n";
 }

@@ -13,17 +13,9 @@
 namespace zorfe {
 namespace {
 
-// The four colours as the frag screen shows them: the PC's green, light blue, brown, red.
-struct ColourStyle {
-    const char* label;
-    const char* css_class;
-};
-constexpr std::array<ColourStyle, kMaxNodes> kColourStyles = {{
-    {"GREEN", "c-green"},
-    {"INDIGO", "c-indigo"},
-    {"BROWN", "c-brown"},
-    {"RED", "c-red"},
-}};
+// The class that gives each colour slot's rows the frag screen's colour (see kStyle).
+constexpr std::array<const char*, kMaxNodes> kColourClasses = {"c-green", "c-indigo", "c-brown",
+                                                               "c-red"};
 
 // Everything the page needs to look right is here: nothing is fetched, and the policy
 // tells a browser to fetch nothing even where the page is put on a site.
@@ -234,9 +226,9 @@ public:
             "</caption>\n<thead><tr><th scope=\"col\" class=\"colour\">Colour</th>"
             "<th scope=\"col\" class=\"name\">Entrant</th>";
         for (int column = 0; column < nodes; ++column) {
-            head_ += std::string("<th scope=\"col\" class=\"") + kColourStyles[column].css_class +
-                     "\" title=\"frags on " + kColourStyles[column].label + "\">" +
-                     kColourStyles[column].label + "</th>";
+            const std::string label(kColourLabel[column]);
+            head_ += std::string("<th scope=\"col\" class=\"") + kColourClasses[column] +
+                     "\" title=\"frags on " + label + "\">" + label + "</th>";
         }
         head_ +=
             "<th scope=\"col\">Total</th><th scope=\"col\">Place</th><th scope=\"col\">Bonus</th>"
@@ -255,9 +247,9 @@ public:
         for (int slot = 0; slot < nodes_; ++slot) {
             const ColourRow& colour = level.colours[slot];
             text_ += "<tr class=\"";
-            text_ += kColourStyles[slot].css_class;
+            text_ += kColourClasses[slot];
             text_ += "\"><th scope=\"row\" class=\"colour\">";
-            text_ += kColourStyles[slot].label;
+            text_ += kColourLabel[slot];
             text_ += "</th><td class=\"name\">";
             text_ += names_[static_cast<std::size_t>(colour.entrant)];
             text_ += "</td>";

@@ -93,8 +93,9 @@ void write_standings_text(const Standings& standings, TextOut& out) {
                         "self-frags. Frags: Others less Self. Points: league points, the "
                         "bonuses added up.";
     if (standings.rated)
-        notes += " Rating: the mean of the entrant's skill less three deviations, the skill it "
-                 "has with 99.7% certainty.";
+        notes +=
+            " Rating: the mean of the entrant's skill less three deviations, the skill it "
+            "has with 99.7% certainty.";
     out << '\n' << wrapped(notes, 80);
 }
 

@@ -96,8 +96,7 @@ TEST(RankOrder, EachKeyAndItsTieBreaks) {
         {{K::h2h}, {"1 ECHO", "2 BRAVO", "3 CHARLIE", "4 DELTA", "5 ALPHA"}},
         // Worked out again within the group left tied: after frags, ALPHA and DELTA (5
         // frags each) meet only each other, ALPHA 1 - 4.
-        {{K::points, K::frags, K::h2h},
-         {"1 BRAVO", "2 DELTA", "3 ALPHA", "4 CHARLIE", "5 ECHO"}},
+        {{K::points, K::frags, K::h2h}, {"1 BRAVO", "2 DELTA", "3 ALPHA", "4 CHARLIE", "5 ECHO"}},
         {{K::points, K::h2h, K::taken}, {"1 BRAVO", "2 ALPHA", "3 DELTA", "4 CHARLIE", "5 ECHO"}},
     };
     for (const auto& c : cases) {

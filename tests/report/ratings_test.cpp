@@ -74,7 +74,8 @@ TEST(Ratings, OneLevelOfFreshEntrants) {
 }
 
 // The ratings that --standings works out for a round file, by name.
-std::vector<SkillRating> ratings_of(const std::string& round, const std::vector<std::string>& names) {
+std::vector<SkillRating> ratings_of(const std::string& round,
+                                    const std::vector<std::string>& names) {
     const RoundRead read = read_round(crlf(round));
     EXPECT_TRUE(read.ok());
     const Standings standings =

@@ -200,7 +200,8 @@ TEST(ReportBinary, RefusesBadArguments) {
          "zorfe: unknown key 'name' for --rank-by (points, frags, others, taken, self, firsts, "
          "places, average, h2h or rating)\n" +
              kStandingsUsage},
-        {{"--standings", "f", "--rank-by="}, "zorfe: option '--rank-by' needs its keys\n" + kStandingsUsage},
+        {{"--standings", "f", "--rank-by="},
+         "zorfe: option '--rank-by' needs its keys\n" + kStandingsUsage},
         {{"--check", "--ratings", "f"},
          "zorfe: --ratings goes with --standings\n"
          "Usage: zorfe --check FILE...  ('zorfe --help' lists every command)\n"},
