@@ -31,6 +31,8 @@ public:
     // True when the byte must go through the decoder (it is not plain ASCII, or a
     // character is unfinished).
     bool wants(uint8_t byte) const { return byte >= 0x80 || needed_ > 0; }
+    // True while a character's bytes are still to come.
+    bool unfinished() const { return needed_ > 0; }
     Decoded feed(uint8_t byte);
     // The input paused or ended in the middle of a character: what was held is unstorable.
     Decoded flush();

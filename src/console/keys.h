@@ -9,6 +9,8 @@ constexpr uint8_t kExtended = 0;    // first code of a cursor or function key
 constexpr uint8_t kEndOfInput = 4;  // Ctrl-D
 constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
+constexpr uint8_t kCtrlQ = 17;
+constexpr uint8_t kCtrlS = 19;
 constexpr uint8_t kEscape = 27;
 
 // A typed character that code page 437 cannot hold: never a key of any prompt, and refused

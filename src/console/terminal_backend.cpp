@@ -65,6 +65,8 @@ void TerminalBackend::State::query_size() {
 // continued everything is drawn again (the size may have changed meanwhile).
 void TerminalBackend::State::suspend() {
     presenter->hand_back();
+    // Keys typed before the stop would otherwise go to the shell.
+    discard_unread_input(STDIN_FILENO);
     endwin();
     stop_process();
     wrefresh(stdscr);  // program mode and the full-screen mode back
@@ -84,6 +86,8 @@ void TerminalBackend::State::feed_input() {
 void TerminalBackend::State::give_back() {
     finished = true;
     presenter->hand_back();
+    // Before the terminal's own modes come back, which would echo them.
+    discard_unread_input(STDIN_FILENO);
     endwin();
     set_signal_terminal(-1);
 }
@@ -125,6 +129,7 @@ TerminalBackend::TerminalBackend() {
     keypad(stdscr, FALSE);  // keys are decoded from the bytes, in one place
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
+    keep_output_flowing(STDIN_FILENO);
     idlok(stdscr, TRUE);
     st.kind = set_up_terminal_kind(utf8);
     wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(colour_pair(st.kind, 0x07)));

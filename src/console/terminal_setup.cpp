@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <termios.h>
 
 #include <array>
 #include <clocale>
@@ -151,6 +152,15 @@ void check_terminal_type(int output_fd) {
         throw std::runtime_error(std::string("the terminal type \"") + term +
                                  "\" cannot place the cursor (check TERM)");
 }
+
+void keep_output_flowing(int input_fd) {
+    termios modes{};
+    if (tcgetattr(input_fd, &modes) != 0 || (modes.c_iflag & IXON) == 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (tcsetattr(input_fd, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+void discard_unread_input(int input_fd) { tcflush(input_fd, TCIFLUSH); }
 
 TerminalKind set_up_terminal_kind(bool utf8) {
     TerminalKind kind;

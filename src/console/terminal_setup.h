@@ -22,6 +22,16 @@ bool take_character_set_from_environment();
 // place the cursor (dumb, hard-copy): std::runtime_error with a message naming it.
 void check_terminal_type(int output_fd);
 
+// Ctrl-S and Ctrl-Q become plain keys (no screen uses them) while the run has the
+// terminal: output stopped by Ctrl-S would hold every update, and the reading of keys that
+// waits behind it, until the run was ended. Output already stopped that way goes on.
+// Curses takes the modes as its own, so a stop and continue keeps them.
+void keep_output_flowing(int input_fd);
+
+// Throws away what was typed for the run and not read: it must not reach the shell (or
+// whatever reads the terminal next) once the run gives the terminal back.
+void discard_unread_input(int input_fd);
+
 struct TerminalKind {
     bool utf8 = false;
     bool colour = false;             // eight colours or more, and NO_COLOR not set

@@ -146,26 +146,67 @@ TEST(KeyDecoder, LoneEscapeOnlyOnceTheWaitRunsOut) {
     EXPECT_FALSE(decoder.next());
 
     EXPECT_EQ(decode({"\x1b", "\x1b"}, true), (std::vector<int>{27, 27}));
-    EXPECT_EQ(decode({"\x1b\x1b"}, true), (std::vector<int>{27, 27}));
     // Without the wait running out, an Escape is not yet a key.
     EXPECT_EQ(decode("\x1b"), (std::vector<int>{}));
 }
 
-TEST(KeyDecoder, EscapeBeforeAByteThatStartsNoSequenceIsAKeyOfItsOwn) {
+// Escape with a byte right behind it is Alt with a key, as tmux and xterm send it: no key
+// of any screen, swallowed whole (a character of several bytes, a modified cursor key)
+// with nothing of it left to be typed, and never an Escape.
+TEST(KeyDecoder, AltWithAKeyIsNeverAnEscape) {
     struct Case {
-        std::string_view bytes;
+        const char* what;
+        std::vector<std::string_view> chunks;  // the wait runs out after each
         std::vector<int> codes;
     };
     const Case cases[] = {
-        {"\x1bx", {27, 'x'}},
-        {"\x1b\r", {27, 13}},
-        {"\x1b\x7f", {27, 8}},
-        {"\x1b"
-         "5",
-         {27, '5'}},
-        {"\x1b\x1b[A", {27, 0, 72}},
+        {"Alt+x", {"\x1bx"}, {}},
+        {"Alt+0, then 1",
+         {"\x1b"
+          "0",
+          "1"},
+         {'1'}},
+        {"Alt+Enter", {"\x1b\r"}, {}},
+        {"Alt+Backspace", {"\x1b\x7f"}, {}},
+        {"Alt+Backspace as BS", {"\x1b\b"}, {}},
+        {"Alt+Tab", {"\x1b\t"}, {}},
+        {"Alt+é",
+         {"\x1b\xc3\xa9"
+          "a"},
+         {'a'}},
+        {"Alt+é cut short", {"\x1b\xc3", "a"}, {'a'}},
+        {"Alt+é cut short by a letter",
+         {"\x1b\xc3"
+          "a"},
+         {'a'}},
+        {"Alt+€, three bytes",
+         {"\x1b\xe2\x82\xac"
+          "b"},
+         {'b'}},
+        {"Alt+Escape", {"\x1b\x1b"}, {}},
+        {"Alt+Escape, then a key",
+         {"\x1b\x1b"
+          "7"},
+         {'7'}},
+        {"Alt+Up as rxvt sends it",
+         {"\x1b\x1b[A"
+          "5"},
+         {'5'}},
+        {"Alt+F1 as rxvt sends it", {"\x1b\x1bOP"}, {}},
+        {"Alt+x twice", {"\x1bx\x1by"}, {}},
+        {"Alt+x, then a lone Escape", {"\x1bx\x1b"}, {27}},
+        {"an arrow after Alt+x", {"\x1bx\x1b[B"}, {0, 80}},
+        {"two lone Escapes", {"\x1b", "\x1b"}, {27, 27}},
     };
-    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes.substr(1);
+    for (const Case& c : cases) EXPECT_EQ(decode(c.chunks, true), c.codes) << c.what;
+}
+
+// The terminal's stop and start keys never reach a screen (at the welcome question any key
+// goes on).
+TEST(KeyDecoder, CtrlSAndCtrlQAreNoKeys) {
+    EXPECT_EQ(decode("a\x13\x11"
+                     "b"),
+              (std::vector<int>{'a', 'b'}));
 }
 
 TEST(KeyDecoder, ArrowArrivingByteByByteWithoutTheWaitRunningOutIsStillTheArrow) {

@@ -120,6 +120,63 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
               header(2) + kBlock1 + kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
 }
 
+// Alt with a key comes as Escape and the key at once (tmux, xterm with metaSendsEscape):
+// at every prompt of the level it is a key no screen uses, never the Escape that abandons,
+// and the level typed around it is recorded whole.
+TEST(PtyLevel, AltKeysAnywhereInTheLevelLoseNothing) {
+    RoundInAFolder round;
+    PtySession session(round.dir.path(), {"3", "12"});
+    ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
+    session.send("\x1bn");  // Alt+n is no refusal
+    session.send("y");
+    ASSERT_TRUE(session.wait_for_text("[3] -> DELTA")) << session.screen_text();
+    // At the colour choice: Alt+0, Alt+3, Alt+Backspace, Alt+Escape, Alt+é.
+    for (const char* alt : {"\x1b"
+                            "0",
+                            "\x1b"
+                            "3",
+                            "\x1b\x7f", "\x1b\x1b", "\x1b\xc3\xa9"})
+        session.send(alt);
+    session.send("1");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(15, 8).ch == 'B'; }))
+        << session.screen_text();
+    session.send("3");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(15, 12).ch == 'D'; }))
+        << session.screen_text();
+    // In the matrix, between the digits of a cell and between cells.
+    session.send(
+        "0\x1b"
+        "30\x1b"
+        "a"
+        "05\x1b\x7f"
+        "02\x1b\r"
+        "02");
+    ASSERT_TRUE(session.wait_for_text("Backspace to make changes, ENTER to save"))
+        << session.screen_text();
+    session.send("\x1b\r");  // Alt+Enter at the save prompt saves nothing
+    session.pump_for(100);
+    EXPECT_NE(session.screen_text().find("ENTER to save"), std::string::npos);
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for_text("Enter number of minutes -->")) << session.screen_text();
+    EXPECT_EQ(session.screen_text().find("ABORTING"), std::string::npos);
+    session.send(
+        "2\x1b"
+        "50\r");  // Alt+5 within the minutes is no digit
+    ASSERT_TRUE(session.wait_for_text("Enter Place Attained for BRAVO -->"));
+    session.send(
+        "\x1b"
+        "21"
+        "\x1b"
+        "88");
+    ASSERT_TRUE(session.wait_for_text("Enter Place Attained for DELTA -->"));
+    session.send(
+        "2"
+        "2");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(read_file(round.file),
+              header(2) + kBlock1 + kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
+}
+
 // However the run ends, the terminal keeps its last screen (the last key echoed) and the
 // cursor goes to the line below it, where a closing message stands.
 TEST(PtyLevel, TheLastScreenStaysWithTheCursorBelowIt) {
@@ -128,12 +185,18 @@ TEST(PtyLevel, TheLastScreenStaysWithTheCursorBelowIt) {
         const char* keys;
         int status;
         int row;              // a row of the last screen
-        const char* text;     // what it holds
+        const char* text;     // what it holds, once the keys are in
+        const char* then;     // the key that ends the run
     };
     const Ending endings[] = {
-        {"recorded", "y13" "00050202\r" "20\r" "1822", 0, 12,
-         "Enter League Points Bonus for DELTA --> 2"},
-        {"abandoned", "y\x1b ", 1, 1, "<ESC> hit, aborting level..."},
+        {"recorded",
+         "y13"
+         "00050202\r"
+         "20\r"
+         "182",
+         0, 12, "Enter League Points Bonus for DELTA -->", "2"},
+        // An Escape with nothing right behind it.
+        {"abandoned", "y\x1b", 1, 1, "<ESC> hit, aborting level...", " "},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
@@ -141,6 +204,8 @@ TEST(PtyLevel, TheLastScreenStaysWithTheCursorBelowIt) {
         PtySession session(round.dir.path(), {"3", "12"}, 28, 80);
         ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
         session.send(ending.keys);
+        ASSERT_TRUE(session.wait_for_text(ending.text)) << session.screen_text();
+        session.send(ending.then);
         EXPECT_EQ(session.wait_exit(), ending.status);
         EXPECT_FALSE(session.alternate_screen());
         EXPECT_NE(session.row_text(ending.row).find(ending.text), std::string::npos)
