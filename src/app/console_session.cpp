@@ -6,13 +6,29 @@
 #include <exception>
 #include <memory>
 
+#include "base/exit_status.h"
+#include "base/text_out.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
-#include "base/exit_status.h"
-#include "base/text_out.h"
+#include "console/word_wrap.h"
 
 namespace zorfe {
+namespace {
+
+// On a terminal, within its 80 columns; elsewhere (a log, a pipe) one line, as every other
+// message.
+void write_closing_line(TextOut& err, const std::string& line) {
+    if (!isatty(STDERR_FILENO)) {
+        err.write(line).put('\n');
+        return;
+    }
+    for (const std::string& part :
+         wrap_words(line, {static_cast<std::size_t>(Screen::kColumns), "  ", true}))
+        err.write(part).put('\n');
+}
+
+}  // namespace
 
 int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     install_signal_handlers();
@@ -39,7 +55,8 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     } catch (const std::exception& error) {
         end = {exit_status::kRefused, std::string("unexpected failure: ") + error.what(), {}};
     }
-    backend->finish(console.screen());
+    backend->finish(console.screen(),
+                    end.keep_screen ? Backend::LastScreen::kept : Backend::LastScreen::not_kept);
     backend.reset();
     // Whatever curses left in the C library's buffer goes before the closing lines.
     std::fflush(stdout);
@@ -47,7 +64,7 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
         TextOut out(STDOUT_FILENO);
         TextOut err(STDERR_FILENO, out);
         if (!end.notice.empty()) out.write(end.notice).put('\n');
-        if (!end.message.empty()) err.write("zorfe: ").write(end.message).put('\n');
+        if (!end.message.empty()) write_closing_line(err, "zorfe: " + end.message);
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

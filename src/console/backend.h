@@ -42,9 +42,11 @@ public:
     // cannot hold standing as key::kUnstorableInLine. False when input has ended.
     virtual bool read_script_line(std::string& line) = 0;
 
-    // Ends the display: a terminal is restored; a script's screen is printed as text.
-    // Safe to call more than once.
-    virtual void finish(const Screen& screen) = 0;
+    // Ends the display: a terminal is restored, with the last screen kept on it or (for a
+    // run that ended before it began, such as a refusal) left clean; a script's screen is
+    // printed as text either way. Safe to call more than once.
+    enum class LastScreen { kept, not_kept };
+    virtual void finish(const Screen& screen, LastScreen last) = 0;
 };
 
 }  // namespace zorfe

@@ -96,7 +96,7 @@ bool ScriptBackend::read_script_line(std::string& line) {
     }
 }
 
-void ScriptBackend::finish(const Screen& screen) {
+void ScriptBackend::finish(const Screen& screen, LastScreen) {
     if (finished_) return;
     finished_ = true;
     if (output_fd_ < 0) return;

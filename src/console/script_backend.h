@@ -22,7 +22,7 @@ public:
     void show(const Screen&) override {}
     int read_key(const Screen& screen) override;
     bool read_script_line(std::string& line) override;
-    void finish(const Screen& screen) override;
+    void finish(const Screen& screen, LastScreen last) override;
 
 private:
     // Next input byte, or -1 at the end of input. Throws Interrupted on a signal.

@@ -132,7 +132,6 @@ TerminalBackend::TerminalBackend() {
     keep_output_flowing(STDIN_FILENO);
     idlok(stdscr, TRUE);
     st.kind = set_up_terminal_kind(utf8);
-    wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(colour_pair(st.kind, 0x07)));
     st.presenter.emplace(st.kind, st.output_fd);
     st.query_size();
     // Whatever curses holds back (the switch to the full-screen mode) goes out before
@@ -181,13 +180,13 @@ int TerminalBackend::read_key(const Screen& screen) {
     }
 }
 
-void TerminalBackend::finish(const Screen& screen) {
+void TerminalBackend::finish(const Screen& screen, LastScreen last) {
     State& st = *state_;
     if (st.finished) return;
     // The last key typed is echoed before the terminal is given back.
     st.presenter->present(screen);
     st.give_back();
-    st.presenter->keep_last_screen(screen);
+    st.presenter->keep_last_screen(screen, last == LastScreen::kept);
 }
 
 }  // namespace zorfe

@@ -23,7 +23,7 @@ public:
     void show(const Screen& screen) override;
     int read_key(const Screen& screen) override;
     bool read_script_line(std::string&) override { return false; }
-    void finish(const Screen& screen) override;
+    void finish(const Screen& screen, LastScreen last) override;
 
     struct State;
 

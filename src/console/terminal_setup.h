@@ -37,19 +37,23 @@ struct TerminalKind {
     bool colour = false;             // eight colours or more, and NO_COLOR not set
     bool bright_colours = false;     // sixteen: the bright ones without bold
     bool alternate_screen = false;   // the program draws on a screen of its own
-    bool last_column_wraps = false;  // writing the last column moves the cursor on at once
+    LastColumn last_column;          // how the terminal's last column is written safely
     GlyphSet glyphs;
     // Set where the terminal takes the ECMA-48 sequences of our own update.
     std::optional<AnsiTerminal> ansi;
 };
 
-// After curses has the terminal: starts its colours (black, not the terminal's own
-// background, behind everything) and finds out what the terminal can do.
+// After curses has the terminal: starts its colours (the screen's cells in their own
+// colours, black included; the terminal's own background outside the screen) and finds
+// out what the terminal can do.
 TerminalKind set_up_terminal_kind(bool utf8);
 
 // The curses colour pair and attributes that show a PC attribute on this terminal, and
-// whether the character needs its own reversed blank.
+// whether the character needs its own reversed blank. Pair 0 is the terminal's own colours,
+// for what lies outside the screen; black on black shares the pair of light grey on black
+// (and is shown as a blank), so that eight colours fit in 64 pairs.
 short colour_pair(const TerminalKind& kind, int attribute);
+bool shows_as_blank(const TerminalKind& kind, int attribute);
 unsigned long curses_attributes(const TerminalKind& kind, int attribute, bool reverse_blank);
 
 }  // namespace zorfe

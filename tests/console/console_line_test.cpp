@@ -29,9 +29,9 @@ class TypedKeys : public Backend {
         return key;
     }
     bool read_script_line(std::string&) override { return false; }
-    void finish(const Screen&) override {}
+    void finish(const Screen&, LastScreen) override {}
 
-  private:
+private:
     std::deque<int> keys_;
 };
 

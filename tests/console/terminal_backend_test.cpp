@@ -148,13 +148,16 @@ TEST(TerminalBackend, TooSmallTerminalShowsANoticeAndKeepsTheKeys) {
     EXPECT_EQ(session.screen_text().find("enlarge"), std::string::npos);
     EXPECT_EQ(session.cell(5, 1).fg, 1);
 
-    // Larger than needed: the screen stands at the top left, the rest is black.
+    // Larger than needed: the screen stands at the top left, the rest keeps the terminal's
+    // own background.
     session.resize(30, 100);
     session.send("c");
     ASSERT_TRUE(wait_for_row(session, 6, "keys: 97 98 99")) << session.screen_text();
     EXPECT_EQ(session.row_text(1), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(session.row_text(28), "");
-    EXPECT_EQ(session.cell(90, 28).bg, 0);
+    EXPECT_EQ(session.cell(90, 28).bg, -1);
+    EXPECT_EQ(session.cell(90, 3).bg, -1);
+    EXPECT_EQ(session.cell(80, 25).bg, 0);
 }
 
 // Where bold is not always bright, bold black would vanish and bold blue stay dark: dark
