@@ -14,9 +14,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/file_io.h"
+#include "base/locale_charset.h"
 #include "char_decoder.h"
 #include "key_decoder.h"
-#include "base/file_io.h"
 #include "signals.h"
 #include "terminal_present.h"
 #include "terminal_setup.h"

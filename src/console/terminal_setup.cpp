@@ -19,12 +19,6 @@ constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_
                                                 COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
 
-bool names_utf8(const std::string& text) {
-    for (const char* form : {"UTF-8", "utf8", "UTF8", "utf-8"})
-        if (text.find(form) != std::string::npos) return true;
-    return false;
-}
-
 // A terminfo string, or empty when the terminal has none.
 std::string capability(const char* name) {
     char* value = tigetstr(name);
@@ -141,17 +135,6 @@ std::optional<AnsiTerminal> ansi_kind(const TerminalKind& kind) {
 }
 
 }  // namespace
-
-bool take_character_set_from_environment() {
-    if (std::setlocale(LC_CTYPE, "") != nullptr && locale_is_utf8()) return true;
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value == nullptr || *value == '\0') continue;
-        if (names_utf8(value)) std::setlocale(LC_CTYPE, "C.UTF-8");
-        break;  // the first one set decides, as it does for the C library
-    }
-    return locale_is_utf8();
-}
 
 void check_terminal_type(int output_fd) {
     const char* term = std::getenv("TERM");

@@ -13,11 +13,6 @@
 
 namespace zorfe {
 
-// The locale the environment names, for its character set only (numbers keep their plain
-// formatting). One that names UTF-8 but is not installed here still means a UTF-8
-// terminal. True when the character set is UTF-8.
-bool take_character_set_from_environment();
-
 // Refuses, before a byte is sent, a terminal type that is not set, not known, or cannot
 // place the cursor (dumb, hard-copy): std::runtime_error with a message naming it.
 void check_terminal_type(int output_fd);
