@@ -253,9 +253,11 @@ std::string AnsiUpdate::render(const Screen& next) {
             move(out, column, row, next);
             if (erasable_[static_cast<std::size_t>(column)]) {
                 // Erasing to column 80 (never beyond, where the terminal's own background
-                // stays) fills with the pen's background and leaves the cursor in place.
+                // stays) fills with the pen's background and leaves the cursor in place: to
+                // the end of the line where that is column 80.
                 set_pen(out, cell.attr);
-                out += "\x1b[" + number(Screen::kColumns - column + 1) + "X";
+                out += reaches_margin() ? std::string("\x1b[K")
+                                        : "\x1b[" + number(Screen::kColumns - column + 1) + "X";
                 break;
             }
             put(out, cell);

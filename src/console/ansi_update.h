@@ -43,7 +43,8 @@ struct LastColumn {
 struct AnsiTerminal {
     bool colour = true;          // eight colours or more (false also under NO_COLOR)
     bool bright_colours = true;  // sixteen: the bright ones as 90-97, else stand-ins
-    // Erasing characters (ECH) fills them with the current background.
+    // Erasing (to the end of the line, or characters: EL, ECH) fills with the current
+    // background.
     bool erase_paints_background = true;
     // Bold, blink and reverse each end by a code of their own (22, 25, 27); otherwise every
     // change of attributes starts from a reset.

@@ -181,6 +181,15 @@ TEST(AnsiUpdate, ARowThatEndsBlankIsErasedToColumn80NotWrittenOut) {
     screen.move_to(30, 24);
     screen.clear_to_line_end();
     screen.move_to(1, 1);
+    EXPECT_EQ(update.render(screen), "\x1b[40D\x1b[K\x1b[H");
+    // On a wider terminal, no further than column 80.
+    update.set_terminal_size(25, 100);
+    screen.move_to(30, 24);
+    screen.stream_write("Backspace to make changes, ENTER to save");
+    update.render(screen);
+    screen.move_to(30, 24);
+    screen.clear_to_line_end();
+    screen.move_to(1, 1);
     EXPECT_EQ(update.render(screen), "\x1b[40D\x1b[51X\x1b[H");
 }
 
