@@ -12,10 +12,10 @@ build=(g++ make cmake pkg-config libncurses-dev)
 # GoogleTest; libvterm, through which the tests read the program's screen back; terminal
 # descriptions (xterm-16color, ...) and tmux for the terminal tests; the locale data from
 # which a Latin-1 locale is made for the tests of the terminal's character set; headless
-# Chromium for the web page; the manual page's renderer and man; the Debian package's tools
-# and lintian.
-tests=(libgtest-dev libvterm-dev ncurses-term tmux locales chromium groff man-db file
-       dpkg-dev fakeroot lintian)
+# Chromium for the web page; the manual page's renderers, its checker and man; hexdump for
+# the bytes of the format's worked example; the Debian package's tools and lintian.
+tests=(libgtest-dev libvterm-dev ncurses-term tmux locales chromium groff mandoc man-db
+       bsdextrautils file dpkg-dev fakeroot lintian)
 # The locale that the character-set tests run in (a fresh machine has only C and C.UTF-8).
 test_locale=en_US.ISO-8859-1
 # The fuzz target: clang and its libFuzzer runtime.
