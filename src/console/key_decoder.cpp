@@ -48,34 +48,29 @@ void KeyDecoder::feed(uint8_t byte) {
             feed_typed(byte);
             return;
         case Stage::Escape:
-            if (byte == '[') {
-                stage_ = Stage::Csi;
-            } else if (byte == 'O') {
-                stage_ = Stage::Ss3;
-            } else if (byte == kEscape) {
+        case Stage::AltEscape: {
+            if (byte == '[' || byte == 'O') {
+                stage_ = byte == '[' ? Stage::Csi : Stage::Ss3;
+                return;
+            }
+            if (stage_ == Stage::Escape && byte == kEscape) {
                 // Alt+Escape, or the Alt of a modified cursor key (ESC ESC [ A).
                 stage_ = Stage::AltEscape;
-            } else {
-                // Alt with a key: no key of any screen. A character of several bytes is
-                // swallowed to its last byte.
-                drop_sequence();
-                if (characters_.wants(byte)) {
-                    characters_.feed(byte);
-                    swallowing_character_ = characters_.unfinished();
-                }
+                return;
             }
-            return;
-        case Stage::AltEscape:
-            if (byte == '[') {
-                stage_ = Stage::Csi;
-            } else if (byte == 'O') {
-                stage_ = Stage::Ss3;
-            } else {
+            const bool after_alt_escape = stage_ == Stage::AltEscape;
+            drop_sequence();
+            if (after_alt_escape) {
                 // Alt+Escape is complete; this byte is a key of its own.
-                drop_sequence();
                 feed_typed(byte);
+            } else if (characters_.wants(byte)) {
+                // Alt with a key, no key of any screen: a character of several bytes is
+                // swallowed to its last byte.
+                characters_.feed(byte);
+                swallowing_character_ = characters_.unfinished();
             }
             return;
+        }
         case Stage::Csi:
             if (byte == '[' && held_.size() == 3 && held_[1] == '[') {
                 stage_ = Stage::LinuxFunction;

@@ -171,26 +171,21 @@ TEST(AnsiUpdate, SmallChangesCostFewBytes) {
     EXPECT_EQ(update.render(screen), "\x1b[9;3H\x1b[5;32mab\x1b[7;11H");
 }
 
-// The erase stops at column 80: a wider terminal keeps its own background beyond.
+// The erase stops at column 80: to the end of the line where that is column 80, no
+// further on a wider terminal, which keeps its own background beyond.
 TEST(AnsiUpdate, ARowThatEndsBlankIsErasedToColumn80NotWrittenOut) {
-    AnsiUpdate update(AnsiTerminal{});
-    Screen screen;
-    screen.move_to(30, 24);
-    screen.stream_write("Backspace to make changes, ENTER to save");
-    update.render(screen);
-    screen.move_to(30, 24);
-    screen.clear_to_line_end();
-    screen.move_to(1, 1);
-    EXPECT_EQ(update.render(screen), "\x1b[40D\x1b[K\x1b[H");
-    // On a wider terminal, no further than column 80.
-    update.set_terminal_size(25, 100);
-    screen.move_to(30, 24);
-    screen.stream_write("Backspace to make changes, ENTER to save");
-    update.render(screen);
-    screen.move_to(30, 24);
-    screen.clear_to_line_end();
-    screen.move_to(1, 1);
-    EXPECT_EQ(update.render(screen), "\x1b[40D\x1b[51X\x1b[H");
+    for (const auto& [columns, erase] : {std::pair{80, "\x1b[K"}, {100, "\x1b[51X"}}) {
+        AnsiUpdate update(AnsiTerminal{});
+        update.set_terminal_size(25, columns);
+        Screen screen;
+        screen.move_to(30, 24);
+        screen.stream_write("Backspace to make changes, ENTER to save");
+        update.render(screen);
+        screen.move_to(30, 24);
+        screen.clear_to_line_end();
+        screen.move_to(1, 1);
+        EXPECT_EQ(update.render(screen), std::string("\x1b[40D") + erase + "\x1b[H") << columns;
+    }
 }
 
 // Where the output would depend on where the terminal puts its cursor after the last
