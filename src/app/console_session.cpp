@@ -18,14 +18,14 @@ namespace {
 
 // On a terminal, within its 80 columns; elsewhere (a log, a pipe) one line, as every other
 // message.
-void write_closing_line(TextOut& err, const std::string& line) {
-    if (!isatty(STDERR_FILENO)) {
-        err.write(line).put('\n');
+void write_closing_line(TextOut& to, int fd, const std::string& line) {
+    if (!isatty(fd)) {
+        to.write(line).put('\n');
         return;
     }
     for (const std::string& part :
          wrap_words(line, {static_cast<std::size_t>(Screen::kColumns), "  ", true}))
-        err.write(part).put('\n');
+        to.write(part).put('\n');
 }
 
 }  // namespace
@@ -63,8 +63,8 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     {
         TextOut out(STDOUT_FILENO);
         TextOut err(STDERR_FILENO, out);
-        if (!end.notice.empty()) out.write(end.notice).put('\n');
-        if (!end.message.empty()) write_closing_line(err, "zorfe: " + end.message);
+        if (!end.notice.empty()) write_closing_line(out, STDOUT_FILENO, end.notice);
+        if (!end.message.empty()) write_closing_line(err, STDERR_FILENO, "zorfe: " + end.message);
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

@@ -21,8 +21,8 @@ struct SessionEnd {
 };
 
 // Returns the exit status (a signal is raised again before that, ending the process). On a
-// terminal the message is broken into lines of 80 columns, so that at 80 x 25 nothing of
-// the last screen above it scrolls away.
+// terminal the message and the notice are broken into lines of 80 columns, so that at
+// 80 x 25 nothing of the last screen above them scrolls away.
 int run_console_session(const std::function<SessionEnd(Console&)>& body);
 
 }  // namespace zorfe

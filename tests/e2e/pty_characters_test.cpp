@@ -93,6 +93,15 @@ TEST(Characters, ScriptInputIsUtf8AndTabIsWhiteSpace) {
               kHeader + "20\r\n0 0 5 5 1 8\r\n2 2 2 0 2 2\r\n\r\n");
 }
 
+// In a script, read as UTF-8 whatever the locale, a byte that is no UTF-8 is named as such.
+TEST(Characters, ScriptBytesThatAreNoUtf8AreNamed) {
+    TempDir dir;
+    const RunResult run = run_zorfe(dir.path(), {"3", "12"}, "y\n1\nJos\xe9\n");
+    EXPECT_EQ(run.status, 2) << run.err;  // input ended before the name was given
+    EXPECT_NE(run.out.find("Byte E9 is no letter in UTF-8: "), std::string::npos) << run.out;
+    EXPECT_FALSE(file_exists(dir.file("ROUND012.T03")));
+}
+
 TEST(Characters, TabInATypedLineIsWhiteSpace) {
     TempDir dir;
     PtySession session(dir.path(), {});
