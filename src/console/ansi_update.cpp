@@ -95,12 +95,13 @@ void AnsiUpdate::find_erasable(const Screen& next, int row) {
     // Without colours a coloured background is reverse video, which no erase paints.
     if (!terminal_.colour && (last.attr & 0x70) != 0) return;
     // From the right: while the cells match the last one, count those that change. The
-    // erase of up to 80 characters costs at most six bytes.
+    // erase to the end of the line costs three bytes, that of up to 80 characters six.
+    const int erase_cost = reaches_margin() ? 3 : 6;
     int changed = 0;
     for (int c = Screen::kColumns; c >= 1; --c) {
         if (!(next.at(c, row) == last)) break;
         if (!shown_ || !(shown_->at(c, row) == last)) ++changed;
-        erasable_[static_cast<std::size_t>(c)] = changed > 5;
+        erasable_[static_cast<std::size_t>(c)] = changed > erase_cost;
     }
 }
 

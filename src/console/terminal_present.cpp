@@ -111,6 +111,9 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
         clearok(curscr, TRUE);
     }
     const bool ours = last_column_is_ours();
+    // Rows that curses moved by scrolling would take cells of the column with them
+    // unseen: where the column is ours, curses writes rows only where they are.
+    if (!shown_) idlok(stdscr, ours ? FALSE : TRUE);
     std::array<bool, Screen::kRows + 1> changed{};
     std::array<cchar_t, Screen::kColumns> line{};
     for (int row = 1; row <= Screen::kRows; ++row) {
