@@ -336,9 +336,10 @@ std::string reading_table(const SeasonReading& figures) {
     }
     out +=
         "\n**Peak memory of the reports** (the `ru_maxrss` of the reaped process; on the "
-        "season beside as many files of one level each, and beside as many of the season's "
-        "files as are read side by side, so that it grows neither with the levels nor with the "
-        "files; the page keeps eight bytes a level of each file being read, for its charts):"
+        "season beside as many files of one level each, and beside fewer of the season's files "
+        "(twice as many as are read side by side), so that it grows neither with the levels nor "
+        "with the files; the page keeps eight bytes a level of each file being read, for its "
+        "charts):"
         "\n\n| | the season | " +
         std::to_string(figures.files) + " files of one level | the first " +
         std::to_string(figures.few_files) +

@@ -67,8 +67,9 @@ std::size_t output_bytes(const std::string& program, const std::vector<std::stri
     return static_cast<std::size_t>(st.st_size);
 }
 
-// As many files as are read side by side.
-constexpr std::size_t kFewFiles = 8;
+// Twice as many files as are read side by side: enough for every reading thread to take
+// a second file, as it does in the season.
+constexpr std::size_t kFewFiles = 16;
 
 void add_memory(Memory& memory, const ProcessRun& season, const ProcessRun& short_files,
                 const ProcessRun& few_files) {

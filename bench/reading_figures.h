@@ -15,8 +15,8 @@ inline constexpr std::array<const char*, 4> kStandingsFormats = {"text", "csv", 
 inline constexpr std::array<const char*, 2> kLevelsFormats = {"text", "json"};
 
 // Peak memory of one report, in KiB: on the season, on as many files of one level each
-// (the levels told apart), and on a few of the season's files (the number of files told
-// apart; as many as are read side by side, so that the threads are the same).
+// (the levels told apart), and on fewer of the season's files (the number of files told
+// apart; enough of them that every reading thread reads two, as in the season).
 struct Memory {
     std::vector<double> season_kib, short_files_kib, few_files_kib;
 };

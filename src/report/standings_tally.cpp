@@ -110,7 +110,7 @@ void RoundTallier::add_level(const LevelResult& result) {
     }
     PlayerSet& set = sets_[players];
     ++set.levels;
-    set.minutes += result.minutes;
+    set.minutes += static_cast<uint32_t>(result.minutes);
     add_rows<kNodes>(tally_, result, at);
     if (needs_.takers) keep_takers(tally_, result, at, players);
 }
@@ -125,7 +125,7 @@ RoundTally RoundTallier::finish(const RoundScan& scan) {
         for (unsigned ps = players; ps != 0; ps &= ps - 1) {
             const int p = std::countr_zero(ps);
             tally_.entrants[p].levels += set.levels;
-            tally_.entrants[p].minutes += set.minutes;
+            tally_.entrants[p].minutes += static_cast<int32_t>(set.minutes);
             for (unsigned qs = players; qs != 0; qs &= qs - 1)
                 tally_.pair_levels[p][std::countr_zero(qs)] += set.levels;
         }

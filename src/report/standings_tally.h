@@ -1,9 +1,8 @@
 // What one round file adds to the standings, added up on the thread that reads it, as it
-// reads it: per
-// entrant of its header the figures of its levels, the head-to-head sums of every pair,
-// and, where they are asked for, who took part in each level (for the charts and the
-// ratings, which need the levels in order) and the round's first levels whole (for the
-// page). The standings then join each file's tally once, whatever its length.
+// reads it: per entrant of its header the figures of its levels, the head-to-head sums of
+// every pair, and, where they are asked for, who took part in each level (for the charts
+// and the ratings, which need the levels in order) and the round's first levels whole
+// (for the page). The standings then join each file's tally once, whatever its length.
 #pragma once
 
 #include <array>
@@ -105,9 +104,12 @@ private:
     // The levels played by each set of players (by first header places, a bit each) and
     // their minutes: what a level counts for each player and pair, gathered per set and
     // shared out once the file is read.
+    // Added up modulo 2^32, so that a damaged file's levels past any count only wrap: a
+    // sound file holds at most 32767 levels of -32768 to 32767 minutes, whose sum the
+    // 32 bits hold as a signed number.
     struct PlayerSet {
-        int32_t levels = 0;   // at most 32767 in a file
-        int32_t minutes = 0;  // at most 32767 levels of 32767 minutes
+        uint32_t levels = 0;
+        uint32_t minutes = 0;
     };
 
     template <int kNodes>

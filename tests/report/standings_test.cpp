@@ -141,6 +141,17 @@ TEST(Standings, CsvQuotesNamesAndWritesUtf8) {
                    "3,J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
 }
 
+// Minutes are added up as stored, below zero too.
+TEST(Standings, MinutesAsStoredEvenBelowZero) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), replaced(worked_example(), "\r\n15\r\n", "\r\n-5\r\n"));
+    const Outcome outcome = run({"--standings", "--format=csv", dir.file("ROUND012.T03")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("\r\n2,CHARLIE,1,6,7,4,1,1,0,0,0,6,-5\r\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("\r\n3,ALPHA,1,4,4,7,0,0,1,0,0,3,-5\r\n"), std::string::npos);
+}
+
 // The rank and name columns of the CSV for one round file.
 std::vector<std::string> ranked_names(const std::string& round) {
     TempDir dir;
