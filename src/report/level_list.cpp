@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,23 +24,20 @@ int entrants_of(const RoundContents& round) {
 }
 
 // A long round's listing is mostly small numbers: each level is written straight into a
-// block, its numbers digit by digit. The block is left as it comes from malloc and used
-// again for the next part, so that only what is written costs anything, once.
+// block made for its part of the round, its numbers digit by digit. The block is left
+// uninitialised, so that only what is written costs anything.
 class LevelText {
 public:
     // Room for a part of `runs` runs.
-    explicit LevelText(int runs) {
-        const std::size_t size = kRunMost * static_cast<std::size_t>(std::max(runs, 1));
-        if (size > block_size_) {
-            block_.reset(static_cast<char*>(std::malloc(size)));
-            block_size_ = block_ ? size : 0;
-            if (!block_) throw std::bad_alloc();
-        }
-        next_ = block_.get();
-    }
-    std::string_view text() const {
-        return {block_.get(), static_cast<std::size_t>(next_ - block_.get())};
-    }
+    explicit LevelText(int runs)
+        : size_(kRunMost * static_cast<std::size_t>(std::max(runs, 1))),
+          block_(static_cast<char*>(::operator new(size_))),
+          next_(block_) {}
+    ~LevelText() { ::operator delete(block_, size_); }
+    LevelText(const LevelText&) = delete;
+    LevelText& operator=(const LevelText&) = delete;
+
+    std::string_view text() const { return {block_, static_cast<std::size_t>(next_ - block_)}; }
 
     void add(std::string_view text) {
         std::memcpy(next_, text.data(), text.size());
@@ -89,18 +83,10 @@ private:
     // Far above what one run takes: a line, four rows of seven figures and a name.
     static constexpr std::size_t kRunMost = 2048;
     static constexpr std::size_t kCellWidth = 7;
-    struct Free {
-        void operator()(char* block) const { std::free(block); }
-    };
-    // One block for each thread that writes parts: a part is handed on by the thread that
-    // wrote it before that thread takes the next.
-    static thread_local std::unique_ptr<char, Free> block_;
-    static thread_local std::size_t block_size_;
-    char* next_ = nullptr;
+    std::size_t size_;
+    char* block_;
+    char* next_;
 };
-
-thread_local std::unique_ptr<char, LevelText::Free> LevelText::block_;
-thread_local std::size_t LevelText::block_size_ = 0;
 
 // What every level of the round shares, made once: the names as they are written and the
 // table's heading. A level then costs its own figures only, whatever the round's length.
@@ -209,7 +195,7 @@ constexpr int kRunsPerPart = 1024;
 template <typename Write>
 void write_runs(const RoundContents& round, TextOut& out, Write write) {
     const auto parts = static_cast<std::size_t>((round.runs + kRunsPerPart - 1) / kRunsPerPart);
-    std::vector<std::optional<LevelText>> texts(parts);
+    std::vector<std::unique_ptr<LevelText>> texts(parts);
     run_side_by_side(
         parts,
         [&](std::size_t part) {
@@ -218,7 +204,8 @@ void write_runs(const RoundContents& round, TextOut& out, Write write) {
             auto next =
                 std::lower_bound(round.levels.begin(), round.levels.end(), first,
                                  [](const StoredLevel& level, int run) { return level.run < run; });
-            LevelText& text = texts[part].emplace(last - first + 1);
+            texts[part] = std::make_unique<LevelText>(last - first + 1);
+            LevelText& text = *texts[part];
             for (int run = first; run <= last; ++run) {
                 while (next != round.levels.end() && next->run < run) ++next;
                 const bool recorded = next != round.levels.end() && next->run == run;
@@ -227,6 +214,7 @@ void write_runs(const RoundContents& round, TextOut& out, Write write) {
         },
         [&](std::size_t part) {
             out << texts[part]->text();
+            texts[part].reset();
             return true;
         });
 }

@@ -147,7 +147,8 @@ Ranking rank_entrants(const std::vector<EntrantStanding>& entrants,
                 return compare_on(key, entrants[static_cast<std::size_t>(a)],
                                   entrants[static_cast<std::size_t>(b)]);
             };
-            std::stable_sort(first, last, [&](int a, int b) { return compare(a, b) < 0; });
+            // Entrants equal here are put in order by the keys after and the name at last.
+            std::sort(first, last, [&](int a, int b) { return compare(a, b) < 0; });
             for (int i = from + 1; i < to; ++i)
                 if (compare(ranking.order[static_cast<std::size_t>(i - 1)],
                             ranking.order[static_cast<std::size_t>(i)]) != 0)

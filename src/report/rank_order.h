@@ -14,8 +14,9 @@ enum class RankKey { points, frags, others, taken, self, firsts, places, average
 
 using RankOrder = std::vector<RankKey>;
 
-// The order of the standings unless another is asked for.
-inline const RankOrder kDefaultRankOrder = {RankKey::points, RankKey::frags};
+// The order of the standings unless another is asked for. (A function, not a global: a
+// global with a destructor would cost every run of the program its registration.)
+inline RankOrder default_rank_order() { return {RankKey::points, RankKey::frags}; }
 
 // As the command line and the JSON write it: "points", "h2h", ...
 std::string_view rank_key_name(RankKey key);

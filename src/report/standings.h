@@ -83,7 +83,7 @@ enum class StandingsDetail { totals, levels };
 
 // What the organiser asks of the standings besides their format.
 struct StandingsOptions {
-    RankOrder rank_by = kDefaultRankOrder;
+    RankOrder rank_by = default_rank_order();
     bool ratings = false;  // also when rank_by holds the rating
 };
 

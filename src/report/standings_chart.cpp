@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +99,12 @@ std::string marker(const Style& style, double x, double y) {
            style.colour + "\"/>";
 }
 
+// The least whole number not below `value` (as ceil, without the call).
+int64_t whole_above(double value) {
+    const auto whole = static_cast<int64_t>(value);
+    return static_cast<double>(whole) < value ? whole + 1 : whole;
+}
+
 // What a chart shows of each entrant.
 struct Shown {
     const ChartLine* line;
@@ -129,8 +134,10 @@ std::string leader_sentence(const Standings& standings, ChartOf what) {
     std::vector<std::size_t> order(standings.entrants.size());
     for (std::size_t e = 0; e < order.size(); ++e) order[e] = e;
     auto value = [&](std::size_t e) { return shown_of(standings.entrants[e], what).final_value; };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return value(a) > value(b); });
+    // Highest first; among equal values, in standings order.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return value(a) != value(b) ? value(a) > value(b) : a < b;
+    });
     if (order.empty()) return "";
     std::vector<std::string> leaders;
     std::size_t next = 0;
@@ -171,12 +178,10 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
             high = std::max(high, point.value);
         }
     }
-    const auto span = static_cast<int64_t>(std::ceil(std::max(high - low, 1.0)));
-    const int64_t y_step = tick_step(span, 8);
-    const int64_t y_bottom =
-        static_cast<int64_t>(std::floor(low / static_cast<double>(y_step))) * y_step;
-    int64_t y_top =
-        static_cast<int64_t>(std::ceil(std::max(high, 1.0) / static_cast<double>(y_step))) * y_step;
+    // The axis in whole steps from below the lowest value to above the highest.
+    const int64_t y_step = tick_step(whole_above(std::max(high - low, 1.0)), 8);
+    const int64_t y_bottom = -whole_above(-low / static_cast<double>(y_step)) * y_step;
+    int64_t y_top = whole_above(std::max(high, 1.0) / static_cast<double>(y_step)) * y_step;
     if (y_top <= y_bottom) y_top = y_bottom + y_step;
     const int64_t x_step = tick_step(standings.levels, 12);
     auto x_of = [&](int64_t level) {

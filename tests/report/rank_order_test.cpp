@@ -76,7 +76,7 @@ TEST(RankOrder, EachKeyAndItsTieBreaks) {
         Names ranked;
     } cases[] = {
         // The default: ALPHA and DELTA level on points and frags share a rank.
-        {kDefaultRankOrder, {"1 BRAVO", "2 ALPHA", "2 DELTA", "4 CHARLIE", "5 ECHO"}},
+        {default_rank_order(), {"1 BRAVO", "2 ALPHA", "2 DELTA", "4 CHARLIE", "5 ECHO"}},
         {{K::frags}, {"1 CHARLIE", "2 BRAVO", "3 ALPHA", "3 DELTA", "5 ECHO"}},
         {{K::others}, {"1 CHARLIE", "2 ALPHA", "3 BRAVO", "4 DELTA", "5 ECHO"}},
         // Fewest first.
@@ -115,7 +115,7 @@ TEST(RankOrder, KeysByNameAndTheOrderInWords) {
     EXPECT_EQ(rank_key_named("Points"), std::nullopt);
     EXPECT_EQ(rank_key_names(),
               "points, frags, others, taken, self, firsts, places, average, h2h or rating");
-    EXPECT_EQ(rank_order_sentence(kDefaultRankOrder),
+    EXPECT_EQ(rank_order_sentence(default_rank_order()),
               "Ranked by league points, then frags, then name; entrants equal on all but the "
               "name share a rank.");
     EXPECT_EQ(rank_order_sentence({K::h2h, K::taken}),
