@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -175,6 +176,11 @@ int link_beside(int fd, const std::string& path, std::string& name) {
         if (errno != EEXIST) return errno;
     }
     return EEXIST;
+}
+
+int exchange_names(const std::string& a, const std::string& b) {
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) != 0) return errno;
+    return 0;
 }
 
 int sync_folder(const std::string& path) {

@@ -67,6 +67,10 @@ int keep_owner_and_mode(int fd, const struct stat& like);
 // EPERM, ENOTSUP and the like where the file system has no hard links).
 int link_beside(int fd, const std::string& path, std::string& name);
 
+// Swaps what two names name, in one step: 0 or errno (EINVAL, ENOSYS and the like where
+// the file system cannot).
+int exchange_names(const std::string& a, const std::string& b);
+
 // Makes the entries of the folder that holds `path` durable: a new or renamed name
 // survives a crash. 0 or errno.
 int sync_folder(const std::string& path);

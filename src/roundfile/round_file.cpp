@@ -173,23 +173,51 @@ void RoundFile::count_level_up(RoundState& state) {
 
     int error = 0;
     std::string why;
+    // Another program that ignores the lock may have written to the file since it was
+    // read: nothing of what it wrote may be written over.
+    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+        throw RoundFileError("could not be updated: the file " + changed + " while zorfe had it open");
     if (canonical_ && header.size() == stored_length_) {
         // The separator first: a kill before the header is counted up leaves a run that
         // every command already counts (an abandoned one) and that the next run mends.
         // It goes where any Ctrl-Z at the very end stood: one at the end would hide what
         // is appended behind it from every reader, and it carries nothing.
         bool wrote = false;
-        error = write_at(tail, readable_end_, wrote);
-        separator_in_ = wrote;
         const off_t with_tail = readable_end_ + static_cast<off_t>(tail.size());
-        if (!error && opened_size_ > with_tail && ::ftruncate(fd_, with_tail) != 0) error = errno;
+        if (opened_size_ == readable_end_) {
+            error = write_at_end(tail, wrote);
+        } else {
+            error = write_at(tail, readable_end_, wrote);
+            if (!error && opened_size_ > with_tail && ::ftruncate(fd_, with_tail) != 0)
+                error = errno;
+        }
+        separator_in_ = wrote;
+        if (!error) {
+            const Landing landing = check_landing(tail, readable_end_);
+            if (landing == Landing::taken_out) separator_in_ = false;
+            if (landing != Landing::as_expected)
+                throw RoundFileError("could not be updated: the file " + write_error_ +
+                                         " while zorfe had it open",
+                                     0, landing == Landing::mixed);
+        }
         if (!error && ::fdatasync(fd_) != 0) error = errno;
         if (!error) {
+            // Changed by another program between the two steps: the separator stays, since
+            // taking it out could take what the other program wrote with it.
+            if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+                throw RoundFileError("could not be updated: the file " + changed +
+                                         " while zorfe had it open, after this run's level "
+                                         "separator went in",
+                                     0, true);
             error = write_at(header, 0, wrote);
             counted_up_ = wrote;
             if (!error && ::fdatasync(fd_) != 0) error = errno;
+            if (!error && check_landing({}, with_tail) != Landing::as_expected)
+                throw RoundFileError("could not be updated: the file " + write_error_ +
+                                         " while zorfe had it open, after this run's level "
+                                         "separator went in",
+                                     0, true);
         }
-        if (!error) error = note_change();
     } else {
         // The header changes its length: the whole file is written again beside the old
         // one, separator and all, and put in its place in one rename.
@@ -233,12 +261,15 @@ int RoundFile::replace_whole(const std::string& header, std::string_view tail, b
     };
     const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
     if (!outcome.replaced()) {
-        why = outcome.failed;
+        // Where the words say more than the error's own text.
+        if (outcome.changed_meanwhile || outcome.error == EPERM || outcome.error == 0)
+            why = outcome.failed;
         return outcome.error != 0 ? outcome.error : EIO;
     }
     renamed = true;
     close_descriptor(fd_);
     fd_ = outcome.fd;
+    appending_ = false;
     stored_length_ = header.size();
     canonical_ = true;
     if (const int error = note_change()) return error;
@@ -273,16 +304,60 @@ std::string RoundFile::moved_away() const {
 }
 
 int RoundFile::write_at(std::string_view bytes, off_t offset, bool& wrote) {
+    wrote = false;
+    if (const int error = set_appending(false)) return error;
     std::size_t written = 0;
     const int error = pwrite_all(fd_, bytes, offset, &written);
     wrote = written > 0;
     return error;
 }
 
+int RoundFile::write_at_end(std::string_view bytes, bool& wrote) {
+    wrote = false;
+    if (const int error = set_appending(true)) return error;
+    std::size_t written = 0;
+    const int error = write_all(fd_, bytes, &written);
+    wrote = written > 0;
+    return error;
+}
+
+// Linux lets a positional write on a descriptor opened for appending append all the same,
+// so the descriptor is switched between the two, only when the kind of write changes.
+int RoundFile::set_appending(bool on) {
+    if (appending_ == on) return 0;
+    // The descriptor has no other changeable flag set (see open_round_file).
+    if (::fcntl(fd_, F_SETFL, on ? O_APPEND : 0) != 0) return errno;
+    appending_ = on;
+    return 0;
+}
+
 // What this run last did to the file is what a later look must find.
 int RoundFile::note_change() {
     if (::fstat(fd_, &look_) != 0) return errno;
     return 0;
+}
+
+// After `bytes` went in at the end, which stood at `end`: whether the file ends there
+// now. Another program may have written to it meanwhile: the bytes are then taken out
+// again where they are still the file's last ones (taken_out), and otherwise are mixed
+// with what it wrote; write_error_ says how the file changed.
+RoundFile::Landing RoundFile::check_landing(std::string_view bytes, off_t end) {
+    if (const int error = note_change()) {
+        fail(error);
+        return Landing::mixed;
+    }
+    const off_t expected = end + static_cast<off_t>(bytes.size());
+    if (look_.st_size == expected) return Landing::as_expected;
+    write_error_ = "changed its size from " + std::to_string(end) + " to " +
+                   std::to_string(look_.st_size - static_cast<off_t>(bytes.size())) +
+                   " bytes (another program wrote to it or cut it short)";
+    failed_ = true;
+    if (bytes.empty() || look_.st_size < static_cast<off_t>(bytes.size())) return Landing::mixed;
+    const off_t ours = look_.st_size - static_cast<off_t>(bytes.size());
+    std::string last;
+    if (pread_onto(fd_, last, bytes.size(), ours) != 0 || last != bytes) return Landing::mixed;
+    if (::ftruncate(fd_, ours) != 0 || note_change() != 0) return Landing::mixed;
+    return Landing::taken_out;
 }
 
 bool RoundFile::fail(int error) {
@@ -297,16 +372,34 @@ bool RoundFile::append(std::string_view text) {
         write_error_ = "the file is not open";
         return false;
     }
-    // At the end as this run last left it, which moved_away() has just found unchanged;
-    // the run's lock keeps any other run from moving it while the piece goes in.
+    // At the end the file has at the moment of the write, so that nothing another program
+    // appended is written over; the end this run left it at, which moved_away() has just
+    // found unchanged, is where it must land.
+    const std::string bytes = to_file_text(text);
     const off_t end = look_.st_size;
     bool wrote = false;
-    const int error = write_at(to_file_text(text), end, wrote);
-    // A piece that went in only in part is taken out again.
-    if (error && wrote && ::ftruncate(fd_, end) != 0) torn_ = true;
-    if (const int look_error = note_change(); !error && look_error) return fail(look_error);
-    if (error) return fail(error);
-    return true;
+    const int error = write_at_end(bytes, wrote);
+    if (error) {
+        // A piece that went in only in part is taken out again.
+        if (wrote) {
+            struct stat now {};
+            if (::fstat(fd_, &now) != 0 || now.st_size <= end || ::ftruncate(fd_, end) != 0)
+                torn_ = true;
+        }
+        note_change();
+        return fail(error);
+    }
+    switch (check_landing(bytes, end)) {
+        case Landing::as_expected:
+            return true;
+        case Landing::taken_out:
+            changed_meanwhile_ = true;
+            return false;
+        case Landing::mixed:
+            torn_ = true;
+            return false;
+    }
+    return false;
 }
 
 // The header as this run found it. 0 or errno.
@@ -366,6 +459,7 @@ bool RoundFile::close() {
     if (::fdatasync(fd_) != 0) fail(errno);
     if (const int error = close_descriptor(fd_)) fail(error);
     fd_ = -1;
+    appending_ = false;
     return !failed_;
 }
 

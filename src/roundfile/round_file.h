@@ -77,6 +77,9 @@ public:
     // failed).
     bool append(std::string_view text);
     bool torn() const { return torn_; }
+    // The append failed because another program wrote to the file or cut it short at the
+    // same moment; the piece was taken out again, and last_error() says how it changed.
+    bool changed_meanwhile() const { return changed_meanwhile_; }
 
     // Takes back what this run changed before its level: the separator and the level
     // field counted up (and any Ctrl-Z at the end comes back), or the new file itself.
@@ -105,8 +108,12 @@ private:
     int count_runs() const;
     bool fail(int error);
     off_t current_size() const;
+    enum class Landing { as_expected, taken_out, mixed };
     int write_at(std::string_view bytes, off_t offset, bool& wrote);
+    int write_at_end(std::string_view bytes, bool& wrote);
+    int set_appending(bool on);
     int note_change();
+    Landing check_landing(std::string_view bytes, off_t end);
     int replace_whole(const std::string& header, std::string_view tail, bool& renamed,
                       std::string& why);
     off_t body_length() const;
@@ -116,9 +123,11 @@ private:
     std::string path_;
     int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open
     struct stat look_ {};  // the file as this run last left it
+    bool appending_ = false;  // O_APPEND is set on fd_
     bool created_ = false;
     bool failed_ = false;
     bool torn_ = false;
+    bool changed_meanwhile_ = false;
     std::string write_error_;
     bool header_read_ = false;
     std::size_t stored_length_ = 0;  // of the header as it stands in the file now

@@ -91,15 +91,51 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
     // between.
     if (const int error = file_io::lock_now(fd.get()))
         return fail(error, "cannot be locked: " + reason(error));
-    // The last look comes before the old file gets its second name, which moves its
-    // change time on.
-    std::string changed = changed_since(held, path, seen);
-    if (changed.empty() && replacement.still_as_read) changed = replacement.still_as_read();
-    if (!changed.empty()) {
+    const auto changed_meanwhile = [&](const std::string& changed) {
         outcome.failed = changed + " while zorfe had it open";
         outcome.changed_meanwhile = true;
         return outcome;
+    };
+    std::string changed = changed_since(held, path, seen);
+    if (changed.empty() && replacement.still_as_read) changed = replacement.still_as_read();
+    if (!changed.empty()) return changed_meanwhile(changed);
+
+    // The two names swapped in one step: the old file then carries the temporary name, and
+    // a last look at it tells whether another program changed it after the look above; if
+    // so, they are swapped back. A writer that opens the name afterwards writes into the
+    // new file, after the change.
+    const int exchanged = file_io::exchange_names(new_temp.c_str(), path);
+    if (exchanged == 0) {
+        struct stat old_now {};
+        struct stat named {};
+        if (::fstat(held, &old_now) != 0 || ::lstat(new_temp.c_str(), &named) != 0 ||
+            !file_io::same_file(old_now, named))
+            changed = "was replaced by another file";
+        else if (old_now.st_size != seen.st_size || old_now.st_mtim.tv_sec != seen.st_mtim.tv_sec ||
+                 old_now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec)
+            changed = "was written to by another program";
+        else if (replacement.still_as_read)
+            changed = replacement.still_as_read();
+        if (!changed.empty()) {
+            if (file_io::exchange_names(new_temp.c_str(), path) != 0) new_temp.keep();
+            return changed_meanwhile(changed);
+        }
+        outcome.fd = fd.release();
+        if (replacement.keep_old) {
+            // The old file itself becomes the kept copy: nothing of it is written again.
+            const std::string kept_name = kept_copy_name(path);
+            outcome.kept = ::rename(new_temp.c_str(), kept_name.c_str()) == 0 ? kept_name : new_path;
+            new_temp.keep();
+        }
+        outcome.sync_error = file_io::sync_folder(path);
+        return outcome;
     }
+    if (exchanged != EINVAL && exchanged != ENOSYS && exchanged != ENOTSUP &&
+        exchanged != EOPNOTSUPP)
+        return fail(exchanged, "cannot be replaced: " + reason(exchanged));
+
+    // A file system that cannot swap two names: the old file is kept under a second name
+    // (or as a copy), then the new one is renamed over it.
     std::string kept_path;
     if (replacement.keep_old) {
         if (const int error = keep_beside(base, held, seen, kept_path))

@@ -39,9 +39,16 @@ std::string header(int level) {
 
 std::string message(const std::string& text) { return "zorfe: " + text + "\n"; }
 
+// What a run saves beside the round file when it cannot write level 2 into it: a round of
+// its own, the header with the level's number, and the block.
+const std::string kSaved2 = header(2) + kBlock2.substr(kSeparator.size());
+std::string saved_hint(const std::string& saved) {
+    return "the level is saved in " + saved + " (put it back with zorfe --restore " + saved +
+           ", or type it again)";
+}
+
 TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
-    const std::string saved_hint = "; the level is saved in ROUND012.T03.level2 (append it to "
-                                   "ROUND012.T03, or type it again)";
+    const std::string saved = "; " + saved_hint("ROUND012.T03.level2");
     const struct {
         const char* what;
         std::optional<std::string> before;
@@ -53,8 +60,8 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
     } cases[] = {
         {"the level block", header(1) + kBlock1, kSecondLevel, 100, 255,
          "ROUND012.T03: level 2 not recorded: it could not be written (File too large); the "
-         "round file is as it was before the run" + saved_hint,
-         kBlock2},
+         "round file is as it was before the run" + saved,
+         kSaved2},
         {"the level separator", header(1) + kBlock1, kSecondLevel, 73, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
         {"the header rewritten at 9 to 10", header(9) + kBlock1, kSecondLevel, 71, 2,
@@ -137,14 +144,14 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
         EXPECT_EQ(result.err,
                   message(std::string("ROUND012.T03: level 2 not recorded: the round file ") +
                           c.why +
-                          " during the run, so nothing was written into it; the level is saved "
-                          "in ROUND012.T03.level2 (append it to ROUND012.T03, or type it again)"));
+                          " during the run, so nothing was written into it; " +
+                          saved_hint("ROUND012.T03.level2")));
         if (c.after) {
             EXPECT_EQ(read_file(path), *c.after);
         } else {
             EXPECT_FALSE(file_exists(path));
         }
-        EXPECT_EQ(read_file(dir.file("ROUND012.T03.level2")), kBlock2);
+        EXPECT_EQ(read_file(dir.file("ROUND012.T03.level2")), kSaved2);
     }
 }
 
@@ -214,8 +221,15 @@ TEST(FaultRun, SoundBodiesAreAppendedToAndMendedOnesMended) {
         {"a final Ctrl-Z", header(1) + kBlock1 + "\x1A\x1A", header(2) + kBlock1 + kBlock2},
         {"a header with LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + kBlock1,
          header(2) + kBlock1 + kBlock2},
-        {"abandoned runs after a block", header(3) + kBlock1 + kSeparator,
-         header(4) + kBlock1 + kSeparator + kBlock2},
+        {"abandoned runs after a block", header(2) + kBlock1 + kSeparator,
+         header(3) + kBlock1 + kSeparator + kBlock2},
+        // Left by a run killed after it counted the field up, before its separator: that
+        // run's separator is added, so that every command numbers the runs alike.
+        {"a level field counted up without its separator", header(3) + kBlock1 + kSeparator,
+         header(4) + kBlock1 + kSeparator + kSeparator + kBlock2},
+        // Left by a run killed after its separator, before it counted the field up.
+        {"a separator that the level field does not count", header(1) + kBlock1 + kSeparator,
+         header(3) + kBlock1 + kSeparator + kBlock2},
         {"abandoned runs and no block", header(2) + kSeparator, header(3) + kSeparator + kBlock2},
         {"the highest level field that can be counted up", header(32766) + kBlock1,
          header(32767) + kBlock1 + kBlock2},
@@ -284,7 +298,7 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
     } cases[] = {
         {"no fault", header(1) + kBlock1, kSecondLevel, "", 0, header(2) + kBlock1 + kBlock2,
          "ROUND012.T03: level 2 recorded"},
-        {"sync after the block", header(1) + kBlock1, kSecondLevel, "fdatasync:2", 3,
+        {"sync after the block", header(1) + kBlock1, kSecondLevel, "fdatasync:3", 3,
          header(2) + kBlock1 + kBlock2, unknown},
         {"close after the block", header(1) + kBlock1, kSecondLevel, "close:1", 3,
          header(2) + kBlock1 + kBlock2, unknown},
@@ -292,7 +306,7 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
          header(1) + kBlock1,
          "ROUND012.T03: level 1 unknown: it was written, but could not be made durable "
          "(Input/output error): run zorfe --check ROUND012.T03"},
-        {"sync after an abandoned level", header(1) + kBlock1, "y\x1bx", "fdatasync:2", 255,
+        {"sync after an abandoned level", header(1) + kBlock1, "y\x1bx", "fdatasync:3", 255,
          header(2) + kBlock1 + kSeparator,
          "ROUND012.T03: level 2 not recorded (abandoned), and the round file could not be made "
          "durable (Input/output error): run zorfe --check ROUND012.T03"},
@@ -300,11 +314,14 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
          header(2) + kBlock1 + kSeparator,
          "ROUND012.T03: level 2 not recorded (input ended), and the round file could not be "
          "made durable (Input/output error): run zorfe --check ROUND012.T03"},
-        {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:1",
+        {"sync of the separator", header(1) + kBlock1, kSecondLevel, "fdatasync:1", 2,
+         header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+        {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:2",
          2, header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
         {"sync of the rewritten file", header(9) + kBlock1, kSecondLevel, "fsync:1", 2,
          header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
-        {"rename of the rewritten file", header(9) + kBlock1, kSecondLevel, "rename:1", 2,
+        {"the swap of the rewritten file for the old one", header(9) + kBlock1, kSecondLevel,
+         "exchange:1", 2,
          header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
     };
     for (const auto& c : cases) {
@@ -321,8 +338,8 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
     }
 }
 
-// The rewritten file must be on disk before its name replaces the old one, and the new
-// name must be made durable after that.
+// The rewritten file must be on disk before it takes the old one's name, and the new name
+// must be made durable after that.
 TEST(FaultRun, LevelFieldGainingADigitSyncsTheCopyThenRenamesThenSyncsTheFolder) {
     TempDir dir;
     TempDir logs;
@@ -339,11 +356,11 @@ TEST(FaultRun, LevelFieldGainingADigitSyncsTheCopyThenRenamesThenSyncsTheFolder)
          start = end + 1)
         calls.push_back(read_file(log).substr(start, end - start));
     const auto rename_at = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
-        return call.rfind("rename ROUND012.T03.tmp-", 0) == 0;
+        return call.rfind("exchange ROUND012-T03.bak.tmp-", 0) == 0;
     });
     ASSERT_NE(rename_at, calls.end());
-    const std::string copy = rename_at->substr(7, rename_at->find(' ', 7) - 7);
-    EXPECT_EQ(*rename_at, "rename " + copy + " " + kName);
+    const std::string copy = rename_at->substr(9, rename_at->find(' ', 9) - 9);
+    EXPECT_EQ(*rename_at, "exchange " + copy + " " + kName);
     EXPECT_NE(std::find(calls.begin(), rename_at, "fsync " + copy), rename_at)
         << "the copy was not synced before the rename";
     EXPECT_NE(std::find(rename_at, calls.end(), "fsync <folder>"), calls.end())
@@ -380,7 +397,7 @@ TEST(FaultRun, CopiesLeftByKilledRunsAreRemovedAndHardLinksRefused) {
     const RunResult linked = run_zorfe(dir.path(), kArgs, kSecondLevel);
     EXPECT_EQ(linked.status, 2);
     EXPECT_EQ(linked.err, message("ROUND012.T03: has 2 names (hard links); zorfe writes only to "
-                                  "a file with one name, so that no other name changes with it"));
+                                  "a file with one name"));
     EXPECT_EQ(read_file(path), bytes);
 }
 

@@ -17,6 +17,8 @@
 //                             counted call
 //   ZORFE_PROBE_STOP=n        the process stops itself (SIGSTOP) just before the n-th
 //                             counted call, and makes it once it is continued
+//   ZORFE_PROBE_NO_EXCHANGE=1 renameat2 fails with EINVAL, as on a file system that cannot
+//                             swap two names
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -44,6 +46,7 @@ int __real_fsync(int fd);
 int __real_fdatasync(int fd);
 int __real_close(int fd);
 int __real_rename(const char* from, const char* to);
+int __real_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags);
 int __real_link(const char* from, const char* to);
 int __real_linkat(int from_dir, const char* from, int to_dir, const char* to, int flags);
 int __real_unlink(const char* path);
@@ -225,6 +228,16 @@ int __wrap_close(int fd) {
 int __wrap_rename(const char* from, const char* to) {
     if (two_path_call("rename", from, to)) return failing(-1);
     return __real_rename(from, to);
+}
+
+// ZORFE_PROBE_NO_EXCHANGE=1: a file system that cannot swap two names.
+int __wrap_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+    if (two_path_call("exchange", from, to)) return failing(-1);
+    if (std::getenv("ZORFE_PROBE_NO_EXCHANGE")) {
+        errno = EINVAL;
+        return -1;
+    }
+    return __real_renameat2(from_dir, from, to_dir, to, flags);
 }
 
 int __wrap_link(const char* from, const char* to) {

@@ -225,15 +225,37 @@ TEST(RoundEdit, RemovalNeedsAYes) {
 const std::vector<std::vector<std::string>> kEveryCommand = {
     {"--levels", kName}, {"--correct", kName, "1"}, {"--remove", kName, "1"}};
 
-TEST(RoundEdit, ALockedFileIsRefused) {
+// Only a writer's lock holds a change up, and the refusal names the process that holds
+// it; a reader's lock (which needs read access only) holds up nobody, and --levels takes
+// no lock, so that it never holds up a writer or waits for one.
+TEST(RoundEdit, OnlyAWritersLockHoldsAChangeUp) {
+    {
+        Round round;
+        const int fd = open(round.file.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        EXPECT_EQ(round.run({"--remove", kName, "2"}, "y\n").status, 0);
+        EXPECT_EQ(read_file(round.file), kHeader + kBlock1 + kSeparator + kSeparator);
+        close(fd);
+    }
     Round round;
-    const int fd = open(round.file.c_str(), O_RDONLY);
+    const int fd = open(round.file.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+    std::string name = read_file("/proc/self/comm");
+    name.pop_back();
+    const std::string held =
+        "zorfe: ROUND012.T03: is in use by process " + std::to_string(getpid()) + " (" + name + ")\n";
     for (const auto& args : kEveryCommand) {
         const RunResult run = round.run(args, kKeepAll + "\ny\n");
+        if (args[0] == "--levels") {
+            EXPECT_EQ(run.status, 0) << run.err;
+            continue;
+        }
         EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_EQ(run.err, "zorfe: ROUND012.T03: is in use by another run of zorfe\n") << args[0];
+        EXPECT_EQ(run.err, held) << args[0];
         EXPECT_EQ(read_file(round.file), kRound);
     }
     close(fd);
@@ -267,7 +289,8 @@ TEST(RoundEdit, RequestsThatCannotBeMetAreRefused) {
         {{"--correct", kName}, "level number"},
         {{"--levels", kName, kName}, "one round file"},
         {{"--levels", "--format=csv", kName}, "'csv'"},
-        {{"--levels", "ROUND099.T03"}, "ROUND099.T03: no such file"},
+        {{"--levels", "ROUND099.T03"}, "ROUND099.T03: cannot be read: No such file or directory"},
+        {{"--correct", "ROUND099.T03", "1"}, "ROUND099.T03: no such file"},
     };
     for (const auto& c : cases) {
         Round round;
