@@ -41,7 +41,8 @@ constexpr const char* kHelp =
     "abandoned, input ended); 2 could not start, nothing changed (bad argument,\n"
     "unusable, locked or damaged round file); 3 unknown whether the level is in the\n"
     "file (run zorfe --check); 255 not written, the level saved beside the file for\n"
-    "zorfe --restore; 128+n ended by signal n. The manual page zorfe(1) tells more.\n";
+    "zorfe --restore; 128+n ended by signal n. The manual page zorfe(1) has every\n"
+    "command's statuses.\n";
 
 enum class Action { help, version, command, format };
 

@@ -17,6 +17,7 @@
 #include "base/file_io.h"
 #include "restore_level.h"
 #include "round_edit_command.h"
+#include "zorfe_version.h"
 
 namespace {
 

@@ -25,6 +25,9 @@ public:
     void set_window(int left, int top, int right, int bottom) {
         screen_.set_window(left, top, right, bottom);
     }
+    void set_window(const Window& window) {
+        screen_.set_window(window.left, window.top, window.right, window.bottom);
+    }
     void clear_window() { screen_.clear_window(); }
     void move_to(int column, int row) { screen_.move_to(column, row); }
     void set_text_colour(int colour) { screen_.set_text_colour(colour); }

@@ -22,6 +22,9 @@ struct Window {
     bool operator==(const Window&) const = default;
 };
 
+// The whole screen as a window, as it is at the start.
+inline constexpr Window kWholeScreen{};
+
 class Screen {
 public:
     static constexpr int kColumns = 80;

@@ -11,7 +11,7 @@ namespace {
 
 using key::kEscape;
 
-constexpr int kListColour = 132;  // red, blinking
+constexpr int kListColour = pc_colour::kRed + pc_colour::kBlink;
 constexpr int kListColumn = 5;
 constexpr int kFirstRow = 24;
 constexpr int kSecondRow = 25;
@@ -109,7 +109,7 @@ int16_t choose_entrant(LevelContext& context, int16_t slot) {
         console.console_print("%s", entrant_label(state, index).data());
     clear_list_rows(console, compact ? 1 : kListColumn);
     if (compact) console.move_to(kListColumn, kSecondRow);
-    console.set_text_colour(7);
+    console.set_text_colour(pc_colour::kLightGrey);
     return static_cast<int16_t>(index);
 }
 

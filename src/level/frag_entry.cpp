@@ -49,51 +49,36 @@ bool confirm_save(Console& console) {
 
 }  // namespace
 
-int16_t read_frag_value(Console& console, uint8_t& first_digit, uint8_t& second_digit) {
+int16_t read_frag_value(Console& console, uint8_t& first_digit, uint8_t& second_digit,
+                        std::optional<int16_t> kept) {
+    // A stored value shows in the marker's gap, the cursor on its first digit.
+    const bool keeping = kept.has_value();
+    const CellDigits shown = cell_digits(kept.value_or(0));
+    if (keeping) console.stdout_print("%c%c\b\b", shown.first, shown.second);
     for (;;) {
         first_digit = console.read_key();
-        if (first_digit == kBackspace) return FRAG_BACK;
-        if (first_digit == kEscape) return FRAG_ABORT;
-        if (!is_digit(first_digit)) continue;
-        console.stdout_putc(first_digit);
-        for (;;) {
-            second_digit = console.read_key();
-            if (second_digit == kEscape) return FRAG_ABORT;
-            if (second_digit == kBackspace) {
-                // Takes back the first digit only; the cell is entered again from scratch.
-                console.stdout_print("\b \b");
-                break;
-            }
-            if (!is_digit(second_digit)) continue;
-            console.stdout_putc(second_digit);
-            return static_cast<int16_t>(10 * (first_digit - '0') + (second_digit - '0'));
-        }
-    }
-}
-
-int16_t read_frag_value_or_keep(Console& console, int16_t kept, uint8_t& first_digit,
-                                uint8_t& second_digit) {
-    const CellDigits stored = cell_digits(kept);
-    // The kept value shows in the marker's gap, the cursor on its first digit.
-    console.stdout_print("%c%c\b\b", stored.first, stored.second);
-    for (;;) {
-        first_digit = console.read_key();
-        if (first_digit == kEnter) {
-            first_digit = stored.first;
-            second_digit = stored.second;
-            return kept;
+        if (keeping && first_digit == kEnter) {
+            first_digit = shown.first;
+            second_digit = shown.second;
+            return *kept;
         }
         if (first_digit == kBackspace) return FRAG_BACK;
         if (first_digit == kEscape) return FRAG_ABORT;
         if (!is_digit(first_digit)) continue;
-        // Typing replaces the kept value: its second digit goes too.
-        console.stdout_print("%c \b", first_digit);
+        if (keeping)
+            console.stdout_print("%c \b", first_digit);  // typing replaces both kept digits
+        else
+            console.stdout_putc(first_digit);
         for (;;) {
             second_digit = console.read_key();
             if (second_digit == kEscape) return FRAG_ABORT;
             if (second_digit == kBackspace) {
-                // The typed digit is taken back and the kept value stands again.
-                console.stdout_print("\b%c%c\b\b", stored.first, stored.second);
+                // Takes back the first digit only: the cell is entered again from scratch,
+                // or shows the kept value again.
+                if (keeping)
+                    console.stdout_print("\b%c%c\b\b", shown.first, shown.second);
+                else
+                    console.stdout_print("\b \b");
                 break;
             }
             if (!is_digit(second_digit)) continue;
@@ -127,8 +112,8 @@ void enter_frag_matrix(LevelContext& context, FragMatrix& frags, RowTotals& tota
             uint8_t first = ' ';
             uint8_t second = ' ';
             int16_t& cell = frags[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            const int16_t value = correcting ? read_frag_value_or_keep(console, cell, first, second)
-                                             : read_frag_value(console, first, second);
+            const int16_t value = read_frag_value(
+                console, first, second, correcting ? std::optional<int16_t>(cell) : std::nullopt);
             if (!correcting || value >= 0) cell = value;
 
             if (value == FRAG_ABORT) abort_entry(context, column, row);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "level_context.h"
 
@@ -11,11 +12,10 @@ namespace zorfe {
 constexpr int16_t FRAG_BACK = -1;
 constexpr int16_t FRAG_ABORT = -2;
 
-int16_t read_frag_value(Console& console, uint8_t& first_digit, uint8_t& second_digit);
-// The same for a cell that holds a stored value: it shows in the cell, Enter keeps it and
-// two digits replace it.
-int16_t read_frag_value_or_keep(Console& console, int16_t kept, uint8_t& first_digit,
-                                uint8_t& second_digit);
+// One cell's two digits, or the step back or the abort. A cell that holds a stored value
+// (`kept`, when a level is corrected) shows it; Enter keeps it and two digits replace it.
+int16_t read_frag_value(Console& console, uint8_t& first_digit, uint8_t& second_digit,
+                        std::optional<int16_t> kept = std::nullopt);
 int16_t row_total(const RoundState& state, int16_t row, const FragRow& cells);
 void enter_frag_matrix(LevelContext& context, FragMatrix& frags, RowTotals& totals);
 

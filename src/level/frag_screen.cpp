@@ -6,10 +6,9 @@
 namespace zorfe {
 namespace {
 
-constexpr int kHeaderColour = 7;
-constexpr int kTitleColour = 12;
-constexpr int kFrameColour = 8;
-constexpr int kFilledColour = 7;
+constexpr int kHeaderColour = pc_colour::kLightGrey;
+constexpr int kTitleColour = pc_colour::kLightRed;
+constexpr int kFilledColour = pc_colour::kLightGrey;
 
 constexpr const char* kBlockBorder =
     "    +---------+--------+--------+--------+--------+--------+\r\n";
@@ -32,9 +31,9 @@ constexpr int kTotalColumn = 62;
 
 void draw_frag_screen(Console& console, int16_t level) {
     console.clear_window();
-    console.set_window(1, 1, 80, 25);
+    console.set_window(kWholeScreen);
     console.set_text_colour(kFrameColour);
-    console.set_text_background(0);
+    console.set_text_background(pc_colour::kBlack);
     draw_screen_frame(console);
 
     console.move_to(9, 2);
@@ -71,7 +70,7 @@ void draw_frag_screen(Console& console, int16_t level) {
 }
 
 void show_cell_cursor(Console& console, int16_t column, int16_t row, int16_t colour) {
-    const int blinking = colour + 128;
+    const int blinking = colour + pc_colour::kBlink;
     console.move_to(cell_left(column), text_line(row));
     console.set_text_colour(blinking);
     console.console_print("\xDB\xDB\xDB");
@@ -88,7 +87,7 @@ void show_cell_cursor(Console& console, int16_t column, int16_t row, int16_t col
 
 void show_cell(Console& console, int16_t column, int16_t row, uint8_t first, uint8_t second) {
     console.move_to(cell_left(column), text_line(row));
-    console.set_text_background(0);
+    console.set_text_background(pc_colour::kBlack);
     console.set_text_colour(kFilledColour);
     console.console_print("   %c%c   ", first, second);
     console.move_to(cell_left(column), marker_line(row));

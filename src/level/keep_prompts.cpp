@@ -75,14 +75,18 @@ int16_t ask_minutes_or_keep(Console& console, int16_t stored) {
     }
 }
 
-int16_t read_digit_or_keep(Console& console, uint8_t lowest, uint8_t highest, int16_t stored) {
-    const auto kept = static_cast<uint8_t>('0' + stored);
-    console.console_putc(kept);
-    console.console_putc('\b');
+int16_t read_digit_key(Console& console, FieldRange range, std::optional<int16_t> stored) {
+    const auto lowest = static_cast<uint8_t>('0' + range.low);
+    const auto highest = static_cast<uint8_t>('0' + range.high);
+    const auto kept = static_cast<uint8_t>('0' + stored.value_or(0));
+    if (stored) {
+        console.console_putc(kept);
+        console.console_putc('\b');
+    }
     for (;;) {
         const uint8_t key = console.read_key();
-        if (key == kEscape) abandon_level();
-        if (key == kEnter || (key >= lowest && key <= highest)) {
+        if (stored && key == kEscape) abandon_level();
+        if ((stored && key == kEnter) || (key >= lowest && key <= highest)) {
             const uint8_t answer = key == kEnter ? kept : key;
             console.console_putc(answer);
             return static_cast<int16_t>(answer - '0');

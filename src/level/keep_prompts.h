@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/console.h"
+#include "roundfile/format.h"
 
 namespace zorfe {
 
@@ -14,7 +16,10 @@ namespace zorfe {
 // 16 bits is ignored.
 int16_t ask_minutes_or_keep(Console& console, int16_t stored);
 
-// One digit key from lowest to highest, echoed; Enter keeps `stored`.
-int16_t read_digit_or_keep(Console& console, uint8_t lowest, uint8_t highest, int16_t stored);
+// One digit key within the range, echoed; every other key is ignored. With a `stored`
+// answer (a correction) that answer stands where the typed one goes, Enter keeps it and
+// Escape leaves the correction.
+int16_t read_digit_key(Console& console, FieldRange range,
+                       std::optional<int16_t> stored = std::nullopt);
 
 }  // namespace zorfe

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/pc_colour.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_state.h"
 
@@ -25,6 +26,7 @@ struct LevelAbandoned {};
 [[noreturn]] inline void abandon_level() { throw LevelAbandoned{}; }
 
 // The screen colour of each colour slot: GREEN, INDIGO, BROWN, RED.
-inline constexpr int kSlotColour[kMaxNodes] = {2, 9, 6, 4};
+inline constexpr int kSlotColour[kMaxNodes] = {pc_colour::kGreen, pc_colour::kLightBlue,
+                                               pc_colour::kBrown, pc_colour::kRed};
 
 }  // namespace zorfe

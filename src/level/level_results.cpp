@@ -15,18 +15,14 @@
 namespace zorfe {
 namespace {
 
-constexpr int kSummaryColour = 2;
-constexpr int kPromptColour = 6;
+constexpr int kSummaryColour = pc_colour::kGreen;
+constexpr int kPromptColour = pc_colour::kBrown;
 
-// Waits for a digit key from lowest to highest, echoes it, and gives its value.
-int16_t read_digit_key(Console& console, uint8_t lowest, uint8_t highest) {
-    for (;;) {
-        const uint8_t key = console.read_key();
-        if (key >= lowest && key <= highest) {
-            console.console_putc(key);
-            return static_cast<int16_t>(key - '0');
-        }
-    }
+// A stored answer, when a level is corrected.
+std::optional<int16_t> kept(const LevelResult* stored,
+                            const std::array<int16_t, kMaxNodes> LevelResult::*answers, int slot) {
+    if (!stored) return std::nullopt;
+    return (stored->*answers)[static_cast<std::size_t>(slot)];
 }
 
 LevelResult enter_level(LevelContext& context, int16_t level) {
@@ -41,7 +37,7 @@ LevelResult enter_level(LevelContext& context, int16_t level) {
     const LevelResult* stored = context.stored;
     if (stored) result = *stored;  // a correction starts from what stands
 
-    console.set_window(1, 1, 80, 25);
+    console.set_window(kWholeScreen);
     console.clear_window();
     draw_frag_screen(console, level);
     if (stored) show_stored_level(console, state, *stored);
@@ -50,10 +46,10 @@ LevelResult enter_level(LevelContext& context, int16_t level) {
     enter_frag_matrix(context, result.frags, result.totals);
 
     console.clear_window();
-    console.set_text_colour(8);
-    console.set_text_background(0);
+    console.set_text_colour(kFrameColour);
+    console.set_text_background(pc_colour::kBlack);
     draw_screen_frame(console);
-    console.set_window(15, 3, 75, 23);
+    console.set_window(kFramedWindow);
 
     console.set_text_colour(kSummaryColour);
     for (int slot = 0; slot < nodes; ++slot)
@@ -67,20 +63,20 @@ LevelResult enter_level(LevelContext& context, int16_t level) {
     } else {
         // Minutes are not range-tested, but a line that is not a number is asked for again
         // rather than taken as 0 minutes with its text left to be read as place keys.
-        result.minutes = ask_number(console, {"\n\rEnter number of minutes --> __\b\b",
-                                              -32768, 32767, "Minutes, as a number --> __\b\b",
-                                              "the minutes"});
+        result.minutes =
+            ask_number(console, {"\n\rEnter number of minutes --> __\b\b", -32768, 32767,
+                                 "Minutes, as a number --> __\b\b", "the minutes"});
     }
     console.console_print("\n\r");
 
     for (int slot = 0; slot < nodes; ++slot) {
         const EntrantName name = entrant_label(state, result.entrant[slot]);
         console.console_print("\rEnter Place Attained for %s --> ", name.data());
-        result.place[slot] = stored ? read_digit_or_keep(console, '1', '4', stored->place[slot])
-                                    : read_digit_key(console, '1', '4');
+        result.place[slot] =
+            read_digit_key(console, kPlaceRange, kept(stored, &LevelResult::place, slot));
         console.console_print("\r\nEnter League Points Bonus for %s --> ", name.data());
-        result.bonus[slot] = stored ? read_digit_or_keep(console, '2', '8', stored->bonus[slot])
-                                    : read_digit_key(console, '2', '8');
+        result.bonus[slot] =
+            read_digit_key(console, kBonusRange, kept(stored, &LevelResult::bonus, slot));
         console.stdout_print("\n\n");
     }
 

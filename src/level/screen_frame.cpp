@@ -45,14 +45,13 @@ void draw_screen_frame(Console& console) {
     // (where every screen draws it) the same cells come out of one fill of the blanks
     // and the frame's own characters, the cursor ending where the printed lines leave it.
     const Screen& screen = console.screen();
-    const Window whole{1, 1, Screen::kColumns, Screen::kRows};
-    if (!(screen.window() == whole) || screen.cursor_column() != 1 || screen.cursor_row() != 1) {
+    if (!(screen.window() == kWholeScreen) || screen.cursor_column() != 1 || screen.cursor_row() != 1) {
         print_frame_lines(console);
         return;
     }
     console.set_window(1, 1, kRight, kBottom);
     console.clear_window();
-    console.set_window(whole.left, whole.top, whole.right, whole.bottom);
+    console.set_window(kWholeScreen);
 
     console.move_to(kLeft, 1);
     put_border(console, '\xC9', '\xBB');

@@ -4,9 +4,17 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/pc_colour.h"
 
 namespace zorfe {
 
 void draw_screen_frame(Console& console);
+
+// The frame's colour, the same on every screen that draws it.
+inline constexpr int kFrameColour = pc_colour::kDarkGrey;
+
+// The window that the welcome and summary screens write in: over the frame's inside,
+// reaching two columns past its right side and over its bottom line.
+inline constexpr Window kFramedWindow{15, 3, 75, 23};
 
 }  // namespace zorfe

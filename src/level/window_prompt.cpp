@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "console/keys.h"
+#include "console/pc_colour.h"
 
 
 namespace zorfe {
 namespace {
 
-constexpr int kRetryColour = 4;   // red
+constexpr int kRetryColour = pc_colour::kRed;
 
 // The last column inside the screen frame: the welcome window reaches over the frame's
 // right side, which a cleared row must keep.
