@@ -17,6 +17,7 @@
 #include "roundfile/level_edit.h"
 #include "roundfile/round_file_open.h"
 #include "roundfile/round_reader.h"
+#include "roundfile/text_mode.h"
 #include "signals_held.h"
 
 namespace zorfe {
@@ -83,16 +84,26 @@ private:
     // one block is the level.
     std::optional<RoundContents> read_saved() {
         HeldRoundFile saved(saved_path_);
-        std::optional<RoundContents> contents = read_held(saved, HeldRoundFile::Use::read, err_);
-        if (!contents) return std::nullopt;
-        if (contents->runs != 1 || contents->levels.size() != 1 ||
-            contents->header.level_number != name_.level) {
+        try {
+            saved.open(HeldRoundFile::Use::read);
+        } catch (const RoundFileError& error) {
+            say(saved_path_, error.what());
+            return std::nullopt;
+        }
+        RoundRead read = read_round(saved.bytes());
+        if (!read.ok() || read.round.runs != 1 || read.round.levels.size() != 1 ||
+            read.round.header.level_number != name_.level) {
+            // An earlier version saved the separator and the block alone, to be appended.
+            const bool earlier = saved.bytes().starts_with(to_file_text(kLevelSeparator));
             say(saved_path_, "does not hold level " + std::to_string(name_.level) +
-                                 " as zorfe saves a level it could not write");
+                                 " as zorfe saves a level it could not write" +
+                                 (earlier ? " (one saved by an earlier version is appended by "
+                                            "hand, then checked with zorfe --check)"
+                                          : ""));
             return std::nullopt;
         }
         saved_bytes_ = saved.bytes();
-        return contents;
+        return std::move(read.round);
     }
 
     // nullopt when another program made the round file first: it is then restored into.

@@ -15,34 +15,21 @@
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
-#include "three_run_round.h"
+#include "support/worked_example.h"
 #include "zorfe_process.h"
 
 namespace zorfe::test {
 namespace {
 
-constexpr const char* kName = "ROUND012.T03";
+using namespace worked_example;
+
+constexpr const char* kName = kFileName;
 constexpr const char* kKept = "ROUND012-T03.bak";
 const std::vector<std::string> kArgs = {"3", "12"};
-const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
-const std::string kFirstLevel =
-    "20"
-    "01070400"
-    "\n"
-    "15\n"
-    "16"
-    "23";
-const std::string kSecondLevel =
-    "y13"
-    "00050202"
-    "\n"
-    "20\n"
-    "18"
-    "22";
+const std::string& kSecondLevel = kRun2Input;
+const std::string kHeader = header(3);
+const std::string& kRound = kAfterRun3;
 
-std::string header(int level) {
-    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level) + " 2\r\n\r\n";
-}
 std::string separators(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += kSeparator;
@@ -154,7 +141,7 @@ TEST(FaultPoints, ALaterRunKilledAtAnyCallLeavesARunThatTheNextOneFollows) {
 }
 
 TEST(FaultPoints, AFirstRunKilledAtAnyCallNeverBlocksTheRound) {
-    const std::string input = kRegister + kFirstLevel;
+    const std::string& input = kRun1Input;
     const int calls = count_calls("", kArgs, input);
     ASSERT_GT(calls, 5);
     for (int point = 1; point <= calls + 1; ++point) {
