@@ -44,6 +44,11 @@ void HeldRoundFile::open(Use use) {
     }
     fd_ = opened.fd;
     look_ = opened.look;
+    // Every change of a held file puts a new file in its place.
+    if (update) {
+        if (std::string why = why_owner_cannot_stay(look_); !why.empty())
+            throw RoundFileError(why);
+    }
     if (const int error = read_whole(fd_, bytes_)) {
         throw RoundFileError(error == EFBIG ? too_large_for_a_round_file()
                                             : "cannot be read: " + file_io::reason(error));

@@ -221,6 +221,9 @@ void RoundFile::count_level_up(RoundState& state) {
     } else {
         // The header changes its length: the whole file is written again beside the old
         // one, separator and all, and put in its place in one rename.
+        if (std::string why_not = why_owner_cannot_stay(look_); !why_not.empty())
+            throw RoundFileError(why_not + " (the header changes its length, so the whole file "
+                                           "is written again)");
         bool renamed = false;
         error = replace_whole(header, tail, renamed, why);
         separator_in_ = counted_up_ = renamed;

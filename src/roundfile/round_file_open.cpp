@@ -32,6 +32,8 @@ std::string octal_mode(mode_t mode) {
     return digits;
 }
 
+std::string not_ours(const struct stat& st);
+
 // Why a name that exists cannot be opened for writing, in the words the organiser needs.
 std::string update_failure(int error, const std::string& path) {
     if (error == ELOOP) return "is a symbolic link, not a regular file";
@@ -43,6 +45,7 @@ std::string update_failure(int error, const std::string& path) {
             if (S_ISDIR(st.st_mode)) return "is a folder, not a round file";
             if (!S_ISREG(st.st_mode)) return "is not a regular file";
             if ((st.st_mode & 0222) == 0) return "is read-only";
+            if (std::string why = not_ours(st); !why.empty()) return why;
         }
     }
     return "cannot be opened for update: " + reason(error);
@@ -67,6 +70,17 @@ std::string not_ours(const struct stat& st) {
     return "belongs to another user (uid " + std::to_string(st.st_uid) + ", gid " +
            std::to_string(st.st_gid) + "); zorfe writes only to a round file of your user or group";
 }
+
+}  // namespace
+
+std::string why_owner_cannot_stay(const struct stat& st) {
+    if (::geteuid() == 0 || (st.st_uid == ::geteuid() && in_my_groups(st.st_gid))) return {};
+    return "belongs to uid " + std::to_string(st.st_uid) + " and gid " +
+           std::to_string(st.st_gid) +
+           "; rewritten by you it would change hands, so only its owner can change it this way";
+}
+
+namespace {
 
 std::string held_by(const struct stat& st) {
     const pid_t holder = file_io::lock_holder(st);

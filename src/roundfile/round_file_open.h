@@ -42,6 +42,10 @@ OpenedRoundFile open_round_file(const std::string& path, RoundAccess access);
 // at all. error_number EEXIST when another file took the name first.
 OpenedRoundFile create_round_file(const std::string& path, std::string_view bytes);
 
+// Why the running user cannot put a new file in this one's place with exactly its owner,
+// group and mode (a replaced file must not change hands): empty when they can.
+std::string why_owner_cannot_stay(const struct stat& st);
+
 // What a file far larger than any round file is refused as.
 std::string too_large_for_a_round_file();
 
