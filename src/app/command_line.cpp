@@ -72,7 +72,8 @@ std::string option_name(Command command) {
         case Command::levels: return "--levels";
         case Command::correct: return "--correct";
         case Command::remove: return "--remove";
-        case Command::restore: return "--restore";
+        case Command::restore:
+            return "--restore";
     }
     return "";
 }
@@ -272,7 +273,9 @@ std::string usage_hint(Command command) {
         case Command::levels: usage = "zorfe --levels [--format=text|json] FILE"; break;
         case Command::correct: usage = "zorfe --correct FILE LEVEL"; break;
         case Command::remove: usage = "zorfe --remove FILE LEVEL"; break;
-        case Command::restore: usage = "zorfe --restore FILE.levelN"; break;
+        case Command::restore:
+            usage = "zorfe --restore FILE.levelN";
+            break;
     }
     return "Usage: " + usage + "  ('zorfe --help' lists every command)";
 }

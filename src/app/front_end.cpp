@@ -166,13 +166,13 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
         const std::string error = file.last_error();
         if (file.changed_meanwhile()) {
             file.close();
-            return {exit_status::kWriteFailed,
-                    file_message(file, level_name(level) + " not recorded: the round file " +
-                                           error +
-                                           " as the level was written, so it was taken out "
-                                           "again; " +
-                                           save_typed_level(file, state, level, block)),
-                    0};
+            return {
+                exit_status::kWriteFailed,
+                file_message(file, level_name(level) + " not recorded: the round file " + error +
+                                       " as the level was written, so it was taken out "
+                                       "again; " +
+                                       save_typed_level(file, state, level, block)),
+                0};
         }
         if (file.torn()) {
             file.close();

@@ -16,8 +16,8 @@ namespace {
 bool reads_as_meant(const RoundContents& before, const std::optional<LevelResult>& result) {
     if (!result) return true;  // a block taken out leaves its run's separators: abandoned
     const int nodes = std::clamp<int>(before.header.nodes_per_level, 0, kMaxNodes);
-    const RoundRead alone = read_round(to_file_text(format_header(before.header, 1) +
-                                                    format_level_block(*result, nodes)));
+    const RoundRead alone = read_round(
+        to_file_text(format_header(before.header, 1) + format_level_block(*result, nodes)));
     return alone.ok() && alone.round.levels.size() == 1 &&
            format_level_block(alone.round.levels.front().result, nodes) ==
                format_level_block(*result, nodes);

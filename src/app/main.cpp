@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
+#include "base/file_io.h"
+#include "base/text_out.h"
 #include "command_line.h"
 #include "console_session.h"
-#include "base/exit_status.h"
 #include "front_end.h"
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
-#include "base/text_out.h"
-#include "base/file_io.h"
 #include "restore_level.h"
 #include "round_edit_command.h"
 #include "zorfe_version.h"

@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "base/exit_status.h"
-#include "level_change.h"
-#include "signals_held.h"
-#include "report/level_list.h"
 #include "base/file_io.h"
+#include "level_change.h"
+#include "report/level_list.h"
 #include "roundfile/level_edit.h"
+#include "signals_held.h"
 
 namespace zorfe {
 namespace {

@@ -134,8 +134,9 @@ private:
         }
         const int nodes = contents.header.nodes_per_level;
         const LevelResult& result = saved_->levels.front().result;
-        const auto stored = std::find_if(contents.levels.begin(), contents.levels.end(),
-                                         [&](const StoredLevel& l) { return l.run == name_.level; });
+        const auto stored =
+            std::find_if(contents.levels.begin(), contents.levels.end(),
+                         [&](const StoredLevel& l) { return l.run == name_.level; });
         if (stored != contents.levels.end()) {
             if (format_level_block(stored->result, nodes) == format_level_block(result, nodes)) {
                 say(path, level + " is in it already, as " + saved_path_ +
@@ -162,8 +163,9 @@ private:
             new_bytes.clear();
         }
         if (!reads_as_meant(new_bytes, contents, field)) {
-            say(path, "the restored file would not read back as meant; it was not changed "
-                      "(please report this)");
+            say(path,
+                "the restored file would not read back as meant; it was not changed "
+                "(please report this)");
             return exit_status::kWriteFailed;
         }
         std::string kept;
@@ -188,8 +190,9 @@ private:
             after.round.levels.size() != before.levels.size() + 1)
             return false;
         const int nodes = before.header.nodes_per_level;
-        const auto restored = std::find_if(after.round.levels.begin(), after.round.levels.end(),
-                                           [&](const StoredLevel& l) { return l.run == name_.level; });
+        const auto restored =
+            std::find_if(after.round.levels.begin(), after.round.levels.end(),
+                         [&](const StoredLevel& l) { return l.run == name_.level; });
         return restored != after.round.levels.end() &&
                format_level_block(restored->result, nodes) ==
                    format_level_block(saved_->levels.front().result, nodes);

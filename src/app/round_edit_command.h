@@ -1,10 +1,9 @@
 // The commands that read a round file's levels back and correct or remove one of them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <optional>
 
 #include "base/text_out.h"
 #include "roundfile/held_round_file.h"

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <csignal>
 #include <cstdio>
 #include <cstring>

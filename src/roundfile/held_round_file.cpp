@@ -18,8 +18,7 @@ int read_whole(int fd, std::string& bytes) {
     bytes.clear();
     for (;;) {
         const std::size_t before = bytes.size();
-        if (const int error =
-                file_io::pread_onto(fd, bytes, kChunk, static_cast<off_t>(before)))
+        if (const int error = file_io::pread_onto(fd, bytes, kChunk, static_cast<off_t>(before)))
             return error;
         if (bytes.size() == before) return 0;
         if (bytes.size() > kMaxRoundFileBytes) return EFBIG;
@@ -46,8 +45,7 @@ void HeldRoundFile::open(Use use) {
     look_ = opened.look;
     // Every change of a held file puts a new file in its place.
     if (update) {
-        if (std::string why = why_owner_cannot_stay(look_); !why.empty())
-            throw RoundFileError(why);
+        if (std::string why = why_owner_cannot_stay(look_); !why.empty()) throw RoundFileError(why);
     }
     if (const int error = read_whole(fd_, bytes_)) {
         throw RoundFileError(error == EFBIG ? too_large_for_a_round_file()
@@ -82,9 +80,9 @@ std::string HeldRoundFile::replace(std::string_view new_bytes) {
     bytes_.assign(new_bytes);
     if (::fstat(fd_, &look_) != 0) look_ = {};
     if (outcome.sync_error)
-        throw ChangeNotDurable("was changed (the file as it was is kept as " + outcome.kept +
-                               "), but the change could not be made durable: " +
-                               file_io::reason(outcome.sync_error));
+        throw ChangeNotDurable(
+            "was changed (the file as it was is kept as " + outcome.kept +
+            "), but the change could not be made durable: " + file_io::reason(outcome.sync_error));
     return outcome.kept;
 }
 

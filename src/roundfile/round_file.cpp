@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "body_scan.h"
 #include "base/descriptor.h"
 #include "base/file_io.h"
+#include "body_scan.h"
 #include "header.h"
 #include "level_block.h"
 #include "round_file_open.h"
@@ -176,7 +176,8 @@ void RoundFile::count_level_up(RoundState& state) {
     // Another program that ignores the lock may have written to the file since it was
     // read: nothing of what it wrote may be written over.
     if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
-        throw RoundFileError("could not be updated: the file " + changed + " while zorfe had it open");
+        throw RoundFileError("could not be updated: the file " + changed +
+                             " while zorfe had it open");
     if (canonical_ && header.size() == stored_length_) {
         // The separator first: a kill before the header is counted up leaves a run that
         // every command already counts (an abandoned one) and that the next run mends.
@@ -196,9 +197,9 @@ void RoundFile::count_level_up(RoundState& state) {
             const Landing landing = check_landing(tail, readable_end_);
             if (landing == Landing::taken_out) separator_in_ = false;
             if (landing != Landing::as_expected)
-                throw RoundFileError("could not be updated: the file " + write_error_ +
-                                         " while zorfe had it open",
-                                     0, landing == Landing::mixed);
+                throw RoundFileError(
+                    "could not be updated: the file " + write_error_ + " while zorfe had it open",
+                    0, landing == Landing::mixed);
         }
         if (!error && ::fdatasync(fd_) != 0) error = errno;
         if (!error) {
@@ -222,8 +223,9 @@ void RoundFile::count_level_up(RoundState& state) {
         // The header changes its length: the whole file is written again beside the old
         // one, separator and all, and put in its place in one rename.
         if (std::string why_not = why_owner_cannot_stay(look_); !why_not.empty())
-            throw RoundFileError(why_not + " (the header changes its length, so the whole file "
-                                           "is written again)");
+            throw RoundFileError(why_not +
+                                 " (the header changes its length, so the whole file "
+                                 "is written again)");
         bool renamed = false;
         error = replace_whole(header, tail, renamed, why);
         separator_in_ = counted_up_ = renamed;
@@ -471,8 +473,8 @@ bool RoundFile::remove_new_file() {
     // An empty file taken as new goes too: it held nothing, and no file at all is what
     // the next run then finds, as after any registration that did not complete. A file
     // that another program wrote into meanwhile is theirs to keep.
-    const bool removed = created_ && changed_since(fd_, path_, look_).empty() &&
-                         ::unlink(path_.c_str()) == 0;
+    const bool removed =
+        created_ && changed_since(fd_, path_, look_).empty() && ::unlink(path_.c_str()) == 0;
     close_descriptor(fd_);
     fd_ = -1;
     return removed;
@@ -484,8 +486,8 @@ int save_level_beside(const std::string& round_path, int level, std::string_view
     const std::string base = round_path + ".level" + std::to_string(level);
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         saved_path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        Descriptor fd(::open(saved_path.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664));
+        Descriptor fd(
+            ::open(saved_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664));
         if (fd.get() < 0) {
             if (errno == EEXIST) continue;
             return errno;

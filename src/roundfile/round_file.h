@@ -122,7 +122,7 @@ private:
 
     std::string path_;
     int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open
-    struct stat look_ {};  // the file as this run last left it
+    struct stat look_ {};     // the file as this run last left it
     bool appending_ = false;  // O_APPEND is set on fd_
     bool created_ = false;
     bool failed_ = false;

@@ -28,7 +28,8 @@ OpenedRoundFile failed(int error_number, std::string error) {
 
 std::string octal_mode(mode_t mode) {
     std::string digits;
-    for (int shift = 9; shift >= 0; shift -= 3) digits += static_cast<char>('0' + ((mode >> shift) & 7));
+    for (int shift = 9; shift >= 0; shift -= 3)
+        digits += static_cast<char>('0' + ((mode >> shift) & 7));
     return digits;
 }
 
@@ -57,7 +58,8 @@ bool in_my_groups(gid_t group) {
     if (count <= 0) return false;
     std::vector<gid_t> groups(static_cast<std::size_t>(count));
     const int got = ::getgroups(count, groups.data());
-    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+    return got > 0 &&
+           std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
 }
 
 // Whoever else may change the file could change what this run writes, or have planted it:
@@ -75,8 +77,7 @@ std::string not_ours(const struct stat& st) {
 
 std::string why_owner_cannot_stay(const struct stat& st) {
     if (::geteuid() == 0 || (st.st_uid == ::geteuid() && in_my_groups(st.st_gid))) return {};
-    return "belongs to uid " + std::to_string(st.st_uid) + " and gid " +
-           std::to_string(st.st_gid) +
+    return "belongs to uid " + std::to_string(st.st_uid) + " and gid " + std::to_string(st.st_gid) +
            "; rewritten by you it would change hands, so only its owner can change it this way";
 }
 
@@ -86,9 +87,11 @@ std::string held_by(const struct stat& st) {
     const pid_t holder = file_io::lock_holder(st);
     if (holder <= 0) return "is in use by another process";
     std::string name = file_io::process_name(holder);
-    const bool plain = std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
+    const bool plain =
+        std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
     if (!plain) name = shown_bytes(name, '\'');
-    return "is in use by process " + std::to_string(holder) + (name.empty() ? "" : " (" + name + ")");
+    return "is in use by process " + std::to_string(holder) +
+           (name.empty() ? "" : " (" + name + ")");
 }
 
 OpenedRoundFile open_for_update(const std::string& path) {
@@ -202,7 +205,8 @@ OpenedRoundFile create_round_file(const std::string& path, std::string_view byte
         fd.reset(direct.release());
     }
     OpenedRoundFile opened;
-    if (::fstat(fd.get(), &opened.look) != 0) return failed(errno, "cannot be created: " + reason(errno));
+    if (::fstat(fd.get(), &opened.look) != 0)
+        return failed(errno, "cannot be created: " + reason(errno));
     file_io::remove_stale_beside(temp_name_base(path), &opened.look);
     file_io::remove_stale_beside(path, &opened.look);
     // The name must survive a crash as well as the bytes; the caller says what a failure

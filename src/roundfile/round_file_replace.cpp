@@ -124,7 +124,8 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
         if (replacement.keep_old) {
             // The old file itself becomes the kept copy: nothing of it is written again.
             const std::string kept_name = kept_copy_name(path);
-            outcome.kept = ::rename(new_temp.c_str(), kept_name.c_str()) == 0 ? kept_name : new_path;
+            outcome.kept =
+                ::rename(new_temp.c_str(), kept_name.c_str()) == 0 ? kept_name : new_path;
             new_temp.keep();
         }
         outcome.sync_error = file_io::sync_folder(path);

@@ -25,13 +25,13 @@ struct Replacement {
 };
 
 struct ReplaceOutcome {
-    std::string failed;    // what went wrong, in words, when the old file stayed; else empty
-    int error = 0;         // and its errno, where it has one
+    std::string failed;  // what went wrong, in words, when the old file stayed; else empty
+    int error = 0;       // and its errno, where it has one
     bool changed_meanwhile = false;  // failed because another program changed the old file
-    int fd = -1;           // the new file under the name, locked; the caller's to close
-    std::string kept;      // where the old file is kept (keep_old): the kept name, or the
-                           // temporary one when that could not be renamed
-    int sync_error = 0;    // errno when the folder could not be synced after the rename
+    int fd = -1;                     // the new file under the name, locked; the caller's to close
+    std::string kept;                // where the old file is kept (keep_old): the kept name, or the
+                                     // temporary one when that could not be renamed
+    int sync_error = 0;              // errno when the folder could not be synced after the rename
     bool replaced() const { return fd >= 0; }
 };
 

@@ -4,11 +4,10 @@
 // and hard links. After each run the exit status and the message must say what the round
 // file holds, byte for byte.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
@@ -27,8 +26,20 @@ namespace {
 constexpr const char* kName = "ROUND012.T03";
 const std::vector<std::string> kArgs = {"3", "12"};
 const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
-const std::string kFirstLevel = "20" "01070400" "\n" "15\n" "16" "23";
-const std::string kSecondLevel = "y13" "00050202" "\n" "20\n" "18" "22";
+const std::string kFirstLevel =
+    "20"
+    "01070400"
+    "\n"
+    "15\n"
+    "16"
+    "23";
+const std::string kSecondLevel =
+    "y13"
+    "00050202"
+    "\n"
+    "20\n"
+    "18"
+    "22";
 const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
 const std::string kSeparator = "\r\n\r\n";
 const std::string kBlock2 = kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
@@ -60,9 +71,22 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
     } cases[] = {
         {"the level block", header(1) + kBlock1, kSecondLevel, 100, 255,
          "ROUND012.T03: level 2 not recorded: it could not be written (File too large); the "
-         "round file is as it was before the run" + saved,
+         "round file is as it was before the run" +
+             saved,
+         kSaved2},
+        // The Ctrl-Z at the end is written over by the separator, and must come back.
+        {"the level block after a final Ctrl-Z", header(1) + kBlock1 + "\x1A", kSecondLevel, 100,
+         255,
+         "ROUND012.T03: level 2 not recorded: it could not be written (File too large); the "
+         "round file is as it was before the run" +
+             saved,
          kSaved2},
         {"the level separator", header(1) + kBlock1, kSecondLevel, 73, 2,
+         "ROUND012.T03: could not be updated: File too large", std::nullopt},
+        {"the level separator over a final Ctrl-Z", header(1) + kBlock1 + "\x1A", kSecondLevel, 73,
+         2, "ROUND012.T03: could not be updated: File too large", std::nullopt},
+        // No room for a byte more: nothing at all goes in, and the status says so.
+        {"a file size limit of 0", header(1) + kBlock1, kSecondLevel, 0, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
         {"the header rewritten at 9 to 10", header(9) + kBlock1, kSecondLevel, 71, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
@@ -118,8 +142,7 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
          [](const std::string& path, const std::string&) {
              ASSERT_EQ(truncate(path.c_str(), 0), 0);
          },
-         "changed its size from 75 to 0 bytes (another program wrote to it or cut it short)",
-         ""},
+         "changed its size from 75 to 0 bytes (another program wrote to it or cut it short)", ""},
         {"written to",
          [](const std::string& path, const std::string&) {
              const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
@@ -136,15 +159,15 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
         write_file(path, header(1) + kBlock1);
         ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
         run.send(kSecondLevel.substr(0, 1));
-        ASSERT_TRUE(wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+        ASSERT_TRUE(
+            wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
         c.act(path, other);
         run.send(kSecondLevel.substr(1));
         const RunResult result = run.finish();
         EXPECT_EQ(result.status, 255);
         EXPECT_EQ(result.err,
                   message(std::string("ROUND012.T03: level 2 not recorded: the round file ") +
-                          c.why +
-                          " during the run, so nothing was written into it; " +
+                          c.why + " during the run, so nothing was written into it; " +
                           saved_hint("ROUND012.T03.level2")));
         if (c.after) {
             EXPECT_EQ(read_file(path), *c.after);
@@ -165,7 +188,10 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
         int line;
         std::string problem;
     } cases[] = {
-        {"Ctrl-Z inside a block", header(2) + "15\r\n\x1A" "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n", 5,
+        {"Ctrl-Z inside a block",
+         header(2) + "15\r\n\x1A"
+                     "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n",
+         5,
          "data after a Ctrl-Z, which ends the readable text: the rest of the file is lost to "
          "every reader"},
         {"Ctrl-Z between blocks", header(3) + kBlock1 + "\x1A" + kBlock2, 8,
@@ -316,21 +342,21 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
          "made durable (Input/output error): run zorfe --check ROUND012.T03"},
         {"sync of the separator", header(1) + kBlock1, kSecondLevel, "fdatasync:1", 2,
          header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
-        {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:2",
-         2, header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+        {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:2", 2,
+         header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
         {"sync of the rewritten file", header(9) + kBlock1, kSecondLevel, "fsync:1", 2,
          header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
         {"the swap of the rewritten file for the old one", header(9) + kBlock1, kSecondLevel,
-         "exchange:1", 2,
-         header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+         "exchange:1", 2, header(9) + kBlock1,
+         "ROUND012.T03: could not be updated: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         if (!c.before.empty()) write_file(dir.file(kName), c.before);
-        const RunResult run =
-            run_launch({dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_FAIL", c.fail}}, RLIM_INFINITY},
-                       c.input);
+        const RunResult run = run_launch(
+            {dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_FAIL", c.fail}}, RLIM_INFINITY},
+            c.input);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, message(c.err));
         EXPECT_EQ(read_file(dir.file(kName)), c.after);
@@ -345,9 +371,9 @@ TEST(FaultRun, LevelFieldGainingADigitSyncsTheCopyThenRenamesThenSyncsTheFolder)
     TempDir logs;
     write_file(dir.file(kName), header(9) + kBlock1);
     const std::string log = logs.file("calls");
-    const RunResult run =
-        run_launch({dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_LOG", log}}, RLIM_INFINITY},
-                   kSecondLevel);
+    const RunResult run = run_launch(
+        {dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_LOG", log}}, RLIM_INFINITY},
+        kSecondLevel);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file(kName)), header(10) + kBlock1 + kBlock2);
 
@@ -387,10 +413,9 @@ TEST(FaultRun, CopiesLeftByKilledRunsAreRemovedAndHardLinksRefused) {
         write_file(dir.file(name), "copy");
     const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.entries(),
-              (std::vector<std::string>{kName, "ROUND012.T03.tmp-" + live + "-0",
-                                        "ROUND012.T03.tmp-x-0",
-                                        "ROUND013.T03.tmp-" + gone + "-0"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{kName, "ROUND012.T03.tmp-" + live + "-0",
+                                                       "ROUND012.T03.tmp-x-0",
+                                                       "ROUND013.T03.tmp-" + gone + "-0"}));
 
     ASSERT_EQ(link(path.c_str(), dir.file("copy").c_str()), 0);
     const std::string bytes = read_file(path);

@@ -55,7 +55,7 @@ struct SharedFolder {
     }
 };
 
-#define NEEDS_ROOT()                                                        \
+#define NEEDS_ROOT() \
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as other users"
 
 TEST(Owners, AFileThatAnotherUserPlantedOrMayChangeIsRefused) {
@@ -82,21 +82,21 @@ TEST(Owners, AFileThatAnotherUserPlantedOrMayChangeIsRefused) {
         SCOPED_TRACE(c.what);
         // As a member of the league, and as root, whom the permissions do not bind.
         for (const uid_t user : {kOwner, uid_t{0}})
-        for (const std::vector<std::string>& args :
-             {kArgs, std::vector<std::string>{"--correct", kFileName, "1"},
-              std::vector<std::string>{"--remove", kFileName, "1"}}) {
-            SCOPED_TRACE(user);
-            SharedFolder folder;
-            const std::string path = folder.file(kFileName);
-            plant(path, c.bytes, c.uid, c.gid, c.mode);
-            const RunResult run = folder.run_as(user, user == 0 ? 0 : kLeague, args,
-                                                args == kArgs ? kRun1Input : "y\n");
-            EXPECT_EQ(run.status, 2) << args[0];
-            EXPECT_EQ(run.err, "zorfe: ROUND012.T03: " + c.why + "\n") << args[0];
-            EXPECT_EQ(read_file(path), c.bytes);
-            EXPECT_EQ(status_of(path).st_uid, c.uid);
-            EXPECT_EQ(folder.dir.entries(), std::vector<std::string>{kFileName});
-        }
+            for (const std::vector<std::string>& args :
+                 {kArgs, std::vector<std::string>{"--correct", kFileName, "1"},
+                  std::vector<std::string>{"--remove", kFileName, "1"}}) {
+                SCOPED_TRACE(user);
+                SharedFolder folder;
+                const std::string path = folder.file(kFileName);
+                plant(path, c.bytes, c.uid, c.gid, c.mode);
+                const RunResult run = folder.run_as(user, user == 0 ? 0 : kLeague, args,
+                                                    args == kArgs ? kRun1Input : "y\n");
+                EXPECT_EQ(run.status, 2) << args[0];
+                EXPECT_EQ(run.err, "zorfe: ROUND012.T03: " + c.why + "\n") << args[0];
+                EXPECT_EQ(read_file(path), c.bytes);
+                EXPECT_EQ(status_of(path).st_uid, c.uid);
+                EXPECT_EQ(folder.dir.entries(), std::vector<std::string>{kFileName});
+            }
     }
 }
 
@@ -119,9 +119,10 @@ TEST(Owners, AGroupsRoundIsWrittenInPlaceAndRewrittenOnlyWithItsOwnerKept) {
           std::vector<std::string>{"--remove", kFileName, "1"}}) {
         run = folder.run_as(kMember, kLeague, args, "y\n");
         EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_EQ(run.err, "zorfe: ROUND012.T03: belongs to uid 4101 and gid 4200; rewritten by "
-                           "you it would change hands, so only its owner can change it this "
-                           "way\n");
+        EXPECT_EQ(run.err,
+                  "zorfe: ROUND012.T03: belongs to uid 4101 and gid 4200; rewritten by "
+                  "you it would change hands, so only its owner can change it this "
+                  "way\n");
         EXPECT_EQ(read_file(path), kAfterRun2);
     }
     // By its owner it keeps owner, group and mode exactly.

@@ -1,5 +1,6 @@
 #include "zorfe_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
@@ -7,9 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
+
+#include "support/temp_dir.h"
 
 namespace zorfe::test {
 
@@ -24,8 +29,8 @@ ZorfeProcess::ZorfeProcess(const Launch& launch) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        for (const auto& [broken, fd] : {std::pair{launch.broken_stdout, 1},
-                                         std::pair{launch.broken_stderr, 2}}) {
+        for (const auto& [broken, fd] :
+             {std::pair{launch.broken_stdout, 1}, std::pair{launch.broken_stderr, 2}}) {
             int unread[2];
             if (!broken) continue;
             if (pipe(unread) != 0) _exit(124);
@@ -94,6 +99,30 @@ bool ZorfeProcess::wait_stopped() {
 }
 
 void ZorfeProcess::resume() { ::kill(pid_, SIGCONT); }
+
+bool ZorfeProcess::waiting_for_input() const {
+    const std::string wchan = read_file("/proc/" + std::to_string(pid_) + "/wchan");
+    return wchan.find("poll") != std::string::npos ||
+           wchan.find("pipe_read") != std::string::npos ||
+           wchan.find("pipe_wait") != std::string::npos;
+}
+
+bool ZorfeProcess::has_open(const std::string& path) const {
+    char wanted[PATH_MAX];
+    if (!realpath(path.c_str(), wanted)) return false;
+    const std::string folder = "/proc/" + std::to_string(pid_) + "/fd";
+    DIR* fds = opendir(folder.c_str());
+    if (!fds) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(fds)) {
+        char target[PATH_MAX];
+        const ssize_t n =
+            readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == wanted) found = true;
+    }
+    closedir(fds);
+    return found;
+}
 
 RunResult ZorfeProcess::finish() {
     RunResult result;

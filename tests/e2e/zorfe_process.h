@@ -46,6 +46,10 @@ public:
     // stop); false when it ended instead.
     bool wait_stopped();
     void resume();
+    // Whether the process has `path` open (as its descriptors in /proc name it).
+    bool has_open(const std::string& path) const;
+    // Whether it sleeps waiting for input (in poll, or reading a pipe), as /proc tells.
+    bool waiting_for_input() const;
     // Ends the input, waits for the end of the process and collects what it wrote.
     RunResult finish();
 
