@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/file_io.h"
@@ -14,14 +15,17 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 // The whole file into `bytes`, read to its real end: 0 or errno (EFBIG past the limit).
-int read_whole(int fd, std::string& bytes) {
+// As large as it was when it was opened, it is read in one go.
+int read_whole(int fd, std::string& bytes, off_t size) {
     bytes.clear();
+    std::size_t want = static_cast<std::size_t>(std::max<off_t>(size, 0)) + 1;
     for (;;) {
         const std::size_t before = bytes.size();
-        if (const int error = file_io::pread_onto(fd, bytes, kChunk, static_cast<off_t>(before)))
+        if (const int error = file_io::pread_onto(fd, bytes, want, static_cast<off_t>(before)))
             return error;
-        if (bytes.size() == before) return 0;
+        if (bytes.size() < before + want) return 0;
         if (bytes.size() > kMaxRoundFileBytes) return EFBIG;
+        want = kChunk;
     }
 }
 
@@ -47,7 +51,7 @@ void HeldRoundFile::open(Use use) {
     if (update) {
         if (std::string why = why_owner_cannot_stay(look_); !why.empty()) throw RoundFileError(why);
     }
-    if (const int error = read_whole(fd_, bytes_)) {
+    if (const int error = read_whole(fd_, bytes_, look_.st_size)) {
         throw RoundFileError(error == EFBIG ? too_large_for_a_round_file()
                                             : "cannot be read: " + file_io::reason(error));
     }
@@ -57,7 +61,8 @@ void HeldRoundFile::open(Use use) {
 // still be those that were read, even where its times would not tell.
 std::string HeldRoundFile::still_as_read() const {
     std::string now;
-    if (const int error = read_whole(fd_, now)) return "cannot be read: " + file_io::reason(error);
+    if (const int error = read_whole(fd_, now, look_.st_size))
+        return "cannot be read: " + file_io::reason(error);
     if (now != bytes_) return "was rewritten by another program";
     return {};
 }
