@@ -160,7 +160,11 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
         ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
         run.send(kSecondLevel.substr(0, 1));
         ASSERT_TRUE(
-            wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+            wait_until([&] {
+                // Counted up, and waiting for the next key.
+                return read_file(path) == header(2) + kBlock1 + kSeparator &&
+                       run.waiting_for_input();
+            }));
         c.act(path, other);
         run.send(kSecondLevel.substr(1));
         const RunResult result = run.finish();
@@ -291,6 +295,30 @@ TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
 
+// Bytes that another program wrote into the new, empty file while the entrants were typed
+// are no part of the round: nothing is written before them or over them, and they stay.
+TEST(FaultRun, BytesWrittenIntoANewFileWhileTheRoundIsSetUpAreLeftAlone) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
+    run.send("y\n4\nALPHA\n");
+    ASSERT_TRUE(wait_until([&] { return file_exists(path) && run.waiting_for_input(); }));
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "junk\n", 5), 5);
+        close(fd);
+    }
+    run.send(kRegister.substr(std::string("y\n4\nALPHA\n").size()) + kFirstLevel);
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, message("ROUND012.T03: changed its size from 0 to 5 bytes (another "
+                                  "program wrote to it or cut it short) while the round was set "
+                                  "up, so nothing was written into it"));
+    EXPECT_EQ(read_file(path), "junk\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+}
+
 // A terminate signal during the level ends the run as an abandoned level ends it, and
 // says so.
 TEST(FaultRun, SignalDuringTheLevelSaysTheLevelIsNotRecorded) {
@@ -299,7 +327,9 @@ TEST(FaultRun, SignalDuringTheLevelSaysTheLevelIsNotRecorded) {
     write_file(path, header(1) + kBlock1);
     ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
     run.send("y1");
-    ASSERT_TRUE(wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+    ASSERT_TRUE(wait_until([&] {
+        return read_file(path) == header(2) + kBlock1 + kSeparator && run.waiting_for_input();
+    }));
     run.kill(SIGTERM);
     const RunResult result = run.finish();
     EXPECT_EQ(result.status, 128 + SIGTERM);
