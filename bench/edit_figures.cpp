@@ -7,6 +7,7 @@
 #include "measure.h"
 #include "round_fixture.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace zorfe::bench {
 namespace {
@@ -16,19 +17,6 @@ constexpr int kLevels = 32767;
 constexpr int kWarmUpRuns = 3;
 constexpr const char* kCopy = "/bin/cp";
 constexpr const char* kKeptName = "ROUND012-T03.bak";
-constexpr const char* kBlock = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
-
-// Level 1: GREEN's cell on INDIGO 07 becomes 70, every other answer kept.
-constexpr const char* kCorrection =
-    "\n\n"
-    "\n"
-    "70"
-    "\n\n"
-    "\n"
-    "\n"
-    "\n\n\n\n"
-    "\n";
-constexpr const char* kCorrectedBlock = "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n";
 
 void check_edit(const ProcessRun& run, const std::string& folder, const std::string& round,
                 const std::string& before, const std::string& expected, const char* what) {
@@ -51,13 +39,13 @@ LevelEdits measure_level_edits(const std::string& binary, const std::string& par
     const std::string copy = folder.file("copy");
     const std::string correct_input = folder.file("correct-input");
     const std::string remove_input = folder.file("remove-input");
-    write_file_synced(correct_input, kCorrection);
+    write_file_synced(correct_input, worked_example::kCorrectionInput);
     write_file_synced(remove_input, "y\n");
     const std::string before = two_node_round(kLevels, kLevels);
-    const std::size_t header = before.find(kBlock);
-    const std::string block = kBlock;
-    const std::string corrected =
-        before.substr(0, header) + kCorrectedBlock + before.substr(header + block.size());
+    const std::size_t header = before.find(worked_example::kBlock1);
+    const std::string& block = worked_example::kBlock1;
+    const std::string corrected = before.substr(0, header) + worked_example::kBlock1Corrected +
+                                  before.substr(header + block.size());
     const std::string removed = before.substr(0, header) + before.substr(header + block.size());
     const std::vector<std::string> correct = {"--correct", kRoundFileName, "1"};
     const std::vector<std::string> remove = {"--remove", kRoundFileName, "1"};

@@ -40,11 +40,16 @@ pid_t temp_owner(std::string_view name, std::string_view base) {
 
 std::string reason(int error) { return std::strerror(error); }
 
-int write_all(int fd, std::string_view bytes, std::size_t* written) {
+namespace {
+
+// Writes all of `bytes` through `write_some` (a write(2) or a pwrite(2) at `done` bytes
+// in), riding out interruptions.
+template <typename WriteSome>
+int write_fully(std::string_view bytes, std::size_t* written, WriteSome write_some) {
     std::size_t done = 0;
     int error = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write_some(bytes.data() + done, bytes.size() - done, done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = n < 0 ? errno : EIO;
@@ -56,21 +61,18 @@ int write_all(int fd, std::string_view bytes, std::size_t* written) {
     return error;
 }
 
+}  // namespace
+
+int write_all(int fd, std::string_view bytes, std::size_t* written) {
+    return write_fully(bytes, written, [fd](const char* data, std::size_t size, std::size_t) {
+        return ::write(fd, data, size);
+    });
+}
+
 int pwrite_all(int fd, std::string_view bytes, off_t offset, std::size_t* written) {
-    std::size_t done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (written) *written = done;
-    return error;
+    return write_fully(bytes, written, [&](const char* data, std::size_t size, std::size_t done) {
+        return ::pwrite(fd, data, size, offset + static_cast<off_t>(done));
+    });
 }
 
 int pread_onto(int fd, std::string& out, std::size_t count, off_t offset) {

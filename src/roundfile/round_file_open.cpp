@@ -19,6 +19,13 @@ using file_io::reason;
 
 constexpr int kOpenAttempts = 100;
 
+OpenedRoundFile opened_as(Descriptor& fd, const struct stat& look) {
+    OpenedRoundFile opened;
+    opened.fd = fd.release();
+    opened.look = look;
+    return opened;
+}
+
 OpenedRoundFile failed(int error_number, std::string error) {
     OpenedRoundFile opened;
     opened.error_number = error_number;
@@ -134,10 +141,7 @@ OpenedRoundFile open_for_update(const std::string& path) {
                                  " names (hard links); zorfe writes only to a file with one name");
         if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)
             return failed(EFBIG, too_large_for_a_round_file());
-        OpenedRoundFile opened;
-        opened.fd = fd.release();
-        opened.look = st;
-        return opened;
+        return opened_as(fd, st);
     }
     return failed(0, "keeps being replaced while it is opened");
 }
@@ -152,10 +156,7 @@ OpenedRoundFile open_for_reading(const std::string& path) {
     if (!S_ISREG(st.st_mode)) return failed(0, "is not a regular file");
     if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)
         return failed(EFBIG, too_large_for_a_round_file());
-    OpenedRoundFile opened;
-    opened.fd = fd.release();
-    opened.look = st;
-    return opened;
+    return opened_as(fd, st);
 }
 
 }  // namespace

@@ -19,17 +19,8 @@ namespace {
 
 using namespace worked_example;
 
-const std::string kCorrection =
-    "\n\n"
-    "\n"
-    "70"
-    "\n\n"
-    "\n"
-    "\n"
-    "\n\n\n\n"
-    "\n";
-const std::string kCorrected =
-    header(3) + "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n" + kSeparator + kBlock2 + kSeparator;
+const std::string& kCorrection = kCorrectionInput;
+const std::string kCorrected = header(3) + kBlock1Corrected + kSeparator + kBlock2 + kSeparator;
 
 struct Scenario {
     const char* what;

@@ -315,17 +315,8 @@ TEST(FaultPoints, ALaterRunNeverWritesIntoAFileChangedUnderIt) {
 
 // The level commands. A correction of level 1 (one cell: 07 becomes 70), the removal of
 // level 1, and the restoring of a saved level 4 into the three-run round.
-const std::string kCorrection =
-    "\n\n"
-    "\n"
-    "70"
-    "\n\n"
-    "\n"
-    "\n"
-    "\n\n\n\n"
-    "\n";
-const std::string kCorrected =
-    kHeader + "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n" + kSeparator + kBlock2 + kSeparator;
+const std::string& kCorrection = kCorrectionInput;
+const std::string kCorrected = kHeader + kBlock1Corrected + kSeparator + kBlock2 + kSeparator;
 const std::string kRemoved = kHeader + kSeparator + kBlock2 + kSeparator;
 const std::string kRestored =
     header(4) + kBlock1 + kSeparator + kBlock2 + kSeparator + kSeparator + kBlock2;

@@ -18,35 +18,21 @@
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 #include "zorfe_process.h"
 
 namespace zorfe::test {
 namespace {
 
-constexpr const char* kName = "ROUND012.T03";
+constexpr const char* kName = worked_example::kFileName;
 const std::vector<std::string> kArgs = {"3", "12"};
-const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
-const std::string kFirstLevel =
-    "20"
-    "01070400"
-    "\n"
-    "15\n"
-    "16"
-    "23";
-const std::string kSecondLevel =
-    "y13"
-    "00050202"
-    "\n"
-    "20\n"
-    "18"
-    "22";
-const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
-const std::string kSeparator = "\r\n\r\n";
-const std::string kBlock2 = kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
-
-std::string header(int level) {
-    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level) + " 2\r\n\r\n";
-}
+const std::string& kFirstRun = worked_example::kRun1Input;
+const std::string& kSecondLevel = worked_example::kRun2Input;
+const std::string& kBlock1 = worked_example::kBlock1;
+const std::string& kSeparator = worked_example::kSeparator;
+// Run 2's block with the separator before it, as a later run appends it.
+const std::string kBlock2 = kSeparator + worked_example::kBlock2;
+using worked_example::header;
 
 std::string message(const std::string& text) { return "zorfe: " + text + "\n"; }
 
@@ -90,11 +76,11 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
         {"the header rewritten at 9 to 10", header(9) + kBlock1, kSecondLevel, 71, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
-        {"the header of a new round", std::nullopt, kRegister + kFirstLevel, 20, 2,
+        {"the header of a new round", std::nullopt, kFirstRun, 20, 2,
          "ROUND012.T03: the header could not be written: File too large; no round file was "
          "left",
          std::nullopt},
-        {"the first level of a new round", std::nullopt, kRegister + kFirstLevel, 50, 255,
+        {"the first level of a new round", std::nullopt, kFirstRun, 50, 255,
          "ROUND012.T03: level 1 not recorded: it could not be written (File too large); the "
          "round file is as it was before the run; it could not be saved beside it either (File "
          "too large): type it again",
@@ -159,12 +145,10 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
         write_file(path, header(1) + kBlock1);
         ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
         run.send(kSecondLevel.substr(0, 1));
-        ASSERT_TRUE(
-            wait_until([&] {
-                // Counted up, and waiting for the next key.
-                return read_file(path) == header(2) + kBlock1 + kSeparator &&
-                       run.waiting_for_input();
-            }));
+        ASSERT_TRUE(wait_until([&] {
+            // Counted up, and waiting for the next key.
+            return read_file(path) == header(2) + kBlock1 + kSeparator && run.waiting_for_input();
+        }));
         c.act(path, other);
         run.send(kSecondLevel.substr(1));
         const RunResult result = run.finish();
@@ -288,7 +272,7 @@ TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
         run.kill(SIGKILL);
         EXPECT_EQ(run.finish().status, 128 + SIGKILL);
     }
-    const RunResult next = run_zorfe(dir.path(), kArgs, kRegister + kFirstLevel);
+    const RunResult next = run_zorfe(dir.path(), kArgs, kFirstRun);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(next.err, message("ROUND012.T03: level 1 recorded"));
     EXPECT_EQ(read_file(path), header(1) + kBlock1);
@@ -309,7 +293,7 @@ TEST(FaultRun, BytesWrittenIntoANewFileWhileTheRoundIsSetUpAreLeftAlone) {
         ASSERT_EQ(write(fd, "junk\n", 5), 5);
         close(fd);
     }
-    run.send(kRegister.substr(std::string("y\n4\nALPHA\n").size()) + kFirstLevel);
+    run.send(kFirstRun.substr(std::string("y\n4\nALPHA\n").size()));
     const RunResult result = run.finish();
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, message("ROUND012.T03: changed its size from 0 to 5 bytes (another "
@@ -358,7 +342,7 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
          header(2) + kBlock1 + kBlock2, unknown},
         {"close after the block", header(1) + kBlock1, kSecondLevel, "close:1", 3,
          header(2) + kBlock1 + kBlock2, unknown},
-        {"sync after the first level of a round", "", kRegister + kFirstLevel, "fdatasync:1", 3,
+        {"sync after the first level of a round", "", kFirstRun, "fdatasync:1", 3,
          header(1) + kBlock1,
          "ROUND012.T03: level 1 unknown: it was written, but could not be made durable "
          "(Input/output error): run zorfe --check ROUND012.T03"},

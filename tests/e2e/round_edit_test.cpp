@@ -12,6 +12,7 @@
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 #include "three_run_round.h"
 #include "zorfe_process.h"
 
@@ -178,15 +179,7 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
 
 TEST(RoundEdit, TheKeptCopyIsTheFileBeforeTheLastChange) {
     Round round;
-    const std::string one_cell =
-        "\n\n"
-        "\n"
-        "70"
-        "\n\n"
-        "\n"
-        "\n"
-        "\n\n\n\n"
-        "\n";
+    const std::string& one_cell = worked_example::kCorrectionInput;
     ASSERT_EQ(round.run({"--correct", kName, "1"}, one_cell).status, 0);
     const std::string after_first = read_file(round.file);
     struct stat before {};
@@ -297,15 +290,7 @@ TEST(RoundEdit, RemovedLevelReadsAsAnAbandonedRun) {
 // Another program changes the file between the command's opening it and the last key: the
 // change is refused (status 255), and what the other program made of the file stays.
 TEST(RoundEdit, AFileChangedBeforeTheLastKeyIsLeftAsTheOtherProgramLeftIt) {
-    const std::string one_cell =
-        "\n\n"
-        "\n"
-        "70"
-        "\n\n"
-        "\n"
-        "\n"
-        "\n\n\n\n"
-        "\n";
+    const std::string& one_cell = worked_example::kCorrectionInput;
     const struct {
         const char* what;
         std::string bytes;  // what the other program leaves
