@@ -139,8 +139,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
             file.read_header(state);
             file.count_level_up(state);
             RoundFile second(path);
-            EXPECT_EQ(refusal([&] { second.open_or_create(); }),
-                      in_use_here());
+            EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
         }
         EXPECT_EQ(read_file(path), c.after + rest + kSeparator);
         EXPECT_EQ(status_of(path).st_ino, inode);
@@ -175,8 +174,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
             file.count_level_up(state);
             // The run's lock moved to the new file along with the name.
             RoundFile second(path);
-            EXPECT_EQ(refusal([&] { second.open_or_create(); }),
-                      in_use_here());
+            EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
             EXPECT_TRUE(file.append("5\n"));
             EXPECT_TRUE(file.close());
         }
