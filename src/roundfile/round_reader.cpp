@@ -737,6 +737,7 @@ private:
     }
 
     bool stops_here(int run) {
+        if (problems_.size() + kHiddenKinds < kMaxProblems) return false;
         for (std::size_t fewer = 0; fewer <= kHiddenKinds; ++fewer) {
             StopPoint& stop = stops_[fewer];
             if (!stop.reached && problems_.size() + fewer >= kMaxProblems)

@@ -40,33 +40,37 @@ const char* written_number_slowly(const char* p, int& value) {
     return p;
 }
 
-const char* written_block(const char* p, int nodes, int entrants, LevelResult& result,
-                          RawLineEnds& ends) {
+namespace {
+
+// For a number of nodes known to the compiler, so that the loops over a line's items and
+// cells are unrolled.
+template <int kNodes>
+const char* written_block_of(const char* p, int entrants, LevelResult& result, RawLineEnds& ends) {
     int minutes = 0;
     p = written_number(p, minutes);
     if (!p || !(p = ends.end_line(p))) return nullptr;
     result.minutes = static_cast<int16_t>(minutes);
-    for (int slot = 0; slot < nodes; ++slot) {
-        int values[kMaxNodes + 4];
-        const int count = nodes + 4;
-        for (int i = 0; i + 1 < count; ++i) {
+    for (int slot = 0; slot < kNodes; ++slot) {
+        constexpr int kCount = kNodes + 4;
+        int values[kCount];
+        for (int i = 0; i + 1 < kCount; ++i) {
             p = written_number(p, values[i]);
             if (!p || *p != ' ') return nullptr;
             ++p;
         }
-        p = written_number(p, values[count - 1]);
+        p = written_number(p, values[kCount - 1]);
         if (!p || !(p = ends.end_line(p))) return nullptr;
         bool cells_within = true;
-        for (int column = 0; column < nodes; ++column) {
+        for (int column = 0; column < kNodes; ++column) {
             const int cell = values[1 + column];
             cells_within &= kCellRange.holds(cell);
             result.frags[slot][column] = static_cast<int16_t>(cell);
         }
-        const int total = row_total_of(result.frags[slot], slot, nodes);
-        const int place = values[nodes + 2];
-        const int bonus = values[nodes + 3];
-        if (!cells_within || values[0] < 0 || values[0] >= entrants || values[nodes + 1] != total ||
-            !kPlaceRange.holds(place) || !kBonusRange.holds(bonus))
+        const int total = row_total_of(values + 1, slot, kNodes);
+        const int place = values[kNodes + 2];
+        const int bonus = values[kNodes + 3];
+        if (!cells_within || values[0] < 0 || values[0] >= entrants ||
+            values[kNodes + 1] != total || !kPlaceRange.holds(place) || !kBonusRange.holds(bonus))
             return nullptr;
         result.entrant[slot] = static_cast<int16_t>(values[0]);
         result.totals[slot] = static_cast<int16_t>(total);
@@ -74,6 +78,24 @@ const char* written_block(const char* p, int nodes, int entrants, LevelResult& r
         result.bonus[slot] = static_cast<int16_t>(bonus);
     }
     return ends.end_line(p);
+}
+
+}  // namespace
+
+const char* written_block(const char* p, int nodes, int entrants, LevelResult& result,
+                          RawLineEnds& ends) {
+    switch (nodes) {
+        case 1:
+            return written_block_of<1>(p, entrants, result, ends);
+        case 2:
+            return written_block_of<2>(p, entrants, result, ends);
+        case 3:
+            return written_block_of<3>(p, entrants, result, ends);
+        case 4:
+            return written_block_of<4>(p, entrants, result, ends);
+        default:
+            return nullptr;
+    }
 }
 
 namespace {
