@@ -15,6 +15,7 @@
 #include "report/standings_format.h"
 #include "base/text_out.h"
 #include "round_edit_command.h"
+#include "zorfe_version.h"
 
 namespace {
 

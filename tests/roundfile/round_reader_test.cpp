@@ -16,6 +16,7 @@
 #include "roundfile/round_file.h"
 #include "roundfile/round_reader_fast.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
@@ -27,12 +28,9 @@ std::string stored(std::string_view text) {
     return bytes;
 }
 
-std::string header(int level_field) {
-    return stored("3 4 ALPHA BRAVO CHARLIE DELTA \n" + std::to_string(level_field) + " 2\n\n");
-}
-
-const std::string kBlock = stored("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n");
-const std::string kSeparator = stored("\n\n");
+using worked_example::header;
+using worked_example::kSeparator;
+const std::string& kBlock = worked_example::kBlock1;
 
 // The runs of `count` sound blocks, each behind its separator.
 std::string good_runs(int count) {
