@@ -149,15 +149,34 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
 }
 
 // What a reader would hide, tear or misplace is refused, named at its line in the words
-// of zorfe --check, and the file is left as it was.
+// of zorfe --check, and the file is left as it was; so is a header that cannot be read in
+// full, read line by line as the checker reads it, never with items of the lines after it.
 TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
     const std::string second = "\r\n\r\n20\r\n1 0 5 5 1 8\r\n";
+    enum Where { kBody, kHeader, kHeaderOnlyForRuns };
     const struct {
         const char* what;
         std::string bytes;
         int line;
         std::string problem;
+        Where where = kBody;
     } cases[] = {
+        {"names that run short", "3 4 ALPHA BRAVO CHARLIE \r\n1 2\r\n\r\n" + kBlock1, 1,
+         "4 entrants, but 3 names", kHeader},
+        {"a name over two lines", "3 2 ALPHA \r\nBRAVO \r\n1 2\r\n\r\n" + kBlock1, 1,
+         "2 entrants, but 1 name", kHeader},
+        {"a level field that cannot be counted up", header(32767) + kBlock1, 2,
+         "level field 32767 cannot be counted up", kHeaderOnlyForRuns},
+        {"a level field with a plus sign",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n+1 2\r\n\r\n" + kBlock1, 2,
+         "level field '+1' is not written as zorfe writes numbers (no plus sign, no leading "
+         "zeros)",
+         kHeader},
+        {"the nodes on a line of their own",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1\r\n2\r\n\r\n" + kBlock1, 2,
+         "header line 2 holds 2 numbers (the level field and the nodes per level); this one "
+         "holds 1 item",
+         kHeader},
         {"Ctrl-Z inside a block",
          header(2) + "15\r\n\x1A"
                      "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n",
@@ -207,50 +226,17 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
         const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
         EXPECT_EQ(run.status, 2);
         const std::string where = std::string(kName) + ":" + std::to_string(c.line) + ": ";
-        EXPECT_EQ(run.err, message(where + c.problem +
-                                   "; a level appended to it would be lost or misplaced, so "
-                                   "nothing was written (zorfe --check lists every problem)"));
+        const std::string after = c.where != kBody
+                                      ? ""
+                                      : "; a level appended to it would be lost or misplaced, "
+                                        "so nothing was written (zorfe --check lists every "
+                                        "problem)";
+        EXPECT_EQ(run.err, message(where + c.problem + after));
         EXPECT_EQ(read_file(dir.file(kName)), c.bytes);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+        if (c.where == kHeaderOnlyForRuns) continue;
         const RunResult check = run_zorfe(dir.path(), {"--check", kName}, "");
         EXPECT_NE(check.out.find(where + c.problem + "\n"), std::string::npos) << check.out;
-    }
-}
-
-// A header is read line by line as the checker reads it, never with items of the lines
-// after it; one that cannot be read in full is refused in the checker's words.
-TEST(FaultRun, HeadersThatCannotBeReadInFullAreRefused) {
-    const struct {
-        const char* what;
-        std::string bytes;
-        int line;
-        std::string problem;
-    } cases[] = {
-        {"names that run short", "3 4 ALPHA BRAVO CHARLIE \r\n1 2\r\n\r\n" + kBlock1, 1,
-         "4 entrants, but 3 names"},
-        {"a name over two lines", "3 2 ALPHA \r\nBRAVO \r\n1 2\r\n\r\n" + kBlock1, 1,
-         "2 entrants, but 1 name"},
-        {"a level field that cannot be counted up", header(32767) + kBlock1, 2,
-         "level field 32767 cannot be counted up"},
-        {"a level field with a plus sign",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n+1 2\r\n\r\n" + kBlock1, 2,
-         "level field '+1' is not written as zorfe writes numbers (no plus sign, no leading "
-         "zeros)"},
-        {"the nodes on a line of their own",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1\r\n2\r\n\r\n" + kBlock1, 2,
-         "header line 2 holds 2 numbers (the level field and the nodes per level); this one "
-         "holds 1 item"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        write_file(dir.file(kName), c.bytes);
-        const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
-        EXPECT_EQ(run.status, 2);
-        const std::string where = std::string(kName) + ":" + std::to_string(c.line) + ": ";
-        EXPECT_EQ(run.err, message(where + c.problem));
-        EXPECT_EQ(read_file(dir.file(kName)), c.bytes);
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
     }
 }
 

@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/number.h"
 #include "roundfile/round_file.h"
 #include "roundfile/round_reader_fast.h"
+#include "support/piece_source.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
 
@@ -38,22 +38,6 @@ std::string good_runs(int count) {
     for (int i = 0; i < count; ++i) runs += kSeparator + kBlock;
     return runs;
 }
-
-class PieceSource : public ByteSource {
-public:
-    PieceSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-    std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, piece_, bytes_.size() - pos_});
-        std::memcpy(buffer, bytes_.data() + pos_, n);
-        pos_ += n;
-        return static_cast<std::ptrdiff_t>(n);
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-    std::size_t pos_ = 0;
-};
 
 // Everything a read gives, in one text, so that two reads compare at a glance.
 std::string told(const RoundScan& scan, const std::vector<StoredLevel>& levels) {
