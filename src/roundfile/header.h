@@ -10,6 +10,9 @@
 
 namespace zorfe {
 
+// Its lines, the closing empty one included.
+inline constexpr int kHeaderLines = 3;
+
 // The header's text (line feeds, before text mode) with the given level field.
 std::string format_header(const RoundState& state, int16_t level_field);
 

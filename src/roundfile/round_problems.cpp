@@ -2,6 +2,7 @@
 
 #include "base/plural.h"
 #include "format.h"
+#include "header.h"
 #include "shown_bytes.h"
 
 namespace zorfe::problem {
@@ -46,7 +47,8 @@ std::string too_many() { return "too many problems; the rest of the file is not 
 std::string no_header() { return "no header: the file holds no complete line"; }
 
 std::string header_cut_short(int lines_read) {
-    return "the header is cut short: it has " + number(lines_read) + " of its 3 lines";
+    return "the header is cut short: it has " + number(lines_read) + " of its " +
+           number(kHeaderLines) + " lines";
 }
 
 std::string header_closing_line_blank() {

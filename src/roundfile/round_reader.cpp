@@ -13,6 +13,7 @@
 #endif
 
 #include "base/number.h"
+#include "header.h"
 #include "round_reader_fast.h"
 #include "text_mode.h"
 
@@ -248,7 +249,7 @@ public:
     // from which line on, and how much of it on the first lines (where the header stands,
     // which a recording run writes again).
     struct Hidden {
-        static constexpr std::size_t kEarlyLines = 3;
+        static constexpr std::size_t kEarlyLines = kHeaderLines;
         std::size_t count = 0, first_line = 0;
         std::array<std::size_t, kEarlyLines> on_early_line{};
         std::size_t first_later_line = 0;  // the first line past the early ones with it
