@@ -6,13 +6,29 @@
 #include <exception>
 #include <memory>
 
+#include "base/exit_status.h"
+#include "base/text_out.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
-#include "base/exit_status.h"
-#include "base/text_out.h"
+#include "console/word_wrap.h"
 
 namespace zorfe {
+namespace {
+
+// On a terminal, within its 80 columns; elsewhere (a log, a pipe) one line, as every other
+// message.
+void write_closing_line(TextOut& to, int fd, const std::string& line) {
+    if (!isatty(fd)) {
+        to.write(line).put('\n');
+        return;
+    }
+    for (const std::string& part :
+         wrap_words(line, {static_cast<std::size_t>(Screen::kColumns), "  ", true}))
+        to.write(part).put('\n');
+}
+
+}  // namespace
 
 int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     install_signal_handlers();
@@ -39,15 +55,16 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     } catch (const std::exception& error) {
         end = {exit_status::kRefused, std::string("unexpected failure: ") + error.what(), {}};
     }
-    backend->finish(console.screen());
+    backend->finish(console.screen(),
+                    end.keep_screen ? Backend::LastScreen::kept : Backend::LastScreen::not_kept);
     backend.reset();
     // Whatever curses left in the C library's buffer goes before the closing lines.
     std::fflush(stdout);
     {
         TextOut out(STDOUT_FILENO);
         TextOut err(STDERR_FILENO, out);
-        if (!end.notice.empty()) out.write(end.notice).put('\n');
-        if (!end.message.empty()) err.write("zorfe: ").write(end.message).put('\n');
+        if (!end.notice.empty()) write_closing_line(out, STDOUT_FILENO, end.notice);
+        if (!end.message.empty()) write_closing_line(err, STDERR_FILENO, "zorfe: " + end.message);
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

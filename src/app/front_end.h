@@ -13,6 +13,7 @@ struct RunOutcome {
     int status = 0;
     std::string message;  // for standard error, once the terminal is restored
     int signal = 0;       // the signal that ended the run, to be raised again
+    bool refused = false;  // at the welcome screen: nothing of the run is kept on screen
 };
 
 RunOutcome run_front_end(Console& console, const std::vector<std::string>& arguments);
