@@ -390,6 +390,7 @@ bool has_avx2() {
 
 PlainRuns plain_runs(const char* begin, std::size_t size, int nodes, bool after_block,
                      ByteMasks masks) {
+    if (nodes < 1 || nodes > kMaxNodes) return {};
 #if defined(ZORFE_X86)
     if (masks == ByteMasks::best) masks = has_avx2() ? ByteMasks::avx2 : ByteMasks::sse2;
     if (masks == ByteMasks::avx2 && !has_avx2()) masks = ByteMasks::sse2;
