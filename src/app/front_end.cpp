@@ -6,6 +6,7 @@
 #include "base/exit_status.h"
 #include "arguments.h"
 #include "level/level_results.h"
+#include "console/pc_colour.h"
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
@@ -24,20 +25,20 @@ constexpr uint8_t kNo = 'N';
 // The welcome screen; false when the operator refuses.
 bool welcome(Console& console) {
     console.clear_window();
-    console.set_text_colour(8);
-    console.set_text_background(0);
+    console.set_text_colour(kFrameColour);
+    console.set_text_background(pc_colour::kBlack);
     draw_screen_frame(console);
-    console.set_window(15, 3, 75, 23);
-    console.set_text_colour(1);
+    console.set_window(kFramedWindow);
+    console.set_text_colour(pc_colour::kBlue);
     console.console_print("Welcome to the ZOR GUI FRONT END!!\r\n\r\n");
-    console.set_text_colour(4);
+    console.set_text_colour(pc_colour::kRed);
     console.console_print("\r\n Do you wish to continue?? --> ");
     const uint8_t key = console.read_key();
     if (key == kNo || key == kNo + ('a' - 'A')) {
         console.clear_window();
         return false;
     }
-    console.set_text_colour(1);
+    console.set_text_colour(pc_colour::kBlue);
     console.console_print("\r\n");
     return true;
 }
@@ -100,8 +101,9 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
         register_round(console, state);
         file.write_new_header(state);
     } catch (const RoundFileError& error) {
-        file.remove_new_file();
-        throw start_failed(file, error, "; no round file was left");
+        // A file that another program wrote into meanwhile is left to it.
+        const bool removed = file.remove_new_file();
+        throw start_failed(file, error, removed ? "; no round file was left" : "");
     } catch (const InputEnded& ended) {
         // A registration that did not complete leaves no file behind.
         file.remove_new_file();
@@ -132,17 +134,17 @@ RunOutcome level_not_recorded(RoundFile& file, int level, const std::string& why
             signal};
 }
 
-// Keeps what was typed when it cannot go into the round file: the organiser can append
-// it by hand (or, for a new round, use it as the round file) instead of typing it again.
-std::string save_typed_level(const RoundFile& file, int level, const std::string& text) {
+// Keeps what was typed when it cannot go into the round file, as a round file's text of
+// its own (the round's header with the level's number, then the block), so that zorfe
+// --restore can put it back where it belongs instead of it being typed again.
+std::string save_typed_level(const RoundFile& file, const RoundState& state, int level,
+                             const std::string& block) {
     std::string saved;
+    const std::string text = format_header(state, static_cast<int16_t>(level)) + block;
     if (const int error = save_level_beside(file.path(), level, text, saved))
         return "it could not be saved beside it either (" + file_io::reason(error) +
                "): type it again";
-    if (file.created())
-        return "the round is saved in " + saved + " (rename it to " + file.path() +
-               ", or type it again)";
-    return "the level is saved in " + saved + " (append it to " + file.path() +
+    return "the level is saved in " + saved + " (put it back with zorfe --restore " + saved +
            ", or type it again)";
 }
 
@@ -150,8 +152,6 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
                        const LevelResult& result) {
     const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
     const std::string block = format_level_block(result, nodes);
-    const std::string kept =
-        file.created() ? format_header(state, 1) + block : std::string(kLevelSeparator) + block;
 
     // A sync tool or an editor that saves by rename may have put another file in its
     // place, or someone cut it short: the level must not go into a file nobody reads.
@@ -160,11 +160,21 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
         return {exit_status::kWriteFailed,
                 file_message(file, level_name(level) + " not recorded: the round file " + why +
                                        " during the run, so nothing was written into it; " +
-                                       save_typed_level(file, level, kept)),
+                                       save_typed_level(file, state, level, block)),
                 0};
     }
     if (!file.append(block)) {
         const std::string error = file.last_error();
+        if (file.changed_meanwhile()) {
+            file.close();
+            return {
+                exit_status::kWriteFailed,
+                file_message(file, level_name(level) + " not recorded: the round file " + error +
+                                       " as the level was written, so it was taken out "
+                                       "again; " +
+                                       save_typed_level(file, state, level, block)),
+                0};
+        }
         if (file.torn()) {
             file.close();
             return {exit_status::kUnknown,
@@ -181,7 +191,7 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
         return {exit_status::kWriteFailed,
                 file_message(file, level_name(level) + " not recorded: it could not be written (" +
                                        error + "); " + left + "; " +
-                                       save_typed_level(file, level, kept)),
+                                       save_typed_level(file, state, level, block)),
                 0};
     }
     if (!file.close()) {
@@ -193,6 +203,23 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
                 0};
     }
     return {exit_status::kDone, file_message(file, level_name(level) + " recorded"), 0};
+}
+
+// The problems that the file had before the run and keeps, told before the run's own
+// ending (each as --check gives it, the first few of them), so that nobody takes them for
+// this run's. The message is written as lines that each begin "zorfe: ".
+std::string with_kept_problems(const RoundFile& file, const std::string& message) {
+    constexpr std::size_t kShown = 3;
+    const std::vector<RoundProblem>& kept = file.kept_problems();
+    if (kept.empty()) return message;
+    const std::string next_line = "\nzorfe: ";
+    std::string note = file.path() + ": problems it already had, left as they were:";
+    for (std::size_t i = 0; i < kept.size() && i < kShown; ++i)
+        note += next_line + file.path() + ":" + std::to_string(kept[i].line) + ": " + kept[i].what;
+    if (kept.size() > kShown)
+        note += next_line + file.path() + ": and " + std::to_string(kept.size() - kShown) +
+                " more (zorfe --check lists them)";
+    return message.empty() ? note : note + next_line + message;
 }
 
 std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
@@ -238,7 +265,9 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
                                                         state.tournament_number);
         RoundFile file(name.data());
         prepare_round_file(console, state, file);
-        return record_and_close(console, state, file);
+        RunOutcome outcome = record_and_close(console, state, file);
+        outcome.message = with_kept_problems(file, outcome.message);
+        return outcome;
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {

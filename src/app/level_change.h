@@ -17,9 +17,10 @@ struct ChangeOutcome {
     std::string kept;     // where the file as it was is kept, once the change went in
 };
 
-// `run` is the level changed; `result` what it now holds (nullopt: removed).
+// `new_bytes`: the file with one level's block replaced by `result`, or taken out
+// (nullopt), by with_level_replaced or with_level_removed.
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
-                                  const std::string& new_bytes, int run,
+                                  const std::string& new_bytes,
                                   const std::optional<LevelResult>& result);
 
 }  // namespace zorfe

@@ -1,16 +1,16 @@
 #include "remove_level.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <optional>
 
 #include "base/exit_status.h"
+#include "base/file_io.h"
 #include "level_change.h"
 #include "report/level_list.h"
-#include "base/file_io.h"
 #include "roundfile/level_edit.h"
+#include "signals_held.h"
 
 namespace zorfe {
 namespace {
@@ -25,24 +25,6 @@ std::string read_answer() {
         if (answer.size() < 16) answer += c;
     }
 }
-
-// Interrupt, hang-up and terminate wait while the file is replaced, so that the change
-// is whole or not at all; they take effect once it is.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) sigaddset(&held, s);
-        sigprocmask(SIG_BLOCK, &held, &before_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t before_{};
-};
 
 }  // namespace
 
@@ -74,7 +56,7 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     {
         SignalsHeld held;
         change = commit_level_change(file, round, with_level_removed(file.bytes(), level, nodes),
-                                     level.run, std::nullopt);
+                                     std::nullopt);
     }
     if (!change.message.empty()) {
         err << "zorfe: " << change.message << '\n';

@@ -10,6 +10,7 @@
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
+#include "roundfile/round_file_open.h"
 
 namespace zorfe {
 namespace {
@@ -27,29 +28,14 @@ struct Opened {
     ino_t inode = 0;
 };
 
+// Read as every reader reads a round file: no lock, so that no report holds up a run.
 Opened open_round_file(const std::string& path) {
+    const OpenedRoundFile file = zorfe::open_round_file(path, RoundAccess::read);
     Opened opened;
-    // Not blocking, so that a named pipe is refused instead of waiting for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        opened.error = std::strerror(errno);
-        return opened;
-    }
-    Descriptor guard(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        opened.error = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        opened.error = "is a folder, not a round file";
-    } else if (!S_ISREG(st.st_mode)) {
-        opened.error = "not a regular file";
-    } else if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes) {
-        opened.error = too_large();
-    } else {
-        opened.fd = guard.release();
-        opened.device = st.st_dev;
-        opened.inode = st.st_ino;
-    }
+    opened.fd = file.fd;
+    opened.error = file.error;
+    opened.device = file.look.st_dev;
+    opened.inode = file.look.st_ino;
     return opened;
 }
 

@@ -165,13 +165,14 @@ TEST(ScriptRun, InputEndingDuringRegistrationLeavesNoFile) {
 
 TEST(ScriptRun, UnusableRoundFilesAreLeftAsTheyWere) {
     const std::string damaged[] = {
-        "3 4 ALPHA BRAVO\r\n",                      // cut short
+        "3 4 ALPHA BRAVO\r\n",                                 // cut short
+        "3 4 ALPHA BRAVO CHARLIE \r\n1 2\r\n\r\n15\r\n",       // a name short
         "3 15 A B C D E F G H I J K L M N O \r\n1 2\r\n\r\n",  // too many entrants
-        "3 1 TOOLONGNAME \r\n1 2\r\n\r\n",          // name too long
-        "3 1 ALPHA \r\n1 5\r\n\r\n",                // nodes out of range
-        "3 1 ALPHA \r\n1 x\r\n\r\n",                // not a number
-        "3 1 ALPHA \r\n0 2\r\n\r\n",                // a level field no run writes
-        "3 1 ALPHA \r\n65537 2\r\n\r\n",            // would be rewritten as 2
+        "3 1 TOOLONGNAME \r\n1 2\r\n\r\n",                     // name too long
+        "3 1 ALPHA \r\n1 5\r\n\r\n",                           // nodes out of range
+        "3 1 ALPHA \r\n1 x\r\n\r\n",                           // not a number
+        "3 1 ALPHA \r\n0 2\r\n\r\n",                           // a level field no run writes
+        "3 1 ALPHA \r\n65537 2\r\n\r\n",                       // would be rewritten as 2
     };
     for (const auto& bytes : damaged) {
         TempDir dir;
@@ -179,7 +180,7 @@ TEST(ScriptRun, UnusableRoundFilesAreLeftAsTheyWere) {
         RunResult run = run_zorfe(dir.path(), {"3", "12"}, "y\n");
         EXPECT_EQ(run.status, 2) << bytes;
         EXPECT_EQ(read_file(dir.file("ROUND012.T03")), bytes);
-        EXPECT_EQ(run.err.rfind("zorfe: ROUND012.T03: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("zorfe: ROUND012.T03:", 0), 0u) << run.err;
     }
 }
 
@@ -194,9 +195,12 @@ TEST(ScriptRun, ReadOnlyLockedAndFolderRoundFilesAreRefused) {
     EXPECT_EQ(read_file(file), kHeader1 + kBlock1);
     chmod(file.c_str(), 0644);
 
-    const int fd = open(file.c_str(), O_RDONLY);
+    // The lock that a writer takes: only a descriptor open for writing can hold it.
+    const int fd = open(file.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
     RunResult locked = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
     EXPECT_EQ(locked.status, 2);
     EXPECT_NE(locked.err.find("in use"), std::string::npos) << locked.err;
