@@ -121,7 +121,7 @@ constexpr std::size_t kHeaderBytes = 512;
 
 }  // namespace
 
-ReadRoundFile read_round_file(const std::string& path, const HeaderedSink& sink_for) {
+ReadRoundFile read_round_file(const std::string& path, void* context, SinkForHeader sink_for) {
     ReadRoundFile file;
     const Opened opened = open_round_file(path);
     if (opened.fd < 0) {
@@ -139,7 +139,7 @@ ReadRoundFile read_round_file(const std::string& path, const HeaderedSink& sink_
         // the header the whole reading then finds.
         BytesSource first(source.first_bytes(kHeaderBytes));
         header = read_round_from(first, {}).header;
-        on_level = sink_for(header);
+        on_level = sink_for(context, header);
     }
     file.scan = read_round_from(source, on_level);
     if (file.scan.read_error != 0) {
@@ -157,13 +157,14 @@ ReadRoundFile read_round_file(const std::string& path, const HeaderedSink& sink_
 }
 
 ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level) {
+    if (!on_level) return read_round_file(path, nullptr, nullptr);
     return read_round_file(
-        path, on_level ? HeaderedSink([&on_level](const RoundState&) { return on_level; })
-                       : HeaderedSink());
+        path, const_cast<LevelSink*>(&on_level),
+        [](void* context, const RoundState&) { return *static_cast<const LevelSink*>(context); });
 }
 
 void read_round_files(const std::vector<std::string>& paths, const RoundFileHandler& on_file) {
-    read_round_files<ReadRoundFile>(
+    read_round_files(
         paths, [](const std::string& path) { return read_round_file(path, LevelSink()); },
         [&on_file](std::size_t i, ReadRoundFile& file) { return on_file(i, file); });
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "roundfile/round_reader.h"
@@ -30,11 +31,19 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
 // Gives the sink for a file's levels once its header is known: the header as the reader
 // reads it, given before the first level (a damaged file's may be incomplete; its levels
 // then count for nothing).
-using HeaderedSink = std::function<LevelSink(const RoundState& header)>;
+using SinkForHeader = LevelSink (*)(void* context, const RoundState& header);
 
-// The same, the sink made for the file's header. A sound file is readable only when the
-// whole reading found that same header.
-ReadRoundFile read_round_file(const std::string& path, const HeaderedSink& sink_for);
+// The same, the sink made for the file's header by `sink_for` (a null one: none). A
+// sound file is readable only when the whole reading found that same header.
+ReadRoundFile read_round_file(const std::string& path, void* context, SinkForHeader sink_for);
+
+// The same with any callable `sink_for(header)` that gives a LevelSink.
+template <typename SinkFor>
+ReadRoundFile read_round_file_by_header(const std::string& path, SinkFor&& sink_for) {
+    return read_round_file(path, &sink_for, [](void* context, const RoundState& header) {
+        return LevelSink((*static_cast<std::remove_reference_t<SinkFor>*>(context))(header));
+    });
+}
 
 // A season is a few dozen files, each read through its own buffer: they are read side by
 // side on up to this many threads.
@@ -53,10 +62,9 @@ void read_round_files(const std::vector<std::string>& paths, const RoundFileHand
 // adds up whatever it needs of it, touching nothing that another file's reading touches;
 // what it gives back is handed to `on_file` in the order given, then let go. At most a
 // few files' results are held at a time, however many files there are.
-template <typename PerFile>
-void read_round_files(const std::vector<std::string>& paths,
-                      const std::function<PerFile(const std::string& path)>& read_one,
-                      const std::function<bool(std::size_t index, PerFile& read)>& on_file) {
+template <typename ReadOne, typename OnFile>
+void read_round_files(const std::vector<std::string>& paths, ReadOne&& read_one, OnFile&& on_file) {
+    using PerFile = decltype(read_one(paths.front()));
     // A slot for each file, a result only for those read and not yet handed on.
     std::vector<std::unique_ptr<PerFile>> results(paths.size());
     run_side_by_side(

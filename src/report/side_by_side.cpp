@@ -35,17 +35,18 @@ private:
     pthread_cond_t changed_ = PTHREAD_COND_INITIALIZER;
 };
 
-// As std::thread: a job that throws ends the program rather than losing its work quietly.
+// As std::thread: a job that throws ends the program rather than losing its work quietly
+// (no handler is found above the thread's start, so the exception ends it there).
 template <typename Work>
-void* run_thread(void* work) noexcept {
+void* run_thread(void* work) {
     (*static_cast<Work*>(work))();
     return nullptr;
 }
 
 }  // namespace
 
-void run_side_by_side(std::size_t jobs, const std::function<void(std::size_t)>& work,
-                      const std::function<bool(std::size_t)>& hand_on, unsigned most_threads) {
+void run_jobs_side_by_side(std::size_t jobs, void* context, JobStep work, JobStep hand_on,
+                           unsigned most_threads) {
     std::atomic<std::size_t> next{0};
     Turns turns;
     std::size_t handed_on = 0;  // jobs handed on so far, in order
@@ -56,11 +57,11 @@ void run_side_by_side(std::size_t jobs, const std::function<void(std::size_t)>& 
                 std::lock_guard<Turns> lock(turns);
                 if (stopped) return;
             }
-            work(i);
+            work(context, i);
             std::lock_guard<Turns> lock(turns);
             while (!stopped && handed_on != i) turns.wait();
             if (stopped) return;
-            if (!hand_on(i)) stopped = true;
+            if (!hand_on(context, i)) stopped = true;
             ++handed_on;
             turns.notify_all();
         }

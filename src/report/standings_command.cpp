@@ -38,12 +38,12 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     std::string first_file;
     int tournament = 0;
     bool refused = false;
-    read_round_files<ReadForStandings>(
+    read_round_files(
         files,
         [needs](const std::string& path) {
             std::optional<RoundTallier> tallier;
             ReadForStandings read;
-            read.file = read_round_file(path, [&](const RoundState& header) {
+            read.file = read_round_file_by_header(path, [&](const RoundState& header) {
                 return tallier.emplace(header, needs).sink();
             });
             if (read.file.readable && read.file.scan.ok())
