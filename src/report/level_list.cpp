@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/plural.h"
-#include "side_by_side.h"
 #include "text_encoding.h"
 
 namespace zorfe {
@@ -38,6 +37,7 @@ public:
     LevelText& operator=(const LevelText&) = delete;
 
     std::string_view text() const { return {block_, static_cast<std::size_t>(next_ - block_)}; }
+    void clear() { next_ = block_; }
 
     void add(std::string_view text) {
         std::memcpy(next_, text.data(), text.size());
@@ -185,38 +185,27 @@ private:
     std::string heading_;
 };
 
-// A long round is written in parts of this many runs, side by side on a few threads, and
-// each part is handed on in order; a short one is written in one part, here.
-constexpr int kRunsPerPart = 1024;
+// A round is written a part of this many runs at a time into one block that each part
+// uses again: the block's pages are touched once, and a part of even a one-node round
+// (some 80 KB) is longer than the writer's own block, so it goes out without being copied.
+constexpr int kRunsPerPart = 512;
 
 // Writes each run in order, with its level or none for a run that was abandoned (the
-// levels are in run order, so each part finds its first one by a binary search), and
-// hands the parts on in order.
+// levels are in run order).
 template <typename Write>
 void write_runs(const RoundContents& round, TextOut& out, Write write) {
-    const auto parts = static_cast<std::size_t>((round.runs + kRunsPerPart - 1) / kRunsPerPart);
-    std::vector<std::unique_ptr<LevelText>> texts(parts);
-    run_side_by_side(
-        parts,
-        [&](std::size_t part) {
-            const int first = static_cast<int>(part) * kRunsPerPart + 1;
-            const int last = std::min(round.runs, first + kRunsPerPart - 1);
-            auto next =
-                std::lower_bound(round.levels.begin(), round.levels.end(), first,
-                                 [](const StoredLevel& level, int run) { return level.run < run; });
-            texts[part] = std::make_unique<LevelText>(last - first + 1);
-            LevelText& text = *texts[part];
-            for (int run = first; run <= last; ++run) {
-                while (next != round.levels.end() && next->run < run) ++next;
-                const bool recorded = next != round.levels.end() && next->run == run;
-                write(run, recorded ? &*next : nullptr, text);
-            }
-        },
-        [&](std::size_t part) {
-            out << texts[part]->text();
-            texts[part].reset();
-            return true;
-        });
+    LevelText text(std::min(round.runs, kRunsPerPart));
+    auto next = round.levels.begin();
+    for (int first = 1; first <= round.runs; first += kRunsPerPart) {
+        const int last = std::min(round.runs, first + kRunsPerPart - 1);
+        text.clear();
+        for (int run = first; run <= last; ++run) {
+            while (next != round.levels.end() && next->run < run) ++next;
+            const bool recorded = next != round.levels.end() && next->run == run;
+            write(run, recorded ? &*next : nullptr, text);
+        }
+        out << text.text();
+    }
 }
 
 }  // namespace

@@ -1042,6 +1042,9 @@ RoundScan read_lines(Lines& lines, const LevelSink& on_level, const ReadOptions&
 
 RoundRead read_round(std::string_view bytes, const ReadOptions& options) {
     RoundRead read;
+    // A level of two nodes or more takes over 32 bytes, a level of one node 20: room for
+    // that many levels saves copying them over as the list grows.
+    read.round.levels.reserve(bytes.size() / 32 + 1);
     Lines lines(bytes);
     const RoundScan scan = read_lines(
         lines, [&read](const StoredLevel& level) { read.round.levels.push_back(level); }, options);
