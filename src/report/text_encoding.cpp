@@ -1,11 +1,11 @@
 #include "text_encoding.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
 #include "base/cp437.h"
+#include "base/utf8.h"
 
 namespace zorfe {
 
@@ -17,33 +17,14 @@ std::string name_utf8(std::string_view stored) {
 
 std::string valid_utf8(std::string_view text) {
     std::string out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-        bool good = length > 0 && i + length <= text.size();
-        char32_t code = length == 1   ? lead
-                        : length == 2 ? lead & 0x1F
-                        : length == 3 ? lead & 0x0F
-                                      : lead & 0x07;
-        for (std::size_t k = 1; good && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            good = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        constexpr std::array<char32_t, 5> kLeast = {0, 0, 0x80, 0x800, 0x10000};
-        good =
-            good && code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (good) {
-            out.append(text.substr(i, length));
-            i += length;
+    while (!text.empty()) {
+        const std::size_t length = utf8_char_at(text).length;
+        if (length > 0) {
+            out.append(text.substr(0, length));
+            text.remove_prefix(length);
         } else {
             append_utf8(out, 0xFFFD);
-            ++i;
+            text.remove_prefix(1);
         }
     }
     return out;

@@ -1,0 +1,41 @@
+#include "base/message.h"
+
+#include "base/shown_text.h"
+
+namespace zorfe {
+namespace {
+
+// The whole line gathered first: the message channel sends it in one write.
+std::string located_line(std::string_view file, std::size_t line, std::string_view text) {
+    std::string out;
+    if (!file.empty()) {
+        append_shown(out, file, ShownAs::utf8);
+        if (line != 0) out += ':' + std::to_string(line);
+        out += ": ";
+    }
+    append_shown(out, text, ShownAs::utf8);
+    out += '\n';
+    return out;
+}
+
+}  // namespace
+
+void write_message(TextOut& err, const Message& message) {
+    write_message(err, message.file, message.line, message.text);
+}
+
+void write_message(TextOut& err, std::string_view text) { write_message(err, {}, 0, text); }
+
+void write_message(TextOut& err, std::string_view file, std::string_view text) {
+    write_message(err, file, 0, text);
+}
+
+void write_message(TextOut& err, std::string_view file, std::size_t line, std::string_view text) {
+    err.write("zorfe: " + located_line(file, line, text));
+}
+
+void write_located(TextOut& out, const Message& message) {
+    out.write(located_line(message.file, message.line, message.text));
+}
+
+}  // namespace zorfe
