@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace zorfe {
 
@@ -11,5 +13,9 @@ int16_t argument_value(const char* text);
 // Whether a digit follows the leading white space and the sign: a word without one is
 // no number at all, although argument_value would read it as 0.
 bool starts_with_number(const char* text);
+
+// The level operand of --correct and --remove, as the frag screen's title shows a level:
+// decimal digits only, 1 or more.
+std::optional<int> level_operand(std::string_view text);
 
 }  // namespace zorfe

@@ -5,8 +5,9 @@
 
 #include "arguments.h"
 #include "base/exit_status.h"
+#include "base/message.h"
+#include "base/shown_text.h"
 #include "base/text_out.h"
-#include "roundfile/shown_bytes.h"
 
 namespace zorfe {
 namespace {
@@ -61,19 +62,21 @@ constexpr LongOption kLongOptions[] = {
 
 std::string option_name(Command command) {
     switch (command) {
-        case Command::record: return "";
-        case Command::check: return "--check";
-        case Command::standings: return "--standings";
-        case Command::levels: return "--levels";
-        case Command::correct: return "--correct";
-        case Command::remove: return "--remove";
+        case Command::record:
+            return "";
+        case Command::check:
+            return "--check";
+        case Command::standings:
+            return "--standings";
+        case Command::levels:
+            return "--levels";
+        case Command::correct:
+            return "--correct";
+        case Command::remove:
+            return "--remove";
     }
     return "";
 }
-
-// A word of the command line inside a message: a control byte in it must not reach the
-// terminal as one.
-std::string quoted(std::string_view word) { return shown_bytes(word, '\''); }
 
 // As getopt_long: an exact name first, then a prefix of exactly one name.
 const LongOption* find_long_option(std::string_view name, std::string& error) {
@@ -88,9 +91,9 @@ const LongOption* find_long_option(std::string_view name, std::string& error) {
         found = &option;
     }
     if (matches == 1 && !name.empty()) return found;
-    const std::string given = quoted("--" + std::string(name));
+    const std::string given = quoted_text("--" + std::string(name));
     error = matches == 0 || name.empty() ? "unknown option " + given
-                         : "option " + given + " is ambiguous: " + candidates;
+                                         : "option " + given + " is ambiguous: " + candidates;
     return nullptr;
 }
 
@@ -174,7 +177,7 @@ private:
             } else if (letter == 'V') {
                 line_.version = true;
             } else {
-                line_.error = "unknown option " + quoted("-" + std::string(1, letter));
+                line_.error = "unknown option " + quoted_text("-" + std::string(1, letter));
                 return;
             }
         }
@@ -205,19 +208,19 @@ private:
         } else if (operands.empty()) {
             line_.error = name + (command == Command::correct || command == Command::remove
                                       ? " needs a round file and a level number"
-                                      : command == Command::levels
-                                            ? " needs a round file"
-                                            : " needs at least one round file");
+                                  : command == Command::levels ? " needs a round file"
+                                                               : " needs at least one round file");
         } else if (command == Command::levels && operands.size() > 1) {
-            line_.error = name + " takes one round file; " + quoted(operands[1]) + " is one too many";
+            line_.error =
+                name + " takes one round file; " + quoted_text(operands[1]) + " is one too many";
         } else if (command == Command::correct || command == Command::remove) {
             if (operands.size() < 2)
                 line_.error = name + " needs a level number after the round file";
-            else if (!starts_with_number(operands[1].c_str()))
-                line_.error = quoted(operands[1]) + " is not a level number";
+            else if (!level_operand(operands[1]))
+                line_.error = quoted_text(operands[1]) + " is not a level number (1 or more)";
             else if (operands.size() > 2)
                 line_.error = name + " takes a round file and a level number; " +
-                              quoted(operands[2]) + " is one too many";
+                              quoted_text(operands[2]) + " is one too many";
         }
     }
 
@@ -225,9 +228,9 @@ private:
     void check_round_numbers() {
         const std::vector<std::string>& operands = line_.operands;
         if (!operands.empty() && !starts_with_number(operands[0].c_str())) {
-            line_.error = quoted(operands[0]) + " is not a tournament number";
+            line_.error = quoted_text(operands[0]) + " is not a tournament number";
         } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
-            line_.error = quoted(operands[1]) + " is not a round number";
+            line_.error = quoted_text(operands[1]) + " is not a round number";
         } else if (!operands.empty() && argument_value(operands[0].c_str()) < 0) {
             line_.error = "tournament number " +
                           std::to_string(argument_value(operands[0].c_str())) +
@@ -255,20 +258,31 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 std::string usage_hint(Command command) {
     std::string usage;
     switch (command) {
-        case Command::record: usage = "zorfe [TOURNAMENT [ROUND]]"; break;
-        case Command::check: usage = "zorfe --check FILE..."; break;
+        case Command::record:
+            usage = "zorfe [TOURNAMENT [ROUND]]";
+            break;
+        case Command::check:
+            usage = "zorfe --check FILE...";
+            break;
         case Command::standings:
             usage = "zorfe --standings [--format=text|csv|json|html] FILE...";
             break;
-        case Command::levels: usage = "zorfe --levels [--format=text|json] FILE"; break;
-        case Command::correct: usage = "zorfe --correct FILE LEVEL"; break;
-        case Command::remove: usage = "zorfe --remove FILE LEVEL"; break;
+        case Command::levels:
+            usage = "zorfe --levels [--format=text|json] FILE";
+            break;
+        case Command::correct:
+            usage = "zorfe --correct FILE LEVEL";
+            break;
+        case Command::remove:
+            usage = "zorfe --remove FILE LEVEL";
+            break;
     }
     return "Usage: " + usage + "  ('zorfe --help' lists every command)";
 }
 
 int refuse_command_line(Command command, const std::string& why, TextOut& err) {
-    err << "zorfe: " << why << '\n' << usage_hint(command) << '\n';
+    write_message(err, why);
+    err << usage_hint(command) << '\n';
     return exit_status::kRefused;
 }
 

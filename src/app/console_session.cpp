@@ -6,11 +6,12 @@
 #include <exception>
 #include <memory>
 
+#include "base/exit_status.h"
+#include "base/message.h"
+#include "base/text_out.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
-#include "base/exit_status.h"
-#include "base/text_out.h"
 
 namespace zorfe {
 
@@ -21,7 +22,8 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
         try {
             backend = std::make_unique<TerminalBackend>();
         } catch (const std::exception& error) {
-            TextOut(STDERR_FILENO).write("zorfe: ").write(error.what()).put('\n');
+            TextOut err(STDERR_FILENO);
+            write_message(err, error.what());
             return exit_status::kRefused;
         }
     } else {
@@ -37,17 +39,15 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     } catch (const std::exception& error) {
-        end = {exit_status::kRefused, std::string("unexpected failure: ") + error.what(), {}};
+        end = {exit_status::kRefused, {{}, 0, std::string("unexpected failure: ") + error.what()}};
     }
     backend->finish(console.screen());
     backend.reset();
-    // Whatever curses left in the C library's buffer goes before the closing lines.
+    // Whatever curses left in the C library's buffer goes before the closing line.
     std::fflush(stdout);
-    {
-        TextOut out(STDOUT_FILENO);
-        TextOut err(STDERR_FILENO, out);
-        if (!end.notice.empty()) out.write(end.notice).put('\n');
-        if (!end.message.empty()) err.write("zorfe: ").write(end.message).put('\n');
+    if (!end.message.empty()) {
+        TextOut err(STDERR_FILENO);
+        write_message(err, end.message);
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

@@ -6,15 +6,15 @@
 #include <functional>
 #include <string>
 
+#include "base/message.h"
 #include "console/console.h"
 
 namespace zorfe {
 
 struct SessionEnd {
     int status = 0;
-    std::string message;  // for standard error, once the terminal is restored
-    std::string notice;   // for standard output, once the terminal is restored
-    int signal = 0;       // the signal that ended the body, raised again at the end
+    Message message;  // for standard error, once the terminal is restored
+    int signal = 0;   // the signal that ended the body, raised again at the end
 };
 
 // Returns the exit status (a signal is raised again before that, ending the process).

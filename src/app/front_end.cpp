@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "abort_level.h"
-#include "base/exit_status.h"
 #include "arguments.h"
+#include "base/exit_status.h"
+#include "base/file_io.h"
 #include "level/level_results.h"
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
-#include "base/file_io.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_file.h"
@@ -45,42 +45,52 @@ bool welcome(Console& console) {
 // Numbers from the command line that would put anything but digits into the file name.
 void check_arguments(const RoundState& state) {
     if (state.tournament_number < 0)
-        throw RunEnd{exit_status::kRefused, format_text("tournament number %d is negative; it must be 0 or more",
-                                    state.tournament_number)};
+        throw RunEnd{exit_status::kRefused,
+                     {{},
+                      0,
+                      format_text("tournament number %d is negative; it must be 0 or more",
+                                  state.tournament_number)}};
     if (state.round_number < 0 || state.round_number > 999)
-        throw RunEnd{exit_status::kRefused, format_text("round number %d is outside 0 to 999", state.round_number)};
+        throw RunEnd{
+            exit_status::kRefused,
+            {{}, 0, format_text("round number %d is outside 0 to 999", state.round_number)}};
 }
 
 void ask_numbers(Console& console, RoundState& state) {
     state.tournament_number =
-        ask_number(console,
-                   {"  Input Tournament Number --> ", 0, 32767,
-                    "  Tournament Number, 0 or more --> ", "the tournament number"});
-    state.round_number = ask_number(console,
-                                    {"\r  Input Round Number for this tournament --> ", 0, 999,
-                                     "  Round Number, 0 to 999 --> ", "the round number"});
+        ask_number(console, {"  Input Tournament Number --> ", 0, 32767,
+                             "  Tournament Number, 0 or more --> ", "the tournament number"});
+    state.round_number =
+        ask_number(console, {"\r  Input Round Number for this tournament --> ", 0, 999,
+                             "  Round Number, 0 to 999 --> ", "the round number"});
 }
 
-std::string file_message(const RoundFile& file, const std::string& what) {
-    return file.path() + ": " + what;
+Message file_message(const RoundFile& file, const std::string& what) {
+    return {file.path(), 0, what};
 }
 
 std::string level_name(int level) { return "level " + std::to_string(level); }
 
 std::string check_hint(const RoundFile& file) { return "run zorfe --check " + file.path(); }
 
+// What the input ended before: the answer awaited, or the round's set-up as a whole.
+std::string input_ended(const InputEnded& ended) {
+    if (ended.awaited.empty()) return "input ended before the round was set up";
+    return "input ended before " + ended.awaited + " was given";
+}
+
 // A round file that cannot be used at the start of the run, or whose start could not be
 // completed: what is wrong, and where in the file when the problem has a line.
 RunEnd start_failed(const RoundFile& file, const RoundFileError& error, const char* after) {
-    const std::string where =
-        error.line() ? file.path() + ":" + std::to_string(error.line()) : file.path();
     if (error.changed()) {
         return {exit_status::kUnknown,
-                where + ": " + error.what() + "; it could not be put back as it was, so what it "
-                                              "holds is unknown: " +
-                    check_hint(file)};
+                {file.path(), error.line(),
+                 error.what() +
+                     std::string("; it could not be put back as it was, so what it "
+                                 "holds is unknown: ") +
+                     check_hint(file)}};
     }
-    return {exit_status::kRefused, where + ": " + error.what() + after};
+    return {exit_status::kRefused, {file.path(), error.line(), error.what() + std::string(after)}};
 }
 
 // Reads the stored header back, counts its level field up and appends the separator;
@@ -105,10 +115,8 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
     } catch (const InputEnded& ended) {
         // A registration that did not complete leaves no file behind.
         file.remove_new_file();
-        const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
         throw RunEnd{exit_status::kRefused,
-                     file_message(file, "input ended before " + what +
-                                            " was given; no round file was left")};
+                     file_message(file, input_ended(ended) + "; no round file was left")};
     } catch (...) {
         file.remove_new_file();
         throw;
@@ -169,8 +177,9 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
             file.close();
             return {exit_status::kUnknown,
                     file_message(file, level_name(level) + " unknown: it could not be written (" +
-                                           error + ") and what went in could not be taken out "
-                                                   "again: " +
+                                           error +
+                                           ") and what went in could not be taken out "
+                                           "again: " +
                                            check_hint(file)),
                     0};
         }
@@ -234,20 +243,22 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         if (!welcome(console)) return {exit_status::kNotDone, {}, 0};
         if (arguments.empty()) ask_numbers(console, state);
 
-        const RoundFileName name = make_round_file_name(state.round_number,
-                                                        state.tournament_number);
+        const RoundFileName name =
+            make_round_file_name(state.round_number, state.tournament_number);
         RoundFile file(name.data());
         prepare_round_file(console, state, file);
         return record_and_close(console, state, file);
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {
-        return {exit_status::kSignalBase + interrupted.signal,
-                signal_text(interrupted.signal) + " before the round was set up; nothing was changed",
-                interrupted.signal};
+        return {
+            exit_status::kSignalBase + interrupted.signal,
+            {{},
+             0,
+             signal_text(interrupted.signal) + " before the round was set up; nothing was changed"},
+            interrupted.signal};
     } catch (const InputEnded& ended) {
-        const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
-        return {exit_status::kRefused, "input ended before " + what + " was given; nothing was changed", 0};
+        return {exit_status::kRefused, {{}, 0, input_ended(ended) + "; nothing was changed"}, 0};
     }
 }
 

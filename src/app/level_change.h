@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/message.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_reader.h"
@@ -13,8 +14,8 @@ namespace zorfe {
 
 struct ChangeOutcome {
     int status = 0;
-    std::string message;  // for standard error; empty when the change went in
-    std::string kept;     // where the file as it was is kept, once the change went in
+    Message message;   // for standard error; empty when the change went in
+    std::string kept;  // where the file as it was is kept, once the change went in
 };
 
 // `run` is the level changed; `result` what it now holds (nullopt: removed).

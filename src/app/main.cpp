@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
+#include "base/shown_text.h"
+#include "base/text_out.h"
 #include "command_line.h"
 #include "console_session.h"
-#include "base/exit_status.h"
 #include "front_end.h"
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
-#include "base/text_out.h"
 #include "round_edit_command.h"
 
 namespace {
@@ -23,13 +24,14 @@ int print_and_flush(const std::string& text) {
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
     out.write(text);
-    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone : zorfe::exit_status::kRefused;
+    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone
+                                          : zorfe::exit_status::kRefused;
 }
 
 int run_recording(const std::vector<std::string>& operands) {
     return zorfe::run_console_session([&](zorfe::Console& console) {
         const zorfe::RunOutcome outcome = zorfe::run_front_end(console, operands);
-        return zorfe::SessionEnd{outcome.status, outcome.message, {}, outcome.signal};
+        return zorfe::SessionEnd{outcome.status, outcome.message, outcome.signal};
     });
 }
 
@@ -57,8 +59,9 @@ int main(int argc, char** argv) {
                                                     : zorfe::standings_format_named(line.format);
             if (!format)
                 return zorfe::refuse_command_line(Command::standings,
-                                                  "unknown format '" + line.format +
-                                                      "' for --standings (text, csv, json or html)",
+                                                  "unknown format " +
+                                                      zorfe::quoted_text(line.format) +
+                                                      " for --standings (text, csv, json or html)",
                                                   err);
             return zorfe::run_standings_command(*format, line.operands, out, err);
         }

@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "base/exit_status.h"
+#include "base/file_io.h"
+#include "base/message.h"
+#include "base/shown_text.h"
 #include "level_change.h"
 #include "report/level_list.h"
-#include "base/file_io.h"
 #include "roundfile/level_edit.h"
 
 namespace zorfe {
@@ -50,22 +52,21 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
                  TextOut& out, TextOut& err) {
     const std::string run = std::to_string(level.run);
     write_level_text(round, level.run, out);
-    out << "\nRemove level " << run << " from " << file.path()
+    out << "\nRemove level " << run << " from " << shown_text(file.path())
         << "? It then reads as an abandoned run. Type y to remove it: ";
     // Nothing is removed on an answer to a question that could not be shown.
+    const std::string unchanged = "level " + run + " left as it was; the file was not changed";
     if (!finish_output(out, err)) {
-        err << "zorfe: " << file.path() << ": level " << run
-            << " left as it was; the file was not changed\n";
+        write_message(err, file.path(), unchanged);
         return exit_status::kRefused;
     }
     std::string word = read_answer();
     word.erase(std::remove(word.begin(), word.end(), '\r'), word.end());
     // A terminal echoed the answer and its line end; a script's answer is shown as a
     // terminal would have shown it.
-    if (!isatty(STDIN_FILENO)) out << word << '\n';
+    if (!isatty(STDIN_FILENO)) out << shown_text(word) << '\n';
     if (word != "y" && word != "Y") {
-        err << "zorfe: " << file.path() << ": level " << run
-            << " left as it was; the file was not changed\n";
+        write_message(err, file.path(), unchanged);
         return exit_status::kNotDone;
     }
 
@@ -77,14 +78,12 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
                                      level.run, std::nullopt);
     }
     if (!change.message.empty()) {
-        err << "zorfe: " << change.message << '\n';
+        write_message(err, change.message);
         return change.status;
     }
-    out << file.path() << ": level " << run << " removed; the file as it was is kept as "
-        << change.kept << '\n';
-    // The level is out of the file whether or not this line could be shown; the message
-    // on standard error says that it was not.
-    finish_output(out, err);
+    // The level is out of the file whether or not this line could be shown.
+    write_message(err, file.path(),
+                  "level " + run + " removed; the file as it was is kept as " + change.kept);
     return exit_status::kDone;
 }
 

@@ -35,7 +35,11 @@ void write_message(TextOut& err, std::string_view file, std::size_t line, std::s
 }
 
 void write_located(TextOut& out, const Message& message) {
-    out.write(located_line(message.file, message.line, message.text));
+    write_located(out, message.file, message.line, message.text);
+}
+
+void write_located(TextOut& out, std::string_view file, std::size_t line, std::string_view text) {
+    out.write(located_line(file, line, text));
 }
 
 }  // namespace zorfe

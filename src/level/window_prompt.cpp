@@ -6,7 +6,6 @@
 #include "console/keys.h"
 #include "console/pc_colour.h"
 
-
 namespace zorfe {
 namespace {
 
@@ -39,8 +38,15 @@ bool has_unstorable_character(const std::string& word) {
 // "the name of player #1" -> "  The name of player #1 cannot hold that letter: _______".
 std::string unstorable_retry(const WordPrompt& prompt) {
     std::string what = prompt.what;
-    if (!what.empty() && what[0] >= 'a' && what[0] <= 'z') what[0] = static_cast<char>(what[0] - 32);
+    if (!what.empty() && what[0] >= 'a' && what[0] <= 'z')
+        what[0] = static_cast<char>(what[0] - 32);
     return "  " + what + " cannot hold that letter: " + std::string(prompt.max_length, '_') +
+           std::string(prompt.max_length, '\b');
+}
+
+// "  No control characters: _______", with the cursor on the first place.
+std::string control_retry(const WordPrompt& prompt) {
+    return "  No control characters: " + std::string(prompt.max_length, '_') +
            std::string(prompt.max_length, '\b');
 }
 
@@ -81,14 +87,18 @@ std::string ask_word(Console& console, const WordPrompt& prompt) {
         if (console.stdin_scan_word(word) == ScanResult::EndOfInput) input_ended(prompt.what);
         // One byte per character: the length is counted in characters.
         const bool unstorable = has_unstorable_character(word);
-        if (!unstorable && word.size() <= prompt.max_length && !has_control_byte(word))
-            return word;
+        const bool control = has_control_byte(word);
+        if (!unstorable && !control && word.size() <= prompt.max_length) return word;
         console.discard_pending_line();
-        const std::string retry =
-            unstorable && prompt.unstorable == nullptr ? unstorable_retry(prompt) : std::string();
-        show_refusal(console, before, prompt_row,
-                     !unstorable ? prompt.retry
-                                 : (prompt.unstorable ? prompt.unstorable : retry.c_str()));
+        // The refusal names what is wrong with the answer, the first of these that is.
+        std::string retry;
+        if (unstorable)
+            retry = prompt.unstorable ? prompt.unstorable : unstorable_retry(prompt);
+        else if (control)
+            retry = prompt.control ? prompt.control : control_retry(prompt);
+        else
+            retry = prompt.retry;
+        show_refusal(console, before, prompt_row, retry.c_str());
     }
 }
 

@@ -9,19 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <mutex>
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
+#include "roundfile/file_refusal.h"
 
 namespace zorfe {
 namespace {
-
-std::string too_large() {
-    return "too large to be a round file (over " + std::to_string(kMaxRoundFileBytes >> 20) +
-           " MiB)";
-}
 
 // An open regular file of a size worth reading, or why not.
 struct Opened {
@@ -36,19 +31,17 @@ Opened open_round_file(const std::string& path) {
     // Not blocking, so that a named pipe is refused instead of waiting for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        opened.error = std::strerror(errno);
+        opened.error = open_refusal(errno, FileAccess::read);
         return opened;
     }
     Descriptor guard(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        opened.error = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        opened.error = "is a folder, not a round file";
+        opened.error = read_refusal(errno);
     } else if (!S_ISREG(st.st_mode)) {
-        opened.error = "not a regular file";
+        opened.error = kind_refusal(st.st_mode);
     } else if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes) {
-        opened.error = too_large();
+        opened.error = too_large_refusal();
     } else {
         opened.fd = guard.release();
         opened.device = st.st_dev;
@@ -132,7 +125,7 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
     FileSource source(fd.get());
     file.scan = read_round_from(source, on_level);
     if (file.scan.read_error != 0) {
-        file.error = source.too_large() ? too_large() : std::strerror(file.scan.read_error);
+        file.error = source.too_large() ? too_large_refusal() : read_refusal(file.scan.read_error);
         return file;
     }
     file.readable = true;

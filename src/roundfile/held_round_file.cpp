@@ -8,6 +8,7 @@
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
+#include "file_refusal.h"
 #include "round_reader.h"
 
 namespace zorfe {
@@ -23,13 +24,8 @@ using file_io::write_all;
 
 constexpr int kOpenAttempts = 100;
 
-std::string open_failure(int error, HeldRoundFile::Use use) {
-    if (error == ENOENT) return "no such file";
-    if (error == ELOOP) return "is a symbolic link, not a regular file";
-    if (error == EISDIR) return "is a folder, not a round file";
-    if (use == HeldRoundFile::Use::update && (error == EACCES || error == EPERM || error == EROFS))
-        return "cannot be changed: " + reason(error);
-    return "cannot be opened: " + reason(error);
+FileAccess access_of(HeldRoundFile::Use use) {
+    return use == HeldRoundFile::Use::update ? FileAccess::update : FileAccess::read;
 }
 
 [[noreturn]] void not_changed(const std::string& what, int error) {
@@ -80,10 +76,10 @@ void HeldRoundFile::open(Use use) {
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         // O_NONBLOCK keeps a FIFO of that name from holding us up; it is refused below.
         Descriptor fd(::open(path_.c_str(), mode | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
-        if (fd.get() < 0) throw RoundFileError(open_failure(errno, use));
+        if (fd.get() < 0) throw RoundFileError(open_refusal(errno, access_of(use)));
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) throw RoundFileError("cannot be read: " + reason(errno));
-        if (!S_ISREG(st.st_mode)) throw RoundFileError("is not a regular file");
+        if (::fstat(fd.get(), &st) != 0) throw RoundFileError(read_refusal(errno));
+        if (!S_ISREG(st.st_mode)) throw RoundFileError(kind_refusal(st.st_mode));
         // Even where the permissions do not bind (root), a file the organiser made
         // read-only is meant to stay as it is.
         if (use == Use::update && (st.st_mode & 0222) == 0) throw RoundFileError("is read-only");
@@ -92,25 +88,23 @@ void HeldRoundFile::open(Use use) {
             throw RoundFileError("cannot be locked: " + reason(error));
         }
         if (!names_same_file(fd.get(), path_)) continue;  // replaced while we waited
-        if (::fstat(fd.get(), &st) != 0) throw RoundFileError("cannot be read: " + reason(errno));
+        if (::fstat(fd.get(), &st) != 0) throw RoundFileError(read_refusal(errno));
         // Replaced by rename, the file's other names would silently keep the old one.
         if (use == Use::update && st.st_nlink > 1)
             throw RoundFileError("has " + std::to_string(st.st_nlink) +
                                  " names (hard links); zorfe changes only a file with one "
                                  "name, so that no other name is left with the old file");
         if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)
-            throw RoundFileError("too large to be a round file (over " +
-                                 std::to_string(kMaxRoundFileBytes >> 20) + " MiB)");
+            throw RoundFileError(too_large_refusal());
         bytes_.clear();
         // Under the lock nothing else writes it, but read to the real end all the same.
         for (;;) {
             const std::size_t before = bytes_.size();
             if (const int error =
                     pread_onto(fd.get(), bytes_, 64 * 1024, static_cast<off_t>(before)))
-                throw RoundFileError("cannot be read: " + reason(error));
+                throw RoundFileError(read_refusal(error));
             if (bytes_.size() == before) break;
-            if (bytes_.size() > kMaxRoundFileBytes)
-                throw RoundFileError("too large to be a round file");
+            if (bytes_.size() > kMaxRoundFileBytes) throw RoundFileError(too_large_refusal());
         }
         fd_ = fd.release();
         return;

@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <utility>
 
-#include "body_scan.h"
 #include "base/descriptor.h"
 #include "base/file_io.h"
+#include "body_scan.h"
+#include "file_refusal.h"
 #include "header.h"
 #include "level_block.h"
 #include "round_reader.h"
@@ -43,17 +44,15 @@ constexpr int kSaveAttempts = 100;
 
 // Why an existing name cannot be opened for update, in the words the organiser needs.
 std::string open_failure(int error, const std::string& path) {
-    if (error == ELOOP) return "is a symbolic link, not a regular file";
-    if (error == EISDIR) return "is not a regular file";
     if (error == EACCES || error == EPERM) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) {
-            if (!S_ISREG(st.st_mode)) return "is not a regular file";
+            if (!S_ISREG(st.st_mode)) return kind_refusal(st.st_mode);
             if ((st.st_mode & 0222) == 0) return "is read-only";
         }
     }
     if (error == EWOULDBLOCK) return "is in use by another program";
-    return "cannot be opened for update: " + reason(error);
+    return open_refusal(error, FileAccess::update);
 }
 
 }  // namespace
@@ -75,23 +74,21 @@ bool RoundFile::open_or_create() {
             continue;  // another run created it first: open that one
         }
         struct stat st {};
-        if (::fstat(fd.get(), &st) != 0)
-            throw RoundFileError("cannot be opened for update: " + reason(errno));
-        if (!S_ISREG(st.st_mode)) throw RoundFileError("is not a regular file");
+        if (::fstat(fd.get(), &st) != 0) throw RoundFileError(read_refusal(errno));
+        if (!S_ISREG(st.st_mode)) throw RoundFileError(kind_refusal(st.st_mode));
         // Even where the permissions do not bind (root), a file the organiser made
         // read-only is meant to stay as it is.
         if ((st.st_mode & 0222) == 0) throw RoundFileError("is read-only");
         // Of the flags a descriptor can change only O_NONBLOCK was set: clearing them all
         // clears it.
         if (::fcntl(fd.get(), F_SETFL, 0) != 0)
-            throw RoundFileError("cannot be opened for update: " + reason(errno));
+            throw RoundFileError(open_refusal(errno, FileAccess::update));
         if (const int error = lock_now(fd.get())) {
             if (error == EWOULDBLOCK) throw RoundFileError("is in use by another run of zorfe");
             throw RoundFileError("cannot be locked: " + reason(error));
         }
         if (!names_same_file(fd.get(), path_)) continue;  // replaced while we waited
-        if (::fstat(fd.get(), &st) != 0)
-            throw RoundFileError("cannot be opened for update: " + reason(errno));
+        if (::fstat(fd.get(), &st) != 0) throw RoundFileError(read_refusal(errno));
         // Updated in place, the other names would change along with this one; rewritten by
         // rename, they would silently keep the old file.
         if (st.st_nlink > 1)
@@ -156,11 +153,11 @@ void RoundFile::read_header(RoundState& state) {
     for (;;) {
         if (const int error =
                 pread_onto(fd_, bytes, wanted - bytes.size(), static_cast<off_t>(bytes.size())))
-            throw RoundFileError("cannot be read: " + reason(error));
+            throw RoundFileError(read_refusal(error));
         const bool whole = bytes.size() < wanted;
         RoundState read_state = state;
-        const HeaderRead read = whole ? zorfe::read_header(bytes, read_state)
-                                      : read_header_prefix(bytes, read_state);
+        const HeaderRead read =
+            whole ? zorfe::read_header(bytes, read_state) : read_header_prefix(bytes, read_state);
         if (read.needs_more) {
             if (wanted >= kLongestHeader)
                 throw RoundFileError("the header goes on past its first " +
@@ -183,15 +180,15 @@ void RoundFile::read_header(RoundState& state) {
 // What a later reader would make of a level appended here. The scan runs at the speed of
 // reading the file; only a file it refuses is read whole, for the checker's own words.
 void RoundFile::refuse_damaged_body(const RoundState& state) {
-    const auto header_lines =
-        static_cast<std::size_t>(std::count(original_header_.begin(), original_header_.end(), '\n'));
+    const auto header_lines = static_cast<std::size_t>(
+        std::count(original_header_.begin(), original_header_.end(), '\n'));
     const BodyScan scan = scan_body(fd_, static_cast<off_t>(stored_length_), header_lines + 1,
                                     state.nodes_per_level, state.level_number);
-    if (scan.error) throw RoundFileError("cannot be read: " + reason(scan.error));
+    if (scan.error) throw RoundFileError(read_refusal(scan.error));
     if (!scan.sound) {
         throw RoundFileError(named_problem(scan.line, scan.what) +
-                             "; a level appended to it would be lost or misplaced, so nothing "
-                             "was written (zorfe --check lists every problem)",
+                                 "; a level appended to it would be lost or misplaced, so nothing "
+                                 "was written (zorfe --check lists every problem)",
                              scan.line);
     }
     readable_end_ = scan.readable_end;
@@ -416,8 +413,8 @@ int save_level_beside(const std::string& round_path, int level, std::string_view
     const std::string base = round_path + ".level" + std::to_string(level);
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         saved_path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        Descriptor fd(::open(saved_path.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        Descriptor fd(
+            ::open(saved_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
         if (fd.get() < 0) {
             if (errno == EEXIST) continue;
             return errno;

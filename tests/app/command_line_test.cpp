@@ -1,11 +1,11 @@
 // The command line as getopt_long reads it: which command, which operands, and why a
 // command line is refused.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/command_line.h"
 
 namespace zorfe {
 namespace {
@@ -38,7 +38,7 @@ TEST(CommandLine, OptionsAnywhereAndBothFormatSpellings) {
         {{"--levels", "--format=json", "f"}, Command::levels, "json", {"f"}},
         {{"--check", "--check", "f"}, Command::check, "", {"f"}},
         {{"--correct", "f", "2"}, Command::correct, "", {"f", "2"}},
-        {{"--remove", "f", " +2x"}, Command::remove, "", {"f", " +2x"}},
+        {{"--remove", "f", "007"}, Command::remove, "", {"f", "007"}},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.words);
@@ -89,7 +89,11 @@ TEST(CommandLine, RefusedWithAReason) {
         {{"--levels", "f", "g"}, "--levels takes one round file; 'g' is one too many"},
         {{"--correct"}, "--correct needs a round file and a level number"},
         {{"--remove", "f"}, "--remove needs a level number after the round file"},
-        {{"--correct", "f", "x2"}, "'x2' is not a level number"},
+        // A level as the frag screen's title shows it, whatever a round number would take.
+        {{"--correct", "f", "x2"}, "'x2' is not a level number (1 or more)"},
+        {{"--remove", "f", " +2x"}, "' +2x' is not a level number (1 or more)"},
+        {{"--remove", "f", "0"}, "'0' is not a level number (1 or more)"},
+        {{"--correct", "f", "100000"}, "'100000' is not a level number (1 or more)"},
         {{"--correct", "f", "2", "3"},
          "--correct takes a round file and a level number; '3' is one too many"},
         {{"abc"}, "'abc' is not a tournament number"},
@@ -115,8 +119,8 @@ TEST(CommandLine, RoundNumbersAcceptedAtTheirLimits) {
 }
 
 TEST(CommandLine, ARefusedLineStillNamesItsCommandForTheHint) {
-    for (const Words& words : {Words{"--bogus", "--stand", "f"}, Words{"-x", "f", "--standings"},
-                               Words{"--standings"}})
+    for (const Words& words :
+         {Words{"--bogus", "--stand", "f"}, Words{"-x", "f", "--standings"}, Words{"--standings"}})
         EXPECT_EQ(parse_command_line(words).command, Command::standings)
             << ::testing::PrintToString(words);
     EXPECT_EQ(parse_command_line({"--bogus", "--", "--standings"}).command, Command::record);

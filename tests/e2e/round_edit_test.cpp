@@ -22,7 +22,12 @@ const char* const kKeptName = "ROUND012-T03.bak";
 
 // Every answer of a two-node level kept: two entrants, four cells, the save prompt, the
 // minutes, two places and two bonuses.
-const std::string kKeepAll = "\n\n" "\n\n\n\n" "\n" "\n" "\n\n\n\n";
+const std::string kKeepAll =
+    "\n\n"
+    "\n\n\n\n"
+    "\n"
+    "\n"
+    "\n\n\n\n";
 
 struct Round {
     TempDir dir;
@@ -98,20 +103,59 @@ struct Correction {
 TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
     const Correction corrections[] = {
         {"one cell: GREEN on INDIGO 07 becomes 70, and GREEN's total follows",
-         "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n",
+         "\n\n"
+         "\n"
+         "70"
+         "\n\n"
+         "\n"
+         "\n"
+         "\n\n\n\n"
+         "\n",
          "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
         {"BRAVO on GREEN, GREEN placed 2nd and INDIGO 1st",
-         "1\n" "\n\n\n\n" "\n" "\n" "2\n" "1\n" "\n",
+         "1\n"
+         "\n\n\n\n"
+         "\n"
+         "\n"
+         "2\n"
+         "1\n"
+         "\n",
          "15\r\n1 1 7 6 2 6\r\n0 4 0 4 1 3\r\n\r\n"},
         {"minutes typed; a self-frag for INDIGO; bonuses typed",
-         "\n\n" "\n\n" "\n" "03" "\n" "21\n" "\n" "8" "\n" "2" "\n",
+         "\n\n"
+         "\n\n"
+         "\n"
+         "03"
+         "\n"
+         "21\n"
+         "\n"
+         "8"
+         "\n"
+         "2"
+         "\n",
          "21\r\n2 1 7 6 1 8\r\n0 4 3 1 2 2\r\n\r\n"},
         {"Backspace takes back a digit, steps back a cell and leaves the save prompt; "
          "minutes typed and taken back keep the stored ones",
-         "\n\n" "\n" "9\b\b" "11" "\n" "\n\n" "\b" "\n" "\n" "1\b\n" "\n\n\n\n" "\n",
+         "\n\n"
+         "\n"
+         "9\b\b"
+         "11"
+         "\n"
+         "\n\n"
+         "\b"
+         "\n"
+         "\n"
+         "1\b\n"
+         "\n\n\n\n"
+         "\n",
          "15\r\n2 11 7 -4 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
         {"keys outside what a prompt takes change nothing",
-         "x\n\n" "\n\n\n\n" "\x1b\n" "a\n" "5\n\n\n9\n" "x\n",
+         "x\n\n"
+         "\n\n\n\n"
+         "\x1b\n"
+         "a\n"
+         "5\n\n\n9\n"
+         "x\n",
          kBlock1},
     };
     for (const Correction& correction : corrections) {
@@ -124,8 +168,10 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
                   kHeader + correction.block + kSeparator + kBlock2 + kSeparator);
         if (correction.block != kBlock1) {
             EXPECT_EQ(read_file(round.kept), kRound);
-            const std::string said = "level 1 corrected; the file as it was is kept as ";
-            EXPECT_NE(run.out.find(said + kKeptName), std::string::npos) << run.out;
+            // What happened is a message, whatever the screen showed.
+            EXPECT_EQ(run.err, std::string("zorfe: ") + kName +
+                                   ": level 1 corrected; the file as it was is kept as " +
+                                   kKeptName + "\n");
         }
         EXPECT_EQ(round.run({"--check", kName}).status, 0);
     }
@@ -133,12 +179,28 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
 
 TEST(RoundEdit, TheKeptCopyIsTheFileBeforeTheLastChange) {
     Round round;
-    const std::string one_cell = "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n";
+    const std::string one_cell =
+        "\n\n"
+        "\n"
+        "70"
+        "\n\n"
+        "\n"
+        "\n"
+        "\n\n\n\n"
+        "\n";
     ASSERT_EQ(round.run({"--correct", kName, "1"}, one_cell).status, 0);
     const std::string after_first = read_file(round.file);
     struct stat before {};
     ASSERT_EQ(stat(round.file.c_str(), &before), 0);
-    ASSERT_EQ(round.run({"--correct", kName, "2"}, "\n\n" "11" "\n\n\n" "\n" "\n" "\n\n\n\n" "\n")
+    ASSERT_EQ(round
+                  .run({"--correct", kName, "2"},
+                       "\n\n"
+                       "11"
+                       "\n\n\n"
+                       "\n"
+                       "\n"
+                       "\n\n\n\n"
+                       "\n")
                   .status,
               0);
     EXPECT_EQ(read_file(round.kept), after_first);
@@ -159,15 +221,36 @@ TEST(RoundEdit, EscapeOrTheEndOfInputLeavesTheFileUntouched) {
         {"first entrant", "\x1b"},
         {"second entrant", "\n\x1b"},
         {"a cell's first key (then Enter at the abort prompt)", "\n\n\x1b\n"},
-        {"a cell's second key", "\n\n" "\n7\x1b\n"},
-        {"the minutes", "\n\n\n\n\n\n\n" "\x1b"},
-        {"the minutes, after typing", "\n\n\n\n\n\n\n" "3\x1b"},
-        {"a place", "\n\n\n\n\n\n\n\n" "\n\n\x1b"},
-        {"a bonus", "\n\n\n\n\n\n\n\n" "\n\n\n\x1b"},
+        {"a cell's second key",
+         "\n\n"
+         "\n7\x1b\n"},
+        {"the minutes",
+         "\n\n\n\n\n\n\n"
+         "\x1b"},
+        {"the minutes, after typing",
+         "\n\n\n\n\n\n\n"
+         "3\x1b"},
+        {"a place",
+         "\n\n\n\n\n\n\n\n"
+         "\n\n\x1b"},
+        {"a bonus",
+         "\n\n\n\n\n\n\n\n"
+         "\n\n\n\x1b"},
         {"the last prompt", kKeepAll + "\x1b"},
-        {"the last prompt, after a change", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n" "\x1b"},
-        {"input ending in the frag matrix", "\n\n" "70"},
-        {"input ending at the last prompt", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n"},
+        {"the last prompt, after a change",
+         "\n\n"
+         "\n70\n\n"
+         "\n\n"
+         "\n\n\n\n"
+         "\x1b"},
+        {"input ending in the frag matrix",
+         "\n\n"
+         "70"},
+        {"input ending at the last prompt",
+         "\n\n"
+         "\n70\n\n"
+         "\n\n"
+         "\n\n\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -190,10 +273,10 @@ TEST(RoundEdit, RemovedLevelReadsAsAnAbandonedRun) {
     const RunResult run = round.run({"--remove", kName, "1"}, "y\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Level 1: 15 minutes\n", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find(std::string("level 1 removed; the file as it was is kept as ") +
-                           kKeptName),
-              std::string::npos)
-        << run.out;
+    // The level and the question are what was asked for; what happened is a message.
+    EXPECT_EQ(run.out.find("removed"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, std::string("zorfe: ") + kName +
+                           ": level 1 removed; the file as it was is kept as " + kKeptName + "\n");
     EXPECT_EQ(read_file(round.file), kHeader + kSeparator + kBlock2 + kSeparator);
     EXPECT_EQ(read_file(round.kept), kRound);
 

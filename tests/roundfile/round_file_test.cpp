@@ -212,7 +212,7 @@ TEST(RoundFile, UnusableFilesAreRefusedAndLeftAsTheyWere) {
              write_file(path, b);
              chmod(path.c_str(), 0444);
          }},
-        {"a folder", "is not a regular file",
+        {"a folder", "is a folder, not a round file",
          [](const std::string& path, const std::string&) { mkdir(path.c_str(), 0755); }},
         {"a FIFO", "is not a regular file",
          [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0644); }},
@@ -349,7 +349,7 @@ TEST(RoundFile, RemovingANewFileRemovesOnlyThatFile) {
 // Holds the file size limit low for the length of a scope, with the signal that would
 // end the process ignored, so that a write fails part of the way through.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
         old_handler_ = signal(SIGXFSZ, SIG_IGN);
@@ -364,7 +364,7 @@ class FileSizeLimit {
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  private:
+private:
     rlimit old_{};
     sighandler_t old_handler_{};
 };
