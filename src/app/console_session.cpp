@@ -6,12 +6,12 @@
 #include <exception>
 #include <memory>
 
-#include "base/exit_status.h"
-#include "base/message.h"
-#include "base/text_out.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
+#include "base/exit_status.h"
+#include "base/message.h"
+#include "base/text_out.h"
 
 namespace zorfe {
 
@@ -39,7 +39,7 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     } catch (const std::exception& error) {
-        end = {exit_status::kRefused, {{}, 0, std::string("unexpected failure: ") + error.what()}};
+        end = {exit_status::kRefused, Message(std::string("unexpected failure: ") + error.what())};
     }
     backend->finish(console.screen());
     backend.reset();

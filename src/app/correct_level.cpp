@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/exit_status.h"
 #include "console/keys.h"
 #include "console_session.h"
+#include "base/exit_status.h"
 #include "level/level_results.h"
 #include "level_change.h"
 #include "roundfile/level_edit.h"
@@ -34,24 +34,24 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
         try {
             const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level.run));
             if (outcome.abandoned || !confirm_replacement(console, level.run))
-                return {exit_status::kNotDone, {file.path(), 0, unchanged}};
+                return {exit_status::kNotDone, {file.path(), unchanged}};
             corrected = outcome.result;
         } catch (const InputEnded&) {
-            return {exit_status::kNotDone, {file.path(), 0, "input ended; " + unchanged}};
+            return {exit_status::kNotDone, {file.path(), "input ended; " + unchanged}};
         }
 
         const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
         const std::string new_bytes = with_level_replaced(file.bytes(), level, nodes, corrected);
         if (new_bytes == file.bytes())
             return {exit_status::kDone,
-                    {file.path(), 0,
+                    {file.path(),
                      "level " + std::to_string(level.run) +
                          " is unchanged; the file was not rewritten"}};
         const ChangeOutcome change =
             commit_level_change(file, round, new_bytes, level.run, corrected);
         if (!change.message.empty()) return {change.status, change.message};
         return {exit_status::kDone,
-                {file.path(), 0,
+                {file.path(),
                  "level " + std::to_string(level.run) +
                      " corrected; the file as it was is kept as " + change.kept}};
     });

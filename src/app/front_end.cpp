@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "abort_level.h"
-#include "arguments.h"
 #include "base/exit_status.h"
-#include "base/file_io.h"
+#include "arguments.h"
 #include "level/level_results.h"
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
+#include "base/file_io.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_file.h"
@@ -45,28 +45,24 @@ bool welcome(Console& console) {
 // Numbers from the command line that would put anything but digits into the file name.
 void check_arguments(const RoundState& state) {
     if (state.tournament_number < 0)
-        throw RunEnd{exit_status::kRefused,
-                     {{},
-                      0,
-                      format_text("tournament number %d is negative; it must be 0 or more",
-                                  state.tournament_number)}};
+        throw RunEnd{exit_status::kRefused, Message(format_text("tournament number %d is negative; it must be 0 or more",
+                                    state.tournament_number))};
     if (state.round_number < 0 || state.round_number > 999)
-        throw RunEnd{
-            exit_status::kRefused,
-            {{}, 0, format_text("round number %d is outside 0 to 999", state.round_number)}};
+        throw RunEnd{exit_status::kRefused, Message(format_text("round number %d is outside 0 to 999", state.round_number))};
 }
 
 void ask_numbers(Console& console, RoundState& state) {
     state.tournament_number =
-        ask_number(console, {"  Input Tournament Number --> ", 0, 32767,
-                             "  Tournament Number, 0 or more --> ", "the tournament number"});
-    state.round_number =
-        ask_number(console, {"\r  Input Round Number for this tournament --> ", 0, 999,
-                             "  Round Number, 0 to 999 --> ", "the round number"});
+        ask_number(console,
+                   {"  Input Tournament Number --> ", 0, 32767,
+                    "  Tournament Number, 0 or more --> ", "the tournament number"});
+    state.round_number = ask_number(console,
+                                    {"\r  Input Round Number for this tournament --> ", 0, 999,
+                                     "  Round Number, 0 to 999 --> ", "the round number"});
 }
 
 Message file_message(const RoundFile& file, const std::string& what) {
-    return {file.path(), 0, what};
+    return {file.path(), what};
 }
 
 std::string level_name(int level) { return "level " + std::to_string(level); }
@@ -177,9 +173,8 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
             file.close();
             return {exit_status::kUnknown,
                     file_message(file, level_name(level) + " unknown: it could not be written (" +
-                                           error +
-                                           ") and what went in could not be taken out "
-                                           "again: " +
+                                           error + ") and what went in could not be taken out "
+                                                   "again: " +
                                            check_hint(file)),
                     0};
         }
@@ -243,22 +238,19 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         if (!welcome(console)) return {exit_status::kNotDone, {}, 0};
         if (arguments.empty()) ask_numbers(console, state);
 
-        const RoundFileName name =
-            make_round_file_name(state.round_number, state.tournament_number);
+        const RoundFileName name = make_round_file_name(state.round_number,
+                                                        state.tournament_number);
         RoundFile file(name.data());
         prepare_round_file(console, state, file);
         return record_and_close(console, state, file);
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {
-        return {
-            exit_status::kSignalBase + interrupted.signal,
-            {{},
-             0,
-             signal_text(interrupted.signal) + " before the round was set up; nothing was changed"},
-            interrupted.signal};
+        return {exit_status::kSignalBase + interrupted.signal,
+                Message(signal_text(interrupted.signal) + " before the round was set up; nothing was changed"),
+                interrupted.signal};
     } catch (const InputEnded& ended) {
-        return {exit_status::kRefused, {{}, 0, input_ended(ended) + "; nothing was changed"}, 0};
+        return {exit_status::kRefused, Message(input_ended(ended) + "; nothing was changed"), 0};
     }
 }
 

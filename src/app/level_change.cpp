@@ -28,16 +28,16 @@ ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& befo
                                   const std::optional<LevelResult>& result) {
     if (!reads_as_meant(before, new_bytes, run, result))
         return {exit_status::kWriteFailed,
-                {file.path(), 0,
+                {file.path(),
                  "the changed file would not read back as meant; it was not changed (please "
                  "report this)"},
                 {}};
     try {
         return {exit_status::kDone, {}, file.replace(new_bytes)};
     } catch (const ChangeNotDurable& error) {
-        return {exit_status::kUnknown, {file.path(), 0, error.what()}, {}};
+        return {exit_status::kUnknown, {file.path(), error.what()}, {}};
     } catch (const RoundFileError& error) {
-        return {exit_status::kWriteFailed, {file.path(), 0, error.what()}, {}};
+        return {exit_status::kWriteFailed, {file.path(), error.what()}, {}};
     }
 }
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "base/exit_status.h"
-#include "base/shown_text.h"
-#include "base/text_out.h"
 #include "command_line.h"
 #include "console_session.h"
+#include "base/exit_status.h"
+#include "base/shown_text.h"
 #include "front_end.h"
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
+#include "base/text_out.h"
 #include "round_edit_command.h"
 
 namespace {
@@ -24,8 +24,7 @@ int print_and_flush(const std::string& text) {
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
     out.write(text);
-    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone
-                                          : zorfe::exit_status::kRefused;
+    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone : zorfe::exit_status::kRefused;
 }
 
 int run_recording(const std::vector<std::string>& operands) {

@@ -12,12 +12,19 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/text_out.h"
 
 namespace zorfe {
 
 struct Message {
+    Message() = default;
+    explicit Message(std::string what) : text(std::move(what)) {}
+    Message(std::string about, std::string what) : file(std::move(about)), text(std::move(what)) {}
+    Message(std::string about, std::size_t on_line, std::string what)
+        : file(std::move(about)), line(on_line), text(std::move(what)) {}
+
     std::string file;      // the file it is about; empty when none
     std::size_t line = 0;  // the file's line it is about; 0 when none
     std::string text;      // what happened, one line; empty: nothing to say

@@ -6,6 +6,7 @@
 #include "console/keys.h"
 #include "console/pc_colour.h"
 
+
 namespace zorfe {
 namespace {
 
@@ -38,8 +39,7 @@ bool has_unstorable_character(const std::string& word) {
 // "the name of player #1" -> "  The name of player #1 cannot hold that letter: _______".
 std::string unstorable_retry(const WordPrompt& prompt) {
     std::string what = prompt.what;
-    if (!what.empty() && what[0] >= 'a' && what[0] <= 'z')
-        what[0] = static_cast<char>(what[0] - 32);
+    if (!what.empty() && what[0] >= 'a' && what[0] <= 'z') what[0] = static_cast<char>(what[0] - 32);
     return "  " + what + " cannot hold that letter: " + std::string(prompt.max_length, '_') +
            std::string(prompt.max_length, '\b');
 }

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "body_scan.h"
 #include "base/descriptor.h"
 #include "base/file_io.h"
-#include "body_scan.h"
 #include "file_refusal.h"
 #include "header.h"
 #include "level_block.h"
@@ -156,8 +156,8 @@ void RoundFile::read_header(RoundState& state) {
             throw RoundFileError(read_refusal(error));
         const bool whole = bytes.size() < wanted;
         RoundState read_state = state;
-        const HeaderRead read =
-            whole ? zorfe::read_header(bytes, read_state) : read_header_prefix(bytes, read_state);
+        const HeaderRead read = whole ? zorfe::read_header(bytes, read_state)
+                                      : read_header_prefix(bytes, read_state);
         if (read.needs_more) {
             if (wanted >= kLongestHeader)
                 throw RoundFileError("the header goes on past its first " +
@@ -180,15 +180,15 @@ void RoundFile::read_header(RoundState& state) {
 // What a later reader would make of a level appended here. The scan runs at the speed of
 // reading the file; only a file it refuses is read whole, for the checker's own words.
 void RoundFile::refuse_damaged_body(const RoundState& state) {
-    const auto header_lines = static_cast<std::size_t>(
-        std::count(original_header_.begin(), original_header_.end(), '\n'));
+    const auto header_lines =
+        static_cast<std::size_t>(std::count(original_header_.begin(), original_header_.end(), '\n'));
     const BodyScan scan = scan_body(fd_, static_cast<off_t>(stored_length_), header_lines + 1,
                                     state.nodes_per_level, state.level_number);
     if (scan.error) throw RoundFileError(read_refusal(scan.error));
     if (!scan.sound) {
         throw RoundFileError(named_problem(scan.line, scan.what) +
-                                 "; a level appended to it would be lost or misplaced, so nothing "
-                                 "was written (zorfe --check lists every problem)",
+                             "; a level appended to it would be lost or misplaced, so nothing "
+                             "was written (zorfe --check lists every problem)",
                              scan.line);
     }
     readable_end_ = scan.readable_end;
@@ -413,8 +413,8 @@ int save_level_beside(const std::string& round_path, int level, std::string_view
     const std::string base = round_path + ".level" + std::to_string(level);
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         saved_path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        Descriptor fd(
-            ::open(saved_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        Descriptor fd(::open(saved_path.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
         if (fd.get() < 0) {
             if (errno == EEXIST) continue;
             return errno;

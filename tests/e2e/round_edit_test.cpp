@@ -22,12 +22,7 @@ const char* const kKeptName = "ROUND012-T03.bak";
 
 // Every answer of a two-node level kept: two entrants, four cells, the save prompt, the
 // minutes, two places and two bonuses.
-const std::string kKeepAll =
-    "\n\n"
-    "\n\n\n\n"
-    "\n"
-    "\n"
-    "\n\n\n\n";
+const std::string kKeepAll = "\n\n" "\n\n\n\n" "\n" "\n" "\n\n\n\n";
 
 struct Round {
     TempDir dir;
@@ -103,59 +98,20 @@ struct Correction {
 TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
     const Correction corrections[] = {
         {"one cell: GREEN on INDIGO 07 becomes 70, and GREEN's total follows",
-         "\n\n"
-         "\n"
-         "70"
-         "\n\n"
-         "\n"
-         "\n"
-         "\n\n\n\n"
-         "\n",
+         "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n",
          "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
         {"BRAVO on GREEN, GREEN placed 2nd and INDIGO 1st",
-         "1\n"
-         "\n\n\n\n"
-         "\n"
-         "\n"
-         "2\n"
-         "1\n"
-         "\n",
+         "1\n" "\n\n\n\n" "\n" "\n" "2\n" "1\n" "\n",
          "15\r\n1 1 7 6 2 6\r\n0 4 0 4 1 3\r\n\r\n"},
         {"minutes typed; a self-frag for INDIGO; bonuses typed",
-         "\n\n"
-         "\n\n"
-         "\n"
-         "03"
-         "\n"
-         "21\n"
-         "\n"
-         "8"
-         "\n"
-         "2"
-         "\n",
+         "\n\n" "\n\n" "\n" "03" "\n" "21\n" "\n" "8" "\n" "2" "\n",
          "21\r\n2 1 7 6 1 8\r\n0 4 3 1 2 2\r\n\r\n"},
         {"Backspace takes back a digit, steps back a cell and leaves the save prompt; "
          "minutes typed and taken back keep the stored ones",
-         "\n\n"
-         "\n"
-         "9\b\b"
-         "11"
-         "\n"
-         "\n\n"
-         "\b"
-         "\n"
-         "\n"
-         "1\b\n"
-         "\n\n\n\n"
-         "\n",
+         "\n\n" "\n" "9\b\b" "11" "\n" "\n\n" "\b" "\n" "\n" "1\b\n" "\n\n\n\n" "\n",
          "15\r\n2 11 7 -4 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
         {"keys outside what a prompt takes change nothing",
-         "x\n\n"
-         "\n\n\n\n"
-         "\x1b\n"
-         "a\n"
-         "5\n\n\n9\n"
-         "x\n",
+         "x\n\n" "\n\n\n\n" "\x1b\n" "a\n" "5\n\n\n9\n" "x\n",
          kBlock1},
     };
     for (const Correction& correction : corrections) {
@@ -179,15 +135,7 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
 
 TEST(RoundEdit, TheKeptCopyIsTheFileBeforeTheLastChange) {
     Round round;
-    const std::string one_cell =
-        "\n\n"
-        "\n"
-        "70"
-        "\n\n"
-        "\n"
-        "\n"
-        "\n\n\n\n"
-        "\n";
+    const std::string one_cell = "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n";
     ASSERT_EQ(round.run({"--correct", kName, "1"}, one_cell).status, 0);
     const std::string after_first = read_file(round.file);
     struct stat before {};
@@ -221,36 +169,15 @@ TEST(RoundEdit, EscapeOrTheEndOfInputLeavesTheFileUntouched) {
         {"first entrant", "\x1b"},
         {"second entrant", "\n\x1b"},
         {"a cell's first key (then Enter at the abort prompt)", "\n\n\x1b\n"},
-        {"a cell's second key",
-         "\n\n"
-         "\n7\x1b\n"},
-        {"the minutes",
-         "\n\n\n\n\n\n\n"
-         "\x1b"},
-        {"the minutes, after typing",
-         "\n\n\n\n\n\n\n"
-         "3\x1b"},
-        {"a place",
-         "\n\n\n\n\n\n\n\n"
-         "\n\n\x1b"},
-        {"a bonus",
-         "\n\n\n\n\n\n\n\n"
-         "\n\n\n\x1b"},
+        {"a cell's second key", "\n\n" "\n7\x1b\n"},
+        {"the minutes", "\n\n\n\n\n\n\n" "\x1b"},
+        {"the minutes, after typing", "\n\n\n\n\n\n\n" "3\x1b"},
+        {"a place", "\n\n\n\n\n\n\n\n" "\n\n\x1b"},
+        {"a bonus", "\n\n\n\n\n\n\n\n" "\n\n\n\x1b"},
         {"the last prompt", kKeepAll + "\x1b"},
-        {"the last prompt, after a change",
-         "\n\n"
-         "\n70\n\n"
-         "\n\n"
-         "\n\n\n\n"
-         "\x1b"},
-        {"input ending in the frag matrix",
-         "\n\n"
-         "70"},
-        {"input ending at the last prompt",
-         "\n\n"
-         "\n70\n\n"
-         "\n\n"
-         "\n\n\n\n"},
+        {"the last prompt, after a change", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n" "\x1b"},
+        {"input ending in the frag matrix", "\n\n" "70"},
+        {"input ending at the last prompt", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);

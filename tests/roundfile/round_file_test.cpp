@@ -349,7 +349,7 @@ TEST(RoundFile, RemovingANewFileRemovesOnlyThatFile) {
 // Holds the file size limit low for the length of a scope, with the signal that would
 // end the process ignored, so that a write fails part of the way through.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
         old_handler_ = signal(SIGXFSZ, SIG_IGN);
@@ -364,7 +364,7 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     rlimit old_{};
     sighandler_t old_handler_{};
 };
