@@ -26,8 +26,7 @@ bool confirm_replacement(Console& console, int run) {
 }  // namespace
 
 int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level) {
-    const std::string unchanged =
-        "level " + std::to_string(level.run) + " left as it was; the file was not changed";
+    const std::string unchanged = left_unchanged(level.run);
     return run_console_session([&](Console& console) -> SessionEnd {
         LevelContext context{console, round.header, &level.result};
         LevelResult corrected;

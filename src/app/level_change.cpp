@@ -23,6 +23,10 @@ bool reads_as_meant(const RoundContents& before, const std::string& new_bytes, i
 
 }  // namespace
 
+std::string left_unchanged(int run) {
+    return "level " + std::to_string(run) + " left as it was; the file was not changed";
+}
+
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
                                   const std::string& new_bytes, int run,
                                   const std::optional<LevelResult>& result) {

@@ -18,6 +18,9 @@ struct ChangeOutcome {
     std::string kept;  // where the file as it was is kept, once the change went in
 };
 
+// What a change that did not go in says, in the same words for a correction and a removal.
+std::string left_unchanged(int run);
+
 // `run` is the level changed; `result` what it now holds (nullopt: removed).
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
                                   const std::string& new_bytes, int run,

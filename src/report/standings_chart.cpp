@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/shown_text.h"
 #include "text_encoding.h"
 
 namespace zorfe {
@@ -136,7 +137,7 @@ void write_points_chart(const Standings& standings, TextOut& out) {
             << x << "\" y2=\"" << number(kTop + kPlotHeight) << "\"/><text x=\""
             << number(x_of(first_level - 1) + 4) << "\" y=\"" << number(kTop - 6) << "\">"
             << (round.round_number >= 0 ? "Round " + std::to_string(round.round_number)
-                                        : html_escaped(valid_utf8(round.file)))
+                                        : html_escaped(shown_text(round.file)))
             << "</text>\n";
         first_level += round.levels;
     }

@@ -42,7 +42,7 @@ int run_standings_command(StandingsFormat format, const std::vector<std::string>
             if (!file.scan.ok()) {
                 for (const RoundProblem& problem : file.scan.problems)
                     write_message(err, path, problem.line, problem.what);
-                write_message(err, path, "damaged; no standings made (see zorfe --check)");
+                write_message(err, path, "damaged; no standings made");
                 return false;
             }
             const RoundState& header = file.scan.header;

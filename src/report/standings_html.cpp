@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/plural.h"
+#include "base/shown_text.h"
 #include "standings_chart.h"
 #include "standings_columns.h"
 #include "standings_format.h"
@@ -108,7 +109,7 @@ std::vector<std::string> escaped_names(const Standings& standings) {
 }
 
 std::string round_title(const RoundSummary& round) {
-    const std::string file = html_escaped(valid_utf8(round.file));
+    const std::string file = html_escaped(shown_text(round.file));
     if (round.round_number < 0) return "<span class=\"file\">" + file + "</span>";
     return "Round " + std::to_string(round.round_number) + " <span class=\"file\">" + file +
            "</span>";

@@ -98,7 +98,7 @@ TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {
         standings.err,
         "zorfe: ROUND012.T03:11: row total 6 is not the row's cells added up with its own cell "
         "subtracted (5)\n"
-        "zorfe: ROUND012.T03: damaged; no standings made (see zorfe --check)\n");
+        "zorfe: ROUND012.T03: damaged; no standings made\n");
 }
 
 // The problems and the files that cannot be read, as one log shows them: in the order of

@@ -367,7 +367,7 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         {"a damaged file",
          {example, dir.file("damaged")},
          "zorfe: " + dir.file("damaged") + ":5: bonus 9 is outside 2..8\nzorfe: " +
-             dir.file("damaged") + ": damaged; no standings made (see zorfe --check)\n"},
+             dir.file("damaged") + ": damaged; no standings made\n"},
         {"a file given twice",
          {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
