@@ -6,12 +6,12 @@
 #include <exception>
 #include <memory>
 
-#include "console/script_backend.h"
-#include "console/signals.h"
-#include "console/terminal_backend.h"
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "base/text_out.h"
+#include "console/script_backend.h"
+#include "console/signals.h"
+#include "console/terminal_backend.h"
 
 namespace zorfe {
 

@@ -43,16 +43,14 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
         const std::string new_bytes = with_level_replaced(file.bytes(), level, nodes, corrected);
         if (new_bytes == file.bytes())
             return {exit_status::kDone,
-                    {file.path(),
-                     "level " + std::to_string(level.run) +
-                         " is unchanged; the file was not rewritten"}};
+                    {file.path(), "level " + std::to_string(level.run) +
+                                      " is unchanged; the file was not rewritten"}};
         const ChangeOutcome change =
             commit_level_change(file, round, new_bytes, level.run, corrected);
         if (!change.message.empty()) return {change.status, change.message};
         return {exit_status::kDone,
-                {file.path(),
-                 "level " + std::to_string(level.run) +
-                     " corrected; the file as it was is kept as " + change.kept}};
+                {file.path(), "level " + std::to_string(level.run) +
+                                  " corrected; the file as it was is kept as " + change.kept}};
     });
 }
 

@@ -45,10 +45,13 @@ bool welcome(Console& console) {
 // Numbers from the command line that would put anything but digits into the file name.
 void check_arguments(const RoundState& state) {
     if (state.tournament_number < 0)
-        throw RunEnd{exit_status::kRefused, Message(format_text("tournament number %d is negative; it must be 0 or more",
-                                    state.tournament_number))};
+        throw RunEnd{exit_status::kRefused,
+                     Message(format_text("tournament number %d is negative; it must be 0 or more",
+                                         state.tournament_number))};
     if (state.round_number < 0 || state.round_number > 999)
-        throw RunEnd{exit_status::kRefused, Message(format_text("round number %d is outside 0 to 999", state.round_number))};
+        throw RunEnd{
+            exit_status::kRefused,
+            Message(format_text("round number %d is outside 0 to 999", state.round_number))};
 }
 
 void ask_numbers(Console& console, RoundState& state) {
@@ -61,9 +64,7 @@ void ask_numbers(Console& console, RoundState& state) {
                                      "  Round Number, 0 to 999 --> ", "the round number"});
 }
 
-Message file_message(const RoundFile& file, const std::string& what) {
-    return {file.path(), what};
-}
+Message file_message(const RoundFile& file, const std::string& what) { return {file.path(), what}; }
 
 std::string level_name(int level) { return "level " + std::to_string(level); }
 
@@ -247,7 +248,8 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {
         return {exit_status::kSignalBase + interrupted.signal,
-                Message(signal_text(interrupted.signal) + " before the round was set up; nothing was changed"),
+                Message(signal_text(interrupted.signal) +
+                        " before the round was set up; nothing was changed"),
                 interrupted.signal};
     } catch (const InputEnded& ended) {
         return {exit_status::kRefused, Message(input_ended(ended) + "; nothing was changed"), 0};

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "console_session.h"
 #include "base/exit_status.h"
 #include "base/shown_text.h"
+#include "base/text_out.h"
+#include "command_line.h"
+#include "console_session.h"
 #include "front_end.h"
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
-#include "base/text_out.h"
 #include "round_edit_command.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "base/exit_status.h"
+#include "base/file_io.h"
 #include "base/message.h"
 #include "base/shown_text.h"
 #include "level_change.h"
 #include "report/level_list.h"
-#include "base/file_io.h"
 #include "roundfile/level_edit.h"
 
 namespace zorfe {

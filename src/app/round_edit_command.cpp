@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "arguments.h"
-#include "command_line.h"
-#include "correct_level.h"
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "base/plural.h"
 #include "base/shown_text.h"
+#include "command_line.h"
+#include "correct_level.h"
 #include "remove_level.h"
 #include "report/level_list.h"
 #include "roundfile/held_round_file.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "body_scan.h"
 #include "base/descriptor.h"
 #include "base/file_io.h"
+#include "body_scan.h"
 #include "file_refusal.h"
 #include "header.h"
 #include "level_block.h"
