@@ -1,0 +1,49 @@
+// The worked example round that the tests and the benchmark share, byte for byte:
+// tournament 3, round 12 (ROUND012.T03), entrants ALPHA, BRAVO, CHARLIE and DELTA, two
+// nodes per level. Run 1 records CHARLIE on GREEN and ALPHA on INDIGO, run 2 BRAVO and
+// DELTA, run 3 is abandoned, and run 4 records again. Every line end is CR LF.
+#pragma once
+
+#include <string>
+
+namespace zorfe::worked_example {
+
+inline constexpr const char* kFileName = "ROUND012.T03";
+
+// The header with the given level field.
+inline std::string header(int level_field) {
+    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level_field) + " 2\r\n\r\n";
+}
+
+inline const std::string kSeparator = "\r\n\r\n";
+// Run 1: 15 minutes; GREEN CHARLIE 1 7 (total 6, 1st, bonus 6); INDIGO ALPHA 4 0 (total 4,
+// 2nd, bonus 3).
+inline const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+// Run 2: 20 minutes; GREEN BRAVO 0 5 (total 5, 1st, bonus 8); INDIGO DELTA 2 2 (total 0,
+// 2nd, bonus 2).
+inline const std::string kBlock2 = "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
+
+// The file after each run: 71, 107 and 111 bytes.
+inline const std::string kAfterRun1 = header(1) + kBlock1;
+inline const std::string kAfterRun2 = header(2) + kBlock1 + kSeparator + kBlock2;
+inline const std::string kAfterRun3 = header(3) + kBlock1 + kSeparator + kBlock2 + kSeparator;
+
+// What a script types for run 1 (the file is created) and for run 2, keys and lines as
+// the run reads them from standard input.
+inline const std::string kRun1Input =
+    "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n"
+    "20"        // CHARLIE on GREEN, ALPHA on INDIGO
+    "01070400"  // the frag matrix, row by row
+    "\n"        // save
+    "15\n"      // minutes
+    "16"        // GREEN: 1st, bonus 6
+    "23";       // INDIGO: 2nd, bonus 3
+inline const std::string kRun2Input =
+    "y13"       // BRAVO on GREEN, DELTA on INDIGO
+    "00050202"
+    "\n"
+    "20\n"
+    "18"
+    "22";
+
+}  // namespace zorfe::worked_example
