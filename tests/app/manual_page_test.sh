@@ -29,7 +29,7 @@ for option in $("$zorfe" --help | grep -oE -- '(^|[ [|])--?[A-Za-z][a-z]*' | tr 
     status=1
   fi
 done
-for section in SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS"; do
+for section in SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS" DIAGNOSTICS; do
   grep -q "^$section\$" <<<"$text" || { echo "no section $section"; status=1; }
 done
 exit $status
