@@ -2,7 +2,8 @@
 // latency, a whole level in script mode in both link modes, its instructions, the header
 // update on a long round file, reading a season back), each beside a reference measured
 // in the same run, prints the figures as Markdown tables and, when asked, writes them
-// into the README between its marker comments. It exits 0 whether or not a target is met.
+// into docs/performance.md between its marker comments. It exits 0 whether or not a
+// target is met.
 #include <elf.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -15,11 +16,11 @@
 #include <fstream>
 #include <string>
 
+#include "figures_file.h"
 #include "instruction_count.h"
 #include "keystroke_figures.h"
 #include "measure.h"
 #include "reading_figures.h"
-#include "readme_table.h"
 #include "round_fixture.h"
 #include "script_figures.h"
 #include "support/temp_dir.h"
@@ -39,7 +40,7 @@ struct Options {
     Build other;              // a second build, linked the other way (optional)
     std::string folder;       // where the script-mode runs keep their round files
     std::string disk_folder;  // a second folder to repeat the whole-run figures in, if any
-    std::string readme;       // the README to write the figures into, if any
+    std::string into;         // the page to write the figures into, if any
     int runs = 21;
     std::string figures = "123456";
     bool wants(char figure) const { return figures.find(figure) != std::string::npos; }
@@ -49,7 +50,7 @@ void usage() {
     std::printf(
         "usage: zorfe_bench [--runs N] [--figures LIST] [--dir FOLDER] [--disk-dir FOLDER]\n"
         "                   [--binary PATH --hello PATH] [--other-binary PATH --other-hello PATH]\n"
-        "                   [--readme PATH]\n"
+        "                   [--into PATH]\n"
         "  --runs N           repetitions of every measurement (default 21)\n"
         "  --figures LIST     the figures to measure, e.g. 36 (default 123456)\n"
         "  --dir FOLDER       folder for the round files of the whole-run figures (default\n"
@@ -60,7 +61,7 @@ void usage() {
         "                     takes the hello-world without streams, PATH_plain, beside it\n"
         "  --other-binary, --other-hello  a second zorfe, linked the other way, and its\n"
         "                     hello-world, for figures 3 and 4\n"
-        "  --readme PATH      write the figures into PATH between its marker comments\n");
+        "  --into PATH        write the figures into PATH between its marker comments\n");
 }
 
 std::string default_folder() {
@@ -91,8 +92,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.other.zorfe = value;
         } else if (arg == "--other-hello") {
             options.other.hello = value;
-        } else if (arg == "--readme") {
-            options.readme = value;
+        } else if (arg == "--into") {
+            options.into = value;
         } else {
             return false;
         }
@@ -387,9 +388,9 @@ int main(int argc, char** argv) {
     }
     try {
         const std::string figures = zorfe::bench::run(options);
-        if (!options.readme.empty()) {
-            zorfe::bench::write_figures_into(options.readme, figures);
-            std::printf("figures written into %s\n", options.readme.c_str());
+        if (!options.into.empty()) {
+            zorfe::bench::write_figures_into(options.into, figures);
+            std::printf("figures written into %s\n", options.into.c_str());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "zorfe_bench: %s\n", e.what());

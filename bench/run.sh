@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds zorfe twice in Release, linked against shared libraries (build-bench/) and
 # statically (build-bench-static/), each with its hello-world reference, and runs the
-# benchmark on both; the figures are printed and written into README.md's Performance
-# section. Arguments go to the benchmark, e.g.
+# benchmark on both; the figures are printed and written into docs/performance.md.
+# --no-write prints them only; every other argument goes to the benchmark
+# (zorfe_bench --help), e.g.
 #   bench/run.sh --runs 51 --disk-dir /var/tmp
-#   bench/run.sh --figures 36 --readme /dev/null    # leave the README alone
+#   bench/run.sh --figures 36 --no-write
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${ZORFE_BENCH_JOBS:-6}"
@@ -22,11 +23,16 @@ build() {  # folder, static link ON/OFF, targets...
 build "$root/build-bench" OFF zorfe zorfe_bench zorfe_bench_hello zorfe_bench_hello_plain
 build "$root/build-bench-static" ON zorfe zorfe_bench_hello zorfe_bench_hello_plain
 
-readme=(--readme "$root/README.md")
+into=(--into "$root/docs/performance.md")
+arguments=()
 for arg in "$@"; do
-  if [ "$arg" = "--readme" ]; then readme=(); fi
+  case "$arg" in
+    --no-write) into=() ;;
+    --into) into=(); arguments+=("$arg") ;;
+    *) arguments+=("$arg") ;;
+  esac
 done
 exec "$root/build-bench/bench/zorfe_bench" \
   --other-binary "$root/build-bench-static/src/app/zorfe" \
   --other-hello "$root/build-bench-static/bench/zorfe_bench_hello" \
-  "${readme[@]}" "$@"
+  "${into[@]}" "${arguments[@]}"

@@ -37,21 +37,20 @@ _zorfe() {
     [[ $command == check || $command == correct || $command == remove ]] && formats=""
     COMPREPLY=()
 
+    # After "--" every word is an operand: no option, no format value.
+    if [[ -n $options_ended ]]; then
+        :
     # "--format=va" arrives as three words when '=' breaks words, as one otherwise.
-    if [[ $cur == = && $prev == --format ]]; then
+    elif [[ $cur == = && $prev == --format ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$formats")
         return
-    fi
-    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD-2]:-} == --format ]] || [[ $prev == --format ]]; then
+    elif [[ $prev == = && ${COMP_WORDS[COMP_CWORD-2]:-} == --format ]] || [[ $prev == --format ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
         return
-    fi
-    if [[ $cur == --format=* ]]; then
+    elif [[ $cur == --format=* ]]; then
         mapfile -t COMPREPLY < <(compgen -P --format= -W "$formats" -- "${cur#--format=}")
         return
-    fi
-
-    if [[ $cur == -* ]]; then
+    elif [[ $cur == -* ]]; then
         local options="--help --version --check --standings --levels --correct --remove"
         [[ -n $formats && -n $command ]] && options+=" --format="
         mapfile -t COMPREPLY < <(compgen -W "-h -V $options" -- "$cur")

@@ -1,6 +1,8 @@
 # Run by CPack in the staging folder of the package, before it is packed: the changes that
-# Debian's policy asks of a package's files (compressed man page and changelogs, named as
-# it names them, and the copyright file).
+# Debian's policy asks of a package's files (compressed man page and documents, the
+# changelogs named as it names them, the copyright file in place of the licence, and
+# every mode set here rather than copied from wherever the files came from: a tree made
+# by `git archive` has its files at 0664).
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -20,9 +22,29 @@ function(compress file)
   endif()
 endfunction()
 
+file(REMOVE "${doc}/LICENSE")
+file(COPY_FILE "${CPACK_ZORFE_COPYRIGHT}" "${doc}/copyright")
 file(RENAME "${doc}/CHANGELOG.md" "${doc}/changelog")
 compress("${doc}/changelog")
 file(COPY_FILE "${CPACK_ZORFE_DEBIAN_CHANGELOG}" "${doc}/changelog.Debian")
 compress("${doc}/changelog.Debian")
-file(COPY_FILE "${CPACK_ZORFE_COPYRIGHT}" "${doc}/copyright")
+# Documents over 4 KiB are compressed, as the policy says.
+file(GLOB documents "${doc}/*.md")
+foreach(document IN LISTS documents)
+  file(SIZE "${document}" size)
+  if(size GREATER 4096)
+    compress("${document}")
+  endif()
+endforeach()
 compress("${man}/zorfe.1")
+
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+foreach(entry IN LISTS entries)
+  string(FIND "${entry}" "${root}/${CPACK_ZORFE_BINDIR}/" in_bindir)
+  if(IS_DIRECTORY "${entry}" OR in_bindir EQUAL 0)
+    file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+      GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  else()
+    file(CHMOD "${entry}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+endforeach()

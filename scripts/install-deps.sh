@@ -11,9 +11,10 @@ set -euo pipefail
 build=(g++ make cmake pkg-config libncurses-dev)
 # GoogleTest; libvterm, through which the tests read the program's screen back; terminal
 # descriptions (xterm-16color, ...) and tmux for the terminal tests; headless Chromium for
-# the web page; the manual page's renderer and man; the Debian package's tools and lintian.
-tests=(libgtest-dev libvterm-dev ncurses-term tmux chromium groff man-db file
-       dpkg-dev fakeroot lintian)
+# the web page; the manual page's renderers, its checker and man; hexdump for the bytes
+# of the format's worked example; the Debian package's tools and lintian.
+tests=(libgtest-dev libvterm-dev ncurses-term tmux chromium groff mandoc man-db
+       bsdextrautils file dpkg-dev fakeroot lintian)
 # The fuzz target: clang and its libFuzzer runtime.
 fuzz=(clang libclang-rt-dev)
 

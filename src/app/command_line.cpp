@@ -21,7 +21,8 @@ constexpr const char* kHelp =
     "       zorfe --remove FILE LEVEL\n"
     "\n"
     "Records one level of a tournament round into the round file ROUNDrrr.Ttt in the\n"
-    "current folder, creating it (and registering the round's entrants) on the first run.\n"
+    "current folder, creating it (and registering the round's entrants) on the first\n"
+    "run.\n"
     "With no numbers, both are asked for; with one, the round number is 0.\n"
     "When standard input is not a terminal, keys and answers are read from it and the\n"
     "final screen is written to standard output as text.\n"
@@ -36,10 +37,10 @@ constexpr const char* kHelp =
     "  -V, --version   show the version\n"
     "\n"
     "Exit status of a recording run: 0 level recorded; 1 not recorded (refused,\n"
-    "abandoned, input ended); 2 could not start, nothing changed (bad argument, unusable,\n"
-    "locked or damaged round file); 3 unknown whether the level is in the file (run\n"
-    "zorfe --check); 255 not written, the level saved beside the file; 128+n ended by\n"
-    "signal n. The manual page zorfe(1) tells more.\n";
+    "abandoned, input ended); 2 could not start, nothing changed (bad argument,\n"
+    "unusable, locked or damaged round file); 3 unknown whether the level is in the\n"
+    "file (run zorfe --check); 255 not written, the level saved beside the file;\n"
+    "128+n ended by signal n. The manual page zorfe(1) has every command's statuses.\n";
 
 enum class Action { help, version, command, format };
 

@@ -16,6 +16,7 @@
 #include "report/standings_command.h"
 #include "report/standings_format.h"
 #include "round_edit_command.h"
+#include "zorfe_version.h"
 
 namespace {
 

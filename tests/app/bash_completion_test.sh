@@ -45,4 +45,12 @@ expect "ROUND012.T03 ROUND013.T03 league" zorfe --correct ""
 expect "" zorfe --correct ROUND012.T03 ""
 expect "" zorfe --levels ROUND012.T03 ""
 expect "" zorfe 3 ""
+# After "--" every word is an operand: no option and no format is offered.
+touch -- -dash.T03 ROUND-x.T03
+expect "" zorfe --check -- --
+expect "" zorfe --check -- -
+expect "" zorfe --standings -- --f
+expect "ROUND-x.T03" zorfe --standings -- ROUND-
+expect "" zorfe -- --ch
+expect "" zorfe 3 -- -
 exit $((failures > 0))

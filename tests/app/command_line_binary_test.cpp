@@ -9,6 +9,7 @@
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "zorfe_version.h"
 
 namespace zorfe::test {
 namespace {

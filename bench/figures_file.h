@@ -1,5 +1,5 @@
-// Writing the benchmark's figures into the README, between two marker comments, so that
-// no figure there is ever copied by hand.
+// Writing the benchmark's figures into docs/performance.md, between two marker comments,
+// so that no figure there is ever copied by hand.
 #pragma once
 
 #include <string>

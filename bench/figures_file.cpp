@@ -1,4 +1,4 @@
-#include "readme_table.h"
+#include "figures_file.h"
 
 #include <stdexcept>
 
