@@ -227,14 +227,10 @@ private:
             line_.error = quoted_text(operands[0]) + " is not a tournament number";
         } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
             line_.error = quoted_text(operands[1]) + " is not a round number";
-        } else if (!operands.empty() && argument_value(operands[0].c_str()) < 0) {
-            line_.error = "tournament number " +
-                          std::to_string(argument_value(operands[0].c_str())) +
-                          " is negative; it must be 0 or more";
-        } else if (operands.size() > 1) {
-            const int round = argument_value(operands[1].c_str());
-            if (round < 0 || round > 999)
-                line_.error = "round number " + std::to_string(round) + " is outside 0 to 999";
+        } else if (!operands.empty()) {
+            line_.error = round_numbers_problem(
+                argument_value(operands[0].c_str()),
+                operands.size() > 1 ? argument_value(operands[1].c_str()) : 0);
         }
     }
 

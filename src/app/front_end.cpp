@@ -44,14 +44,8 @@ bool welcome(Console& console) {
 
 // Numbers from the command line that would put anything but digits into the file name.
 void check_arguments(const RoundState& state) {
-    if (state.tournament_number < 0)
-        throw RunEnd{exit_status::kRefused,
-                     Message(format_text("tournament number %d is negative; it must be 0 or more",
-                                         state.tournament_number))};
-    if (state.round_number < 0 || state.round_number > 999)
-        throw RunEnd{
-            exit_status::kRefused,
-            Message(format_text("round number %d is outside 0 to 999", state.round_number))};
+    std::string problem = round_numbers_problem(state.tournament_number, state.round_number);
+    if (!problem.empty()) throw RunEnd{exit_status::kRefused, Message(std::move(problem))};
 }
 
 void ask_numbers(Console& console, RoundState& state) {
