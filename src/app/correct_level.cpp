@@ -37,6 +37,12 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
             corrected = outcome.result;
         } catch (const InputEnded&) {
             return {exit_status::kNotDone, {file.path(), "input ended; " + unchanged}};
+        } catch (const Interrupted& interrupted) {
+            // Said as a recording run says it; the signal then ends the process.
+            return {exit_status::kSignalBase + interrupted.signal,
+                    {file.path(),
+                     "ended by signal " + std::to_string(interrupted.signal) + "; " + unchanged},
+                    interrupted.signal};
         }
 
         const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);

@@ -3,6 +3,7 @@
 // round file as it was, as does a signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -77,6 +78,13 @@ TEST(PtyCorrect, ASignalLeavesTheFileAsItWas) {
     session.signal(SIGTERM);
     EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
     EXPECT_FALSE(session.alternate_screen());
+    // What happened is said once the terminal is restored (on as many rows as it takes).
+    std::string shown = session.screen_text();
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    EXPECT_NE(shown.find("zorfe: ROUND012.T03: ended by signal 15; level 1 left as it was; the "
+                         "file was not changed"),
+              std::string::npos)
+        << session.screen_text();
     EXPECT_EQ(read_file(file), kRound);
     EXPECT_FALSE(file_exists(dir.file("ROUND012-T03.bak")));
 }
