@@ -33,6 +33,9 @@ struct Message {
 };
 
 void write_message(TextOut& err, const Message& message);
+// The same line as text, without its line end, for a writer that lays it out itself (broken
+// into rows on a terminal of 80 columns).
+std::string message_line(const Message& message);
 void write_message(TextOut& err, std::string_view text);
 void write_message(TextOut& err, std::string_view file, std::string_view text);
 void write_message(TextOut& err, std::string_view file, std::size_t line, std::string_view text);

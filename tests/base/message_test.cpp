@@ -74,6 +74,7 @@ TEST(Message, OneFormWithOrWithoutAFileAndALine) {
         write_message(err, Message{"a.T03", 0, "given twice"});
         write_message(err, Message{"", 7, "no file, so no line either"});
     }
+    EXPECT_EQ(message_line({"ROUND\x1b.T03", 2, "bad"}), "zorfe: ROUND\\x1B.T03:2: bad");
     EXPECT_EQ(text,
               "zorfe: --check needs at least one round file\n"
               "zorfe: ROUND012.T03: level 3 recorded\n"
