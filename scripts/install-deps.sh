@@ -10,11 +10,14 @@ set -euo pipefail
 
 build=(g++ make cmake pkg-config libncurses-dev)
 # GoogleTest; libvterm, through which the tests read the program's screen back; terminal
-# descriptions (xterm-16color, ...) and tmux for the terminal tests; headless Chromium for
-# the web page; the manual page's renderers, its checker and man; hexdump for the bytes
-# of the format's worked example; the Debian package's tools and lintian.
-tests=(libgtest-dev libvterm-dev ncurses-term tmux chromium groff mandoc man-db
+# descriptions (xterm-16color, ...) and tmux for the terminal tests; the locale data from
+# which a Latin-1 locale is made for the tests of the terminal's character set; headless
+# Chromium for the web page; the manual page's renderers, its checker and man; hexdump for
+# the bytes of the format's worked example; the Debian package's tools and lintian.
+tests=(libgtest-dev libvterm-dev ncurses-term tmux locales chromium groff mandoc man-db
        bsdextrautils file dpkg-dev fakeroot lintian)
+# The locale that the character-set tests run in (a fresh machine has only C and C.UTF-8).
+test_locale=en_US.ISO-8859-1
 # The fuzz target: clang and its libFuzzer runtime.
 fuzz=(clang libclang-rt-dev)
 
@@ -35,16 +38,23 @@ for package in "${want[@]}"; do
   esac
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "zorfe needs these Debian packages: ${missing[*]}" >&2
+    echo "Install them as root: apt-get update && apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "zorfe needs these Debian packages: ${missing[*]}" >&2
-  echo "Install them as root: apt-get update && apt-get install -y ${missing[*]}" >&2
-  exit 1
+# The tests' Latin-1 locale, made once.
+if [ "${1:-}" != "" ] && ! locale -a 2>/dev/null | grep -qix 'en_US\.iso88591'; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "zorfe's tests need the locale $test_locale" >&2
+    echo "Make it as root: localedef -i en_US -f ISO-8859-1 $test_locale" >&2
+    exit 1
+  fi
+  localedef -i en_US -f ISO-8859-1 "$test_locale"
 fi
-
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"

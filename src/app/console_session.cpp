@@ -12,8 +12,24 @@
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
+#include "console/word_wrap.h"
 
 namespace zorfe {
+namespace {
+
+// On a terminal, within its 80 columns; elsewhere (a log, a pipe) one line, as every other
+// message.
+void write_closing_line(TextOut& to, int fd, const std::string& line) {
+    if (!isatty(fd)) {
+        to.write(line).put('\n');
+        return;
+    }
+    for (const std::string& part :
+         wrap_words(line, {static_cast<std::size_t>(Screen::kColumns), "  ", true}))
+        to.write(part).put('\n');
+}
+
+}  // namespace
 
 int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     install_signal_handlers();
@@ -41,13 +57,14 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     } catch (const std::exception& error) {
         end = {exit_status::kRefused, Message(std::string("unexpected failure: ") + error.what())};
     }
-    backend->finish(console.screen());
+    backend->finish(console.screen(),
+                    end.keep_screen ? Backend::LastScreen::kept : Backend::LastScreen::not_kept);
     backend.reset();
     // Whatever curses left in the C library's buffer goes before the closing line.
     std::fflush(stdout);
     if (!end.message.empty()) {
         TextOut err(STDERR_FILENO);
-        write_message(err, end.message);
+        write_closing_line(err, STDERR_FILENO, message_line(end.message));
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

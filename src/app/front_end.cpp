@@ -230,7 +230,7 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
             check_arguments(state);
         }
         // The operator's own choice, before anything is opened: nothing to report.
-        if (!welcome(console)) return {exit_status::kNotDone, {}, 0};
+        if (!welcome(console)) return {exit_status::kNotDone, {}, 0, true};
         if (arguments.empty()) ask_numbers(console, state);
 
         const RoundFileName name = make_round_file_name(state.round_number,

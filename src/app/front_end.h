@@ -12,8 +12,9 @@ namespace zorfe {
 
 struct RunOutcome {
     int status = 0;
-    Message message;  // for standard error, once the terminal is restored
-    int signal = 0;   // the signal that ended the run, to be raised again
+    Message message;       // for standard error, once the terminal is restored
+    int signal = 0;        // the signal that ended the run, to be raised again
+    bool refused = false;  // at the welcome screen: nothing of the run is kept on screen
 };
 
 RunOutcome run_front_end(Console& console, const std::vector<std::string>& arguments);

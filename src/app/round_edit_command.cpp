@@ -1,5 +1,7 @@
 #include "round_edit_command.h"
 
+#include <unistd.h>
+
 #include <optional>
 
 #include "arguments.h"
@@ -11,6 +13,7 @@
 #include "correct_level.h"
 #include "remove_level.h"
 #include "report/level_list.h"
+#include "report/text_encoding.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/round_reader.h"
 
@@ -94,7 +97,8 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
     if (format == "json")
         write_levels_json(*round, out);
     else
-        write_levels_text(file.path(), *round, out);
+        write_for_terminal(out, STDOUT_FILENO,
+                           [&](TextOut& to) { write_levels_text(file.path(), *round, to); });
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 

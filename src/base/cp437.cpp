@@ -114,4 +114,27 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+Utf8Character utf8_character_at(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    bool good = length > 0 && at + length <= text.size();
+    char32_t code = length == 1   ? lead
+                    : length == 2 ? lead & 0x1F
+                    : length == 3 ? lead & 0x0F
+                                  : lead & 0x07;
+    for (std::size_t k = 1; good && k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        good = (next & 0xC0) == 0x80;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    good = good && code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (!good) return {0xFFFD, 1, false};
+    return {code, length, true};
+}
+
 }  // namespace zorfe

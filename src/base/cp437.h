@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace zorfe {
 
@@ -23,6 +24,16 @@ char cp437_to_ascii(uint8_t byte);
 
 // Appends the code point as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
+
+// The character of UTF-8 that begins at text[at]: its code point and length, or, where no
+// well-formed character begins (a stray, cut short, overlong, a surrogate, beyond
+// U+10FFFF), good false and a length of 1.
+struct Utf8Character {
+    char32_t code_point;
+    std::size_t length;
+    bool good;
+};
+Utf8Character utf8_character_at(std::string_view text, std::size_t at);
 
 // The most bytes that the UTF-8 of one code page 437 glyph takes.
 inline constexpr std::size_t kMaxCp437Utf8 = 3;

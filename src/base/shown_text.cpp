@@ -1,6 +1,6 @@
 #include "base/shown_text.h"
 
-#include "base/utf8.h"
+#include "base/cp437.h"
 
 namespace zorfe {
 namespace {
@@ -38,9 +38,8 @@ void append_shown(std::string& out, std::string_view text, ShownAs as, char quot
         return;
     }
     while (!text.empty()) {
-        Utf8Char next = utf8_char_at(text);
-        if (as == ShownAs::ascii && next.code_point >= 0x80) next = {};
-        if (next.length == 0) {
+        const Utf8Character next = utf8_character_at(text, 0);
+        if (!next.good || (as == ShownAs::ascii && next.code_point >= 0x80)) {
             append_escaped(out, text.substr(0, 1));
             text.remove_prefix(1);
             continue;

@@ -94,12 +94,14 @@ void AnsiUpdate::find_erasable(const Screen& next, int row) {
     if (last.ch != ' ' || (last.attr & 0x80) != 0) return;
     // Without colours a coloured background is reverse video, which no erase paints.
     if (!terminal_.colour && (last.attr & 0x70) != 0) return;
-    // From the right: while the cells match the last one, count those that change.
+    // From the right: while the cells match the last one, count those that change. The
+    // erase to the end of the line costs three bytes, that of up to 80 characters six.
+    const int erase_cost = reaches_margin() ? 3 : 6;
     int changed = 0;
     for (int c = Screen::kColumns; c >= 1; --c) {
         if (!(next.at(c, row) == last)) break;
         if (!shown_ || !(shown_->at(c, row) == last)) ++changed;
-        erasable_[static_cast<std::size_t>(c)] = changed > 3;
+        erasable_[static_cast<std::size_t>(c)] = changed > erase_cost;
     }
 }
 
@@ -108,8 +110,12 @@ void AnsiUpdate::set_pen(std::string& out, int pen) {
     const SgrState to = state_of(pen, terminal_);
     std::string params = full_params(to, terminal_);
     if (pen_ >= 0) {
-        const std::string change = change_params(state_of(pen_, terminal_), to, terminal_);
-        if (change.size() < params.size()) params = change;
+        const SgrState from = state_of(pen_, terminal_);
+        const bool ends_attribute =
+            (from.bold && !to.bold) || (from.blink && !to.blink) || (from.reverse && !to.reverse);
+        const std::string change = change_params(from, to, terminal_);
+        if ((terminal_.attributes_end_singly || !ends_attribute) && change.size() < params.size())
+            params = change;
     }
     if (!params.empty()) out += "\x1b[" + params + "m";
     pen_ = pen;
@@ -130,6 +136,38 @@ void AnsiUpdate::write_glyph(std::string& out, const Cell& cell) {
     set_pen(out, cell.attr | (glyph.reverse_blank ? kReversed : 0));
     set_line_drawing(out, glyph.line_drawing);
     out += glyph.bytes;
+}
+
+void AnsiUpdate::set_terminal_size(int rows, int columns) {
+    terminal_rows_ = rows;
+    columns_ = columns;
+}
+
+void AnsiUpdate::put_corner(std::string& out, const Screen& next) {
+    const LastColumn& last = terminal_.last_column;
+    switch (last.way(true)) {
+        case LastColumn::Way::plain:
+            move(out, Screen::kColumns, Screen::kRows, next);
+            write_glyph(out, next.at(Screen::kColumns, Screen::kRows));
+            break;
+        case LastColumn::Way::margins_off:
+            move(out, Screen::kColumns, Screen::kRows, next);
+            out += last.margins_off;
+            write_glyph(out, next.at(Screen::kColumns, Screen::kRows));
+            out += last.margins_on;
+            break;
+        case LastColumn::Way::insert:
+            // Written into column 79, pushed on to 80; column 79 is written again behind it.
+            move(out, Screen::kColumns - 1, Screen::kRows, next);
+            write_glyph(out, next.at(Screen::kColumns, Screen::kRows));
+            out += last.step_left + last.insert_blank;
+            write_glyph(out, next.at(Screen::kColumns - 1, Screen::kRows));
+            break;
+        case LastColumn::Way::left_out:
+            return;  // no safe way: the terminal keeps what it shows there
+    }
+    column_ = 0;
+    row_ = 0;
 }
 
 void AnsiUpdate::put(std::string& out, const Cell& cell) {
@@ -184,41 +222,43 @@ std::string AnsiUpdate::render(const Screen& next) {
     if (shown_ && *shown_ == next && column_ == next.cursor_column() && row_ == next.cursor_row())
         return out;
     if (!shown_) {
-        // Start from a known terminal: normal character set, cleared, cursor addressed.
+        // Start from a known terminal: normal character set and attributes, cleared in the
+        // terminal's own background (which stays outside the screen), cursor addressed.
+        // Every cell of the screen is then written.
         out += "\x1b[m";
         pen_ = -1;
         line_drawing_ = -1;
         set_line_drawing(out, false);
         out += terminal_.glyphs.enable_line_drawing;
-        if (terminal_.erase_paints_background) {
-            // The erase paints the black of the pen: only what is not blank needs writing.
-            set_pen(out, 0x07);
-            out += "\x1b[H\x1b[2J";
-            shown_ = Screen();
-        } else {
-            // The erase leaves the terminal's own background: every cell is written.
-            pen_ = -1;
-            out += "\x1b[H\x1b[2J";
-        }
+        out += "\x1b[H\x1b[2J";
         column_ = 1;
         row_ = 1;
     }
+    const bool corner_scrolls =
+        terminal_rows_ == Screen::kRows &&
+        terminal_.last_column.way(reaches_margin()) != LastColumn::Way::plain;
     for (int row = 1; row <= Screen::kRows; ++row) {
         bool erasable_known = false;
         for (int column = 1; column <= Screen::kColumns; ++column) {
             const Cell& cell = next.at(column, row);
             if (shown_ && shown_->at(column, row) == cell) continue;
-            // Row 25, column 80 is written like any other cell: the backend takes this way
-            // only on terminals that keep the cursor there without scrolling.
-            move(out, column, row, next);
             if (!erasable_known) {
                 find_erasable(next, row);
                 erasable_known = true;
             }
+            if (column == Screen::kColumns && row == Screen::kRows && corner_scrolls &&
+                !erasable_[static_cast<std::size_t>(column)]) {
+                put_corner(out, next);
+                continue;
+            }
+            move(out, column, row, next);
             if (erasable_[static_cast<std::size_t>(column)]) {
-                // Erasing fills with the pen's background and leaves the cursor in place.
+                // Erasing to column 80 (never beyond, where the terminal's own background
+                // stays) fills with the pen's background and leaves the cursor in place: to
+                // the end of the line where that is column 80.
                 set_pen(out, cell.attr);
-                out += "\x1b[K";
+                out += reaches_margin() ? std::string("\x1b[K")
+                                        : "\x1b[" + number(Screen::kColumns - column + 1) + "X";
                 break;
             }
             put(out, cell);
@@ -231,20 +271,35 @@ std::string AnsiUpdate::render(const Screen& next) {
     return out;
 }
 
-std::string AnsiUpdate::lines(const Screen& screen, bool last_column_wraps) {
+std::string AnsiUpdate::lines(const Screen& screen, int rows) {
     std::string out = "\x1b[m";
     pen_ = -1;
     line_drawing_ = -1;
     set_line_drawing(out, false);
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int column = 1; column <= Screen::kColumns; ++column)
-            write_glyph(out, screen.at(column, row));
+    const LastColumn& last = terminal_.last_column;
+    const LastColumn::Way way = last.way(reaches_margin());
+    if (way == LastColumn::Way::margins_off) out += last.margins_off;
+    for (int row = 1; row <= rows; ++row) {
+        if (way == LastColumn::Way::insert) {
+            // Column 80 into column 79, pushed on by an inserted blank, then column 79.
+            for (int column = 1; column <= Screen::kColumns - 2; ++column)
+                write_glyph(out, screen.at(column, row));
+            write_glyph(out, screen.at(Screen::kColumns, row));
+            out += last.step_left + last.insert_blank;
+            write_glyph(out, screen.at(Screen::kColumns - 1, row));
+        } else {
+            // With no safe way to write column 80, it is left out.
+            const int end =
+                way == LastColumn::Way::left_out ? Screen::kColumns - 1 : Screen::kColumns;
+            for (int column = 1; column <= end; ++column) write_glyph(out, screen.at(column, row));
+        }
         set_line_drawing(out, false);
         // Normal attributes before the line break, so that a scroll brings in a plain row.
         out += "\x1b[m";
         pen_ = -1;
-        out += last_column_wraps ? "\r" : "\r\n";
+        out += "\r\n";
     }
+    if (way == LastColumn::Way::margins_off) out += last.margins_on;
     forget();
     return out;
 }

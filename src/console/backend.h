@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screen.h"
 
@@ -33,18 +34,21 @@ public:
     virtual void show(const Screen& screen) = 0;
 
     // Waits for the next key code, 0..255 (an extended key gives 0, then its scan code),
-    // or key::kUnstorable for a typed character that code page 437 cannot hold. Shows the
-    // screen before waiting. Throws InputEnded or Interrupted.
+    // or an unstorable code (keys.h) for a typed character that code page 437 cannot hold.
+    // Shows the screen before waiting. Throws InputEnded or Interrupted.
     virtual int read_key(const Screen& screen) = 0;
 
     // Script only: the next input line with its line feed (none at the end of input or
     // when the line is longer than the line limit), in code page 437, a character it
-    // cannot hold standing as key::kUnstorableInLine. False when input has ended.
-    virtual bool read_script_line(std::string& line) = 0;
+    // cannot hold standing as key::kUnstorableInLine and its unstorable code added to
+    // `unstorable`. False when input has ended.
+    virtual bool read_script_line(std::string& line, std::vector<int>& unstorable) = 0;
 
-    // Ends the display: a terminal is restored; a script's screen is printed as text.
-    // Safe to call more than once.
-    virtual void finish(const Screen& screen) = 0;
+    // Ends the display: a terminal is restored, with the last screen kept on it or (for a
+    // run that ended before it began, such as a refusal) left clean; a script's screen is
+    // printed as text either way. Safe to call more than once.
+    enum class LastScreen { kept, not_kept };
+    virtual void finish(const Screen& screen, LastScreen last) = 0;
 };
 
 }  // namespace zorfe

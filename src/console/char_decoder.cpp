@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/cp437.h"
+#include "base/locale_charset.h"
 #include "keys.h"
 
 namespace zorfe {
@@ -14,7 +15,7 @@ namespace {
 
 int to_cp437(char32_t code_point) {
     const int byte = unicode_to_cp437(code_point);
-    return byte < 0 ? key::kUnstorable : byte;
+    return byte < 0 ? key::unstorable_letter(code_point) : byte;
 }
 
 void add(CharacterDecoder::Decoded& out, int code) {
@@ -23,27 +24,18 @@ void add(CharacterDecoder::Decoded& out, int code) {
 
 }  // namespace
 
-bool locale_is_utf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    if (!codeset) return false;
-    // "UTF-8" or "UTF8" in any case, as C libraries spell it.
-    std::string_view name(codeset);
-    std::string upper;
-    for (char c : name) upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    return upper == "UTF-8" || upper == "UTF8";
-}
-
 CharacterDecoder CharacterDecoder::utf8() { return CharacterDecoder(); }
 
 CharacterDecoder CharacterDecoder::from_locale() {
     CharacterDecoder decoder;
-    if (locale_is_utf8()) return decoder;
+    if (locale_is_utf8() || locale_is_plain_c()) return decoder;
     decoder.utf8_ = false;
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         // The C library's wide characters are Unicode code points.
         const std::wint_t wide = MB_CUR_MAX == 1 ? std::btowc(byte) : WEOF;
         decoder.high_[static_cast<std::size_t>(byte - 0x80)] =
-            static_cast<int16_t>(wide == WEOF ? -1 : unicode_to_cp437(static_cast<char32_t>(wide)));
+            wide == WEOF ? key::not_a_character(static_cast<uint8_t>(byte))
+                         : to_cp437(static_cast<char32_t>(wide));
     }
     return decoder;
 }
@@ -52,22 +44,24 @@ void CharacterDecoder::feed_start(uint8_t byte, Decoded& out) {
     if (byte < 0x80) {
         add(out, byte);
     } else if (!utf8_) {
-        const int code = high_[static_cast<std::size_t>(byte - 0x80)];
-        add(out, code < 0 ? key::kUnstorable : code);
+        add(out, high_[static_cast<std::size_t>(byte - 0x80)]);
     } else if (byte >= 0xC2 && byte <= 0xDF) {
+        lead_ = byte;
         code_point_ = byte & 0x1F;
         needed_ = 1;
         minimum_ = 0x80;
     } else if (byte >= 0xE0 && byte <= 0xEF) {
+        lead_ = byte;
         code_point_ = byte & 0x0F;
         needed_ = 2;
         minimum_ = 0x800;
     } else if (byte >= 0xF0 && byte <= 0xF4) {
+        lead_ = byte;
         code_point_ = byte & 0x07;
         needed_ = 3;
         minimum_ = 0x10000;
     } else {
-        add(out, key::kUnstorable);  // a stray continuation byte, or never valid
+        add(out, key::not_a_character(byte));  // a stray continuation byte, or never valid
     }
 }
 
@@ -79,7 +73,7 @@ CharacterDecoder::Decoded CharacterDecoder::feed(uint8_t byte) {
     }
     if ((byte & 0xC0) != 0x80) {
         needed_ = 0;
-        add(out, key::kUnstorable);
+        add(out, key::not_a_character(lead_));
         feed_start(byte, out);
         return out;
     }
@@ -87,13 +81,13 @@ CharacterDecoder::Decoded CharacterDecoder::feed(uint8_t byte) {
     if (--needed_ > 0) return out;
     const bool valid = code_point_ >= minimum_ && code_point_ <= 0x10FFFF &&
                        !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
-    add(out, valid ? to_cp437(code_point_) : key::kUnstorable);
+    add(out, valid ? to_cp437(code_point_) : key::not_a_character(lead_));
     return out;
 }
 
 CharacterDecoder::Decoded CharacterDecoder::flush() {
     Decoded out;
-    if (needed_ > 0) add(out, key::kUnstorable);
+    if (needed_ > 0) add(out, key::not_a_character(lead_));
     needed_ = 0;
     return out;
 }

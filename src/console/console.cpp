@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -93,7 +94,7 @@ uint8_t Console::read_key() {
         }
         const int code = backend_.read_key(screen_);
         // A character that code page 437 cannot hold is no key of any prompt.
-        if (code == key::kUnstorable) continue;
+        if (key::is_unstorable(code)) continue;
         const auto key = static_cast<uint8_t>(code);
         scan_code_pending_ = backend_.interactive() && key == 0 && !scan_code_pending_;
         return key;
@@ -106,9 +107,23 @@ bool Console::has_pending_input() const {
     return false;
 }
 
+int Console::unstorable_in(const std::string& word) const {
+    const auto standing = [](const std::string& text) {
+        return static_cast<std::size_t>(
+            std::count(text.begin(), text.end(), static_cast<char>(key::kUnstorableInLine)));
+    };
+    const std::size_t in_word = standing(word);
+    if (in_word == 0) return 0;
+    const std::size_t after = standing(scanner_.pending());
+    if (line_unstorable_.size() < in_word + after) return key::kUnstorable;
+    return line_unstorable_[line_unstorable_.size() - after - in_word];
+}
+
 bool Console::next_line(std::string& line) {
+    // A new line is asked for only once nothing of the last one is pending.
+    line_unstorable_.clear();
     if (backend_.interactive()) return edit_line(line);
-    if (!backend_.read_script_line(line)) return false;
+    if (!backend_.read_script_line(line, line_unstorable_)) return false;
     // Echo the line as a terminal would have, so a script's screen reads like a session.
     for (char c : line) {
         const auto byte = static_cast<uint8_t>(c);
@@ -168,6 +183,9 @@ bool Console::edit_line(std::string& line) {
         }
         if (code == kBackspace || code == 127) {
             if (!line.empty()) {
+                if (line.back() == static_cast<char>(key::kUnstorableInLine) &&
+                    !line_unstorable_.empty())
+                    line_unstorable_.pop_back();
                 line.pop_back();
                 erase_echo(screen_, starts.back());
                 starts.pop_back();
@@ -180,9 +198,10 @@ bool Console::edit_line(std::string& line) {
         }
         if ((code < 32 && code != '\t') || line.size() + 1 >= kMaxLine) continue;
         starts.push_back({screen_.cursor_column(), screen_.cursor_row(), screen_.stream_scrolls()});
-        if (code == key::kUnstorable) {
+        if (key::is_unstorable(code)) {
             // Kept in the line so that the answer can be refused for it, shown as "?".
             line += static_cast<char>(key::kUnstorableInLine);
+            line_unstorable_.push_back(code);
             screen_.stream_putc('?');
             continue;
         }

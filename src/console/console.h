@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend.h"
 #include "scan.h"
@@ -53,6 +54,10 @@ public:
 
     // Forgets what is left of the line last typed (an answer that was refused).
     void discard_pending_line() { scanner_.discard_line(); }
+    // The character that keeps the word just read by stdin_scan_word from being stored
+    // (it stands in the word as key::kUnstorableInLine): its unstorable code (keys.h), or
+    // 0 when the word holds none.
+    int unstorable_in(const std::string& word) const;
     // True while the line last typed still holds something other than white space.
     bool has_pending_input() const;
 
@@ -68,6 +73,9 @@ private:
     Backend& backend_;
     Screen screen_;
     LineScanner scanner_;
+    // The unstorable codes of the line being read, in order: one for each
+    // key::kUnstorableInLine that stands in it.
+    std::vector<int> line_unstorable_;
     // A terminal's extended key was handed out as 0 and its scan code is still unread:
     // a line read must not take that code for a typed character.
     bool scan_code_pending_ = false;

@@ -9,6 +9,8 @@ namespace zorfe {
 namespace {
 
 using key::kBackspace;
+using key::kCtrlQ;
+using key::kCtrlS;
 using key::kEnter;
 using key::kEscape;
 using key::kExtended;
@@ -46,20 +48,31 @@ void KeyDecoder::feed(uint8_t byte) {
             feed_typed(byte);
             return;
         case Stage::Escape:
-            if (byte == '[') {
-                stage_ = Stage::Csi;
-            } else if (byte == 'O') {
-                stage_ = Stage::Ss3;
-            } else {
-                // Not a sequence: the Escape was a key of its own, and so is this byte.
-                held_.clear();
-                stage_ = Stage::Ground;
-                ready_.push_back(kEscape);
+        case Stage::AltEscape: {
+            if (byte == '[' || byte == 'O') {
+                stage_ = byte == '[' ? Stage::Csi : Stage::Ss3;
+                return;
+            }
+            if (stage_ == Stage::Escape && byte == kEscape) {
+                // Alt+Escape, or the Alt of a modified cursor key (ESC ESC [ A).
+                stage_ = Stage::AltEscape;
+                return;
+            }
+            const bool after_alt_escape = stage_ == Stage::AltEscape;
+            drop_sequence();
+            if (after_alt_escape) {
+                // Alt+Escape is complete; this byte is a key of its own.
                 feed_typed(byte);
+            } else if (characters_.wants(byte)) {
+                // Alt with a key, no key of any screen: a character of several bytes is
+                // swallowed to its last byte.
+                characters_.feed(byte);
+                swallowing_character_ = characters_.unfinished();
             }
             return;
+        }
         case Stage::Csi:
-            if (byte == '[' && held_.size() == 3) {
+            if (byte == '[' && held_.size() == 3 && held_[1] == '[') {
                 stage_ = Stage::LinuxFunction;
             } else if (is_final(byte)) {
                 finish_sequence();
@@ -87,11 +100,19 @@ void KeyDecoder::feed(uint8_t byte) {
 // A byte outside an escape sequence: characters beyond ASCII are put together first.
 void KeyDecoder::feed_typed(uint8_t byte) {
     if (!characters_.wants(byte)) {
+        swallowing_character_ = false;
         feed_ground(byte);
         return;
     }
     const CharacterDecoder::Decoded decoded = characters_.feed(byte);
-    for (int i = 0; i < decoded.count; ++i) {
+    int first = 0;
+    if (swallowing_character_ && decoded.count > 0) {
+        // The Alt character is complete (or was cut short by this byte, which then counts
+        // by itself).
+        swallowing_character_ = false;
+        first = 1;
+    }
+    for (int i = first; i < decoded.count; ++i) {
         const int code = decoded.codes[static_cast<std::size_t>(i)];
         if (code < 0x80)
             feed_ground(static_cast<uint8_t>(code));
@@ -110,6 +131,11 @@ void KeyDecoder::feed_ground(uint8_t byte) {
         case 0:
             // A NUL (Ctrl-Space) would read as the first half of an extended key and eat
             // the key after it.
+            return;
+        case kCtrlQ:
+        case kCtrlS:
+            // The terminal's start and stop keys: the run keeps them from stopping the
+            // output (which would hold every update, and with it the reading of keys).
             return;
         case 8:
         case 127:
@@ -148,8 +174,14 @@ void KeyDecoder::drop_sequence() {
 
 void KeyDecoder::timeout() {
     if (stage_ == Stage::Escape) ready_.push_back(kEscape);
-    // A sequence cut short is dropped: its first bytes are never an Escape.
+    // A sequence cut short is dropped (its first bytes are never an Escape), and so is an
+    // Alt+Escape.
     drop_sequence();
+    if (swallowing_character_) {
+        // The rest of the Alt character never came.
+        characters_.flush();
+        swallowing_character_ = false;
+    }
 }
 
 std::optional<int> KeyDecoder::next() {

@@ -2,12 +2,17 @@
 // itself: it is fed bytes and told when a wait ran out, and hands out key codes.
 //
 // Printable bytes come out as themselves, Backspace and DEL as 8, Enter (CR or LF) as 13,
-// Escape as 27; a character beyond ASCII as its code page 437 byte (or key::kUnstorable
-// when the set has none), however many bytes it took; cursor and function keys as 0 followed by the PC scan code, in both their
-// ESC [ and ESC O forms. Any other complete escape sequence is swallowed whole. A lone
-// Escape comes out only once the wait for a following byte has run out; an unfinished
-// sequence whose wait runs out is dropped rather than taken as an Escape, because an
-// Escape abandons a level and an arrow key must never do that.
+// Escape as 27; a character beyond ASCII as its code page 437 byte (or an unstorable code,
+// keys.h, when the set has none), however many bytes it took; cursor and function keys as
+// 0 followed by the PC scan code, in both their ESC [ and ESC O forms. Any other complete
+// escape sequence is swallowed whole. An Escape abandons a level, so only an Escape that
+// nothing follows within the wait comes out as one:
+//   - Escape followed by a byte within the wait is Alt with that key (many terminals send
+//     Alt+key so) and is swallowed whole, a character of several bytes included, like any
+//     key no screen uses;
+//   - an unfinished sequence whose wait runs out is dropped, never taken as an Escape, so
+//     that an arrow key whose bytes arrive apart never abandons a level.
+// Ctrl-S and Ctrl-Q, the terminal's stop and start keys, are no keys of any screen.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +26,7 @@
 namespace zorfe {
 
 class KeyDecoder {
-  public:
+public:
     explicit KeyDecoder(CharacterDecoder characters = CharacterDecoder::utf8())
         : characters_(characters) {}
 
@@ -35,7 +40,7 @@ class KeyDecoder {
     void timeout();
     // True while the bytes of an unfinished escape sequence are held.
     bool waiting() const { return stage_ != Stage::Ground; }
-    // The next decoded key code (0..255, or key::kUnstorable), if any.
+    // The next decoded key code (0..255, or an unstorable code), if any.
     std::optional<int> next();
     // How many decoded key codes wait to be taken.
     std::size_t queued() const { return ready_.size(); }
@@ -43,8 +48,8 @@ class KeyDecoder {
     // Longest sequence kept; longer ones are still swallowed whole, byte by byte.
     static constexpr std::size_t kMaxHeld = 16;
 
-  private:
-    enum class Stage { Ground, Escape, Csi, LinuxFunction, Ss3 };
+private:
+    enum class Stage { Ground, Escape, AltEscape, Csi, LinuxFunction, Ss3 };
 
     void feed_typed(uint8_t byte);
     void feed_ground(uint8_t byte);
@@ -54,6 +59,8 @@ class KeyDecoder {
     Stage stage_ = Stage::Ground;
     std::string held_;
     bool overlong_ = false;
+    // The character that an Alt began is still arriving: its bytes are swallowed.
+    bool swallowing_character_ = false;
     std::deque<int> ready_;
     CharacterDecoder characters_;
 };

@@ -263,6 +263,17 @@ std::string Screen::row_text(int row) const {
     return out;
 }
 
+int Screen::rows_in_use() const {
+    for (int row = kRows; row >= 1; --row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const Cell& cell = at(column, row);
+            const bool blank = cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF;
+            if (!blank || (cell.attr & 0x70) != 0) return row;
+        }
+    }
+    return 0;
+}
+
 std::string Screen::to_text() const {
     std::string out;
     out.reserve(static_cast<std::size_t>(kRows) * (kColumns + 1));

@@ -61,6 +61,10 @@ public:
     // stand that many rows higher now).
     unsigned stream_scrolls() const { return stream_scrolls_; }
 
+    // How many rows from the top hold anything but blanks on black: below them the screen
+    // says nothing.
+    int rows_in_use() const;
+
     // One row as UTF-8 (code page 437 glyphs as Unicode), trailing blanks removed.
     std::string row_text(int row) const;
     // All 25 rows, each ended by a line feed.

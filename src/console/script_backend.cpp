@@ -85,18 +85,19 @@ int ScriptBackend::read_key(const Screen&) {
     return c == '\n' ? key::kEnter : c;
 }
 
-bool ScriptBackend::read_script_line(std::string& line) {
+bool ScriptBackend::read_script_line(std::string& line, std::vector<int>& unstorable) {
     if (pending_signal()) throw Interrupted{pending_signal()};
     line.clear();
     for (;;) {
         const int c = next_character();
         if (c < 0) return !line.empty();
-        line += static_cast<char>(c == key::kUnstorable ? key::kUnstorableInLine : c);
+        if (key::is_unstorable(c)) unstorable.push_back(c);
+        line += static_cast<char>(key::is_unstorable(c) ? key::kUnstorableInLine : c);
         if (c == '\n' || line.size() >= Console::kMaxLine) return true;
     }
 }
 
-void ScriptBackend::finish(const Screen& screen) {
+void ScriptBackend::finish(const Screen& screen, LastScreen) {
     if (finished_) return;
     finished_ = true;
     if (output_fd_ < 0) return;

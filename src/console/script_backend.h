@@ -21,13 +21,13 @@ public:
     bool interactive() const override { return false; }
     void show(const Screen&) override {}
     int read_key(const Screen& screen) override;
-    bool read_script_line(std::string& line) override;
-    void finish(const Screen& screen) override;
+    bool read_script_line(std::string& line, std::vector<int>& unstorable) override;
+    void finish(const Screen& screen, LastScreen last) override;
 
 private:
     // Next input byte, or -1 at the end of input. Throws Interrupted on a signal.
     int next_byte();
-    // Next character in code page 437 (or key::kUnstorable), -1 at the end of input.
+    // Next character in code page 437 (or an unstorable code), -1 at the end of input.
     int next_character();
 
     int input_fd_ = -1;

@@ -14,9 +14,10 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/file_io.h"
+#include "base/locale_charset.h"
 #include "char_decoder.h"
 #include "key_decoder.h"
-#include "base/file_io.h"
 #include "signals.h"
 #include "terminal_present.h"
 #include "terminal_setup.h"
@@ -65,6 +66,8 @@ void TerminalBackend::State::query_size() {
 // continued everything is drawn again (the size may have changed meanwhile).
 void TerminalBackend::State::suspend() {
     presenter->hand_back();
+    // Keys typed before the stop would otherwise go to the shell.
+    discard_unread_input(STDIN_FILENO);
     endwin();
     stop_process();
     wrefresh(stdscr);  // program mode and the full-screen mode back
@@ -84,6 +87,8 @@ void TerminalBackend::State::feed_input() {
 void TerminalBackend::State::give_back() {
     finished = true;
     presenter->hand_back();
+    // Before the terminal's own modes come back, which would echo them.
+    discard_unread_input(STDIN_FILENO);
     endwin();
     set_signal_terminal(-1);
 }
@@ -125,9 +130,9 @@ TerminalBackend::TerminalBackend() {
     keypad(stdscr, FALSE);  // keys are decoded from the bytes, in one place
     meta(stdscr, TRUE);
     intrflush(stdscr, FALSE);
+    keep_output_flowing(STDIN_FILENO);
     idlok(stdscr, TRUE);
     st.kind = set_up_terminal_kind(utf8);
-    wbkgdset(stdscr, static_cast<chtype>(' ') | COLOR_PAIR(colour_pair(st.kind, 0x07)));
     st.presenter.emplace(st.kind, st.output_fd);
     st.query_size();
     // Whatever curses holds back (the switch to the full-screen mode) goes out before
@@ -176,13 +181,13 @@ int TerminalBackend::read_key(const Screen& screen) {
     }
 }
 
-void TerminalBackend::finish(const Screen& screen) {
+void TerminalBackend::finish(const Screen& screen, LastScreen last) {
     State& st = *state_;
     if (st.finished) return;
     // The last key typed is echoed before the terminal is given back.
     st.presenter->present(screen);
     st.give_back();
-    st.presenter->keep_last_screen(screen);
+    st.presenter->keep_last_screen(screen, last == LastScreen::kept);
 }
 
 }  // namespace zorfe

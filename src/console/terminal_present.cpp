@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "base/cp437.h"
 #include "base/file_io.h"
+#include "word_wrap.h"
 
 namespace zorfe {
 namespace {
@@ -30,6 +32,37 @@ std::string cursor_to(int row, int column) {
     return text ? text : "";
 }
 
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+// Curses' attribute sequences, gathered instead of written.
+std::string* g_gathered = nullptr;
+int gather(int c) {
+    g_gathered->push_back(static_cast<char>(c));
+    return c;
+}
+
+// The bytes that switch the terminal to a cell's attributes, its glyph, as curses would
+// send them; curses takes the attributes as the terminal's current ones.
+void append_cell(std::string& out, const TerminalKind& kind, const Cell& cell) {
+    const bool blank = shows_as_blank(kind, cell.attr);
+    const Glyph& glyph = kind.glyphs[blank ? ' ' : cell.ch];
+    attr_t attributes =
+        static_cast<attr_t>(curses_attributes(kind, cell.attr, glyph.reverse_blank));
+    if (glyph.line_drawing) attributes |= A_ALTCHARSET;
+    g_gathered = &out;
+    vid_puts(attributes, colour_pair(kind, cell.attr), nullptr, gather);
+    out += glyph.bytes;
+}
+
+void append_normal_attributes(std::string& out) {
+    g_gathered = &out;
+    vid_puts(A_NORMAL, 0, nullptr, gather);
+}
+
 }  // namespace
 
 TerminalPresenter::TerminalPresenter(const TerminalKind& kind, int output_fd)
@@ -45,6 +78,7 @@ void TerminalPresenter::write_out(const std::string& bytes) {
 void TerminalPresenter::resized(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
+    if (ansi_) ansi_->set_terminal_size(rows, columns);
     too_small_ = rows < kNeededRows || columns < kNeededColumns;
     forget();
 }
@@ -76,6 +110,11 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
         werase(stdscr);
         clearok(curscr, TRUE);
     }
+    const bool ours = last_column_is_ours();
+    // Rows that curses moved by scrolling would take cells of the column with them
+    // unseen: where the column is ours, curses writes rows only where they are.
+    if (!shown_) idlok(stdscr, ours ? FALSE : TRUE);
+    std::array<bool, Screen::kRows + 1> changed{};
     std::array<cchar_t, Screen::kColumns> line{};
     for (int row = 1; row <= Screen::kRows; ++row) {
         if (shown_) {
@@ -84,15 +123,22 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
                 same = shown_->at(column, row) == screen.at(column, row);
             if (same) continue;
         }
+        changed[static_cast<std::size_t>(row)] = true;
         for (int column = 1; column <= Screen::kColumns; ++column) {
             const Cell& cell = screen.at(column, row);
-            const Glyph& glyph = kind_.glyphs[cell.ch];
+            const bool blank =
+                shows_as_blank(kind_, cell.attr) || (ours && column == Screen::kColumns);
+            const Glyph& glyph = kind_.glyphs[blank ? ' ' : cell.ch];
             wchar_t text[2] = {static_cast<wchar_t>(glyph.wide), 0};
             attr_t attributes =
                 static_cast<attr_t>(curses_attributes(kind_, cell.attr, glyph.reverse_blank));
             if (glyph.line_drawing) attributes |= A_ALTCHARSET;
-            setcchar(&line[static_cast<std::size_t>(column - 1)], text, attributes,
-                     colour_pair(kind_, cell.attr), nullptr);
+            short pair = colour_pair(kind_, cell.attr);
+            if (ours && column == Screen::kColumns) {
+                attributes = A_NORMAL;
+                pair = 0;
+            }
+            setcchar(&line[static_cast<std::size_t>(column - 1)], text, attributes, pair, nullptr);
         }
         mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), Screen::kColumns);
     }
@@ -100,7 +146,47 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
     const int cursor_column = std::clamp(screen.cursor_column(), 1, Screen::kColumns);
     wmove(stdscr, cursor_row - 1, cursor_column - 1);
     wrefresh(stdscr);
+    // An erase of curses' may have reached into the column: every changed row's cell of it
+    // is written again.
+    if (ours) write_last_column(screen, changed);
     shown_ = screen;
+}
+
+void TerminalPresenter::write_last_column(const Screen& screen,
+                                          const std::array<bool, Screen::kRows + 1>& rows) {
+    const LastColumn& last = kind_.last_column;
+    std::string out;
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        if (!rows[static_cast<std::size_t>(row)]) continue;
+        const Cell& cell = screen.at(Screen::kColumns, row);
+        // Only the terminal's last cell can scroll it; the next move is absolute anyway.
+        switch (row < rows_ ? LastColumn::Way::plain : last.way(true)) {
+            case LastColumn::Way::plain:
+                out += cursor_to(row, Screen::kColumns);
+                append_cell(out, kind_, cell);
+                break;
+            case LastColumn::Way::margins_off:
+                out += cursor_to(row, Screen::kColumns) + last.margins_off;
+                append_cell(out, kind_, cell);
+                out += last.margins_on;
+                break;
+            case LastColumn::Way::insert:
+                // Written into column 79, pushed on by an inserted blank, column 79 again.
+                out += cursor_to(row, Screen::kColumns - 1);
+                append_cell(out, kind_, cell);
+                out += cursor_to(row, Screen::kColumns - 1) + last.insert_blank;
+                append_cell(out, kind_, screen.at(Screen::kColumns - 1, row));
+                break;
+            case LastColumn::Way::left_out:
+                break;
+        }
+    }
+    if (out.empty()) return;
+    append_normal_attributes(out);
+    int row = 0, column = 0;
+    getyx(curscr, row, column);
+    out += cursor_to(row + 1, column + 1);
+    write_out(out);
 }
 
 void TerminalPresenter::present_notice() {
@@ -110,24 +196,10 @@ void TerminalPresenter::present_notice() {
     notice_shown_ = true;
     werase(stdscr);
     // Word-wrapped to the width there is; what does not fit is cut.
-    const std::string text = notice_text(columns_, rows_);
-    int row = 0;
-    int column = 0;
-    std::size_t start = 0;
-    while (start < text.size() && row < rows_) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        const int length = static_cast<int>(end - start);
-        if (column > 0 && column + 1 + length > columns_) {
-            ++row;
-            column = 0;
-            if (row >= rows_) break;
-        }
-        if (column > 0) ++column;
-        mvwaddnstr(stdscr, row, column, text.c_str() + start, std::min(length, columns_ - column));
-        column += length;
-        start = end + 1;
-    }
+    const std::vector<std::string> lines =
+        wrap_words(notice_text(columns_, rows_), {static_cast<std::size_t>(columns_), {}, false});
+    for (int row = 0; row < rows_ && row < static_cast<int>(lines.size()); ++row)
+        mvwaddnstr(stdscr, row, 0, lines[static_cast<std::size_t>(row)].c_str(), columns_);
     clearok(curscr, TRUE);
     wrefresh(stdscr);
 }
@@ -142,43 +214,55 @@ void TerminalPresenter::hand_back() {
     ansi_->forget();
 }
 
-void TerminalPresenter::keep_last_screen(const Screen& screen) {
-    if (too_small_) {
-        // The notice means nothing once the program has ended.
-        if (!kind_.alternate_screen) {
-            char* clear = tigetstr("clear");
-            if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) write_out(clear);
-        }
+std::string TerminalPresenter::curses_row(const Screen& screen, int row) const {
+    const LastColumn& last = kind_.last_column;
+    const LastColumn::Way way = last.way(columns_ == Screen::kColumns);
+    std::string out;
+    if (way == LastColumn::Way::insert) {
+        for (int column = 1; column <= Screen::kColumns - 2; ++column)
+            append_cell(out, kind_, screen.at(column, row));
+        append_cell(out, kind_, screen.at(Screen::kColumns, row));
+        out += last.step_left + last.insert_blank;
+        append_cell(out, kind_, screen.at(Screen::kColumns - 1, row));
+    } else {
+        const int end = way == LastColumn::Way::left_out ? Screen::kColumns - 1 : Screen::kColumns;
+        for (int column = 1; column <= end; ++column)
+            append_cell(out, kind_, screen.at(column, row));
+    }
+    append_normal_attributes(out);
+    return out;
+}
+
+void TerminalPresenter::keep_last_screen(const Screen& screen, bool keep) {
+    if (too_small_ || !keep) {
+        // The notice means nothing once the program has ended, nor a screen not kept; a
+        // terminal with a screen of its own for programs is clean again already.
+        if (!kind_.alternate_screen) write_out(capability("clear"));
         return;
     }
+    const int rows = screen.rows_in_use();
     if (kind_.alternate_screen) {
         // Leaving the program's own screen took the last screen away: it is written out
         // again on the terminal's normal screen, from where the cursor stands there.
         if (ansi_) {
-            write_out(
-                ansi_->lines(screen, kind_.last_column_wraps && columns_ == Screen::kColumns));
+            write_out(ansi_->lines(screen, rows));
             return;
         }
-        std::string text;
-        for (int row = 1; row <= Screen::kRows; ++row) {
-            for (int column = 1; column <= Screen::kColumns; ++column) {
-                const Glyph& glyph = kind_.glyphs[screen.at(column, row).ch];
-                text += glyph.line_drawing
-                            ? std::string(1, cp437_to_ascii(screen.at(column, row).ch))
-                            : glyph.bytes;
-            }
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-            text += "\r\n";
-        }
+        const LastColumn& last = kind_.last_column;
+        const LastColumn::Way way = last.way(columns_ == Screen::kColumns);
+        std::string text = way == LastColumn::Way::margins_off ? last.margins_off : std::string();
+        for (int row = 1; row <= rows; ++row) text += curses_row(screen, row) + "\r\n";
+        if (way == LastColumn::Way::margins_off) text += last.margins_on;
         write_out(text);
         return;
     }
-    // The screen is still there: the cursor goes below it, scrolling it up by one line
-    // where the terminal has no line to spare.
-    if (rows_ > Screen::kRows)
-        write_out(cursor_to(Screen::kRows + 1, 1));
+    // The screen is still there: the cursor goes below what it says, and the empty rows
+    // under that are given back to the terminal; with no row to spare the screen scrolls
+    // up by one.
+    if (rows < rows_)
+        write_out(cursor_to(rows + 1, 1) + capability("ed"));
     else
-        write_out(cursor_to(Screen::kRows, 1) + "\n");
+        write_out(cursor_to(rows_, 1) + "\n");
 }
 
 }  // namespace zorfe

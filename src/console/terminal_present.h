@@ -2,8 +2,14 @@
 // terminal takes it, through curses elsewhere; the notice while the terminal is smaller
 // than 80 x 25; handing the terminal back to curses (for a stop or the end); and the last
 // screen left standing once the run is over, with the cursor on the line below it.
+//
+// Nothing drawn depends on where the terminal puts its cursor after the last column
+// (terminals differ, and descriptions say it wrongly): after column 80 the next move is
+// absolute, and the last cell of a terminal of exactly 80 x 25 is written without moving
+// past it. Outside the 80 x 25 screen the terminal keeps its own background.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -30,11 +36,21 @@ public:
     void forget();
 
     // Once curses has given the terminal back (endwin): the last screen stays where the
-    // operator can read it, with the cursor at the start of the line below it.
-    void keep_last_screen(const Screen& screen);
+    // operator can read it, without its empty rows at the bottom, with the cursor at the
+    // start of the line below it. Not kept, it leaves the terminal as clean as it can.
+    void keep_last_screen(const Screen& screen, bool keep);
 
 private:
     void present_with_curses(const Screen& screen);
+    // Curses is never given the last column of a terminal exactly 80 wide (its moves after
+    // writing there follow the description); these rows' cells of it are written here.
+    void write_last_column(const Screen& screen, const std::array<bool, Screen::kRows + 1>& rows);
+    bool last_column_is_ours() const {
+        return kind_.last_column.way(columns_ == Screen::kColumns) != LastColumn::Way::plain;
+    }
+    // A row of the screen written from where the cursor stands, in its colours, the
+    // cursor not moved past the last column; the attributes normal afterwards.
+    std::string curses_row(const Screen& screen, int row) const;
     void present_notice();
     void write_out(const std::string& bytes);
 

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <termios.h>
 
 #include <array>
 #include <clocale>
@@ -17,12 +18,6 @@ namespace {
 constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
                                                 COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
-
-bool names_utf8(const std::string& text) {
-    for (const char* form : {"UTF-8", "utf8", "UTF8", "utf-8"})
-        if (text.find(form) != std::string::npos) return true;
-    return false;
-}
 
 // A terminfo string, or empty when the terminal has none.
 std::string capability(const char* name) {
@@ -63,22 +58,19 @@ int eight_colour_foreground(int foreground, bool& bold) {
 int foregrounds_of(const TerminalKind& kind) { return kind.bright_colours ? 16 : 8; }
 
 short pair_number(const TerminalKind& kind, int foreground, int background) {
-    // Light grey on black, the screen's usual colours, is curses' pair 0: text in it
-    // needs no colour change after each update's reset. Black on black takes the number
-    // it leaves free, so 64 pairs are enough for 8 colours.
+    // Pair 0 is the terminal's own colours; black on black, which shows nothing but its
+    // background, borrows light grey on black.
     const int index = background * foregrounds_of(kind) + foreground;
-    if (index == 7) return 0;
-    if (index == 0) return 7;
-    return static_cast<short>(index);
+    return static_cast<short>(index == 0 ? 7 : index);
 }
 
 void set_up_colours(TerminalKind& kind) {
     const char* no_colour = std::getenv("NO_COLOR");
     if (no_colour != nullptr && *no_colour != '\0') return;
     if (!has_colors() || start_color() == ERR) return;
-    // Pair 0 stays light grey on black (never the terminal's own default colours): the PC
-    // screen is black, whatever the terminal's background.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    // Pair 0 is the terminal's own colours, outside the screen; every cell of the screen
+    // has a pair of its own colours, black included.
+    use_default_colors();
     if (COLORS >= 16 && COLOR_PAIRS >= 128) {
         kind.bright_colours = true;
     } else if (COLORS < 8 || COLOR_PAIRS < 64) {
@@ -87,8 +79,8 @@ void set_up_colours(TerminalKind& kind) {
     kind.colour = true;
     for (int background = 0; background < 8; ++background) {
         for (int foreground = 0; foreground < foregrounds_of(kind); ++foreground) {
+            if (foreground == 0 && background == 0) continue;  // shares light grey's pair
             const short pair = pair_number(kind, foreground, background);
-            if (pair == 0) continue;  // curses' own pair 0 is light grey on black
             const short curses_foreground = static_cast<short>(
                 kCursesColour[static_cast<std::size_t>(foreground & 7)] + (foreground & 8));
             init_pair(pair, curses_foreground, kCursesColour[static_cast<std::size_t>(background)]);
@@ -103,13 +95,25 @@ GlyphSet glyphs_of(bool utf8) {
                             without_padding(capability("enacs")));
 }
 
+LastColumn last_column_of_terminal() {
+    LastColumn last;
+    last.automatic_margins = tigetflag("am") > 0;
+    last.margins_off = without_padding(capability("rmam"));
+    last.margins_on = without_padding(capability("smam"));
+    last.insert_blank = without_padding(capability("ich1"));
+    last.step_left = without_padding(capability("cub1"));
+    if (last.insert_blank.empty()) {
+        char* ich = tigetstr("ich");
+        if (ich != nullptr && ich != reinterpret_cast<char*>(-1))
+            if (const char* one = tiparm(ich, 1)) last.insert_blank = without_padding(one);
+    }
+    return last;
+}
+
 // The terminal takes the ECMA-48 sequences that our own update sends: its cursor
 // addressing and colours have the standard form.
 std::optional<AnsiTerminal> ansi_kind(const TerminalKind& kind) {
     if (!expands_to("cup", "\x1b[3;5H", 2, 4)) return std::nullopt;
-    // The update writes the last cell of the last row like any other; only a terminal
-    // that holds the cursor there (or has no automatic margins) does not scroll.
-    if (kind.last_column_wraps) return std::nullopt;
     if (kind.colour &&
         !(expands_to("setaf", "\x1b[31m", 1, -1) && expands_to("setab", "\x1b[41m", 1, -1)))
         return std::nullopt;
@@ -119,23 +123,18 @@ std::optional<AnsiTerminal> ansi_kind(const TerminalKind& kind) {
     ansi.bright_colours = kind.bright_colours;
     // Without colours the erase leaves the terminal's own background, which is then the
     // background of every blank anyway.
-    ansi.erase_paints_background = !kind.colour || tigetflag("bce") > 0;
+    ansi.erase_paints_background =
+        (!kind.colour || tigetflag("bce") > 0) && expands_to("ech", "\x1b[5X", 5, -1);
+    // A terminal whose description ends underline or standout by a reset (ansi) may know
+    // no code that ends one attribute alone.
+    ansi.attributes_end_singly =
+        capability("rmul") == "\x1b[24m" || capability("rmso") == "\x1b[27m";
+    ansi.last_column = kind.last_column;
     ansi.glyphs = kind.glyphs;
     return ansi;
 }
 
 }  // namespace
-
-bool take_character_set_from_environment() {
-    if (std::setlocale(LC_CTYPE, "") != nullptr && locale_is_utf8()) return true;
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value == nullptr || *value == '\0') continue;
-        if (names_utf8(value)) std::setlocale(LC_CTYPE, "C.UTF-8");
-        break;  // the first one set decides, as it does for the C library
-    }
-    return locale_is_utf8();
-}
 
 void check_terminal_type(int output_fd) {
     const char* term = std::getenv("TERM");
@@ -152,15 +151,28 @@ void check_terminal_type(int output_fd) {
                                  "\" cannot place the cursor (check TERM)");
 }
 
+void keep_output_flowing(int input_fd) {
+    termios modes{};
+    if (tcgetattr(input_fd, &modes) != 0 || (modes.c_iflag & IXON) == 0) return;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (tcsetattr(input_fd, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+void discard_unread_input(int input_fd) { tcflush(input_fd, TCIFLUSH); }
+
 TerminalKind set_up_terminal_kind(bool utf8) {
     TerminalKind kind;
     kind.utf8 = utf8;
     set_up_colours(kind);
     kind.alternate_screen = !capability("smcup").empty();
-    kind.last_column_wraps = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    kind.last_column = last_column_of_terminal();
     kind.glyphs = glyphs_of(utf8);
     kind.ansi = ansi_kind(kind);
     return kind;
+}
+
+bool shows_as_blank(const TerminalKind& kind, int attribute) {
+    return kind.colour && (attribute & 0x7F) == 0;
 }
 
 short colour_pair(const TerminalKind& kind, int attribute) {

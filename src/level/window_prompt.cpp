@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/locale_charset.h"
 #include "console/keys.h"
 #include "console/pc_colour.h"
 
@@ -36,12 +37,29 @@ bool has_unstorable_character(const std::string& word) {
     return word.find(static_cast<char>(key::kUnstorableInLine)) != std::string::npos;
 }
 
-// "the name of player #1" -> "  The name of player #1 cannot hold that letter: _______".
-std::string unstorable_retry(const WordPrompt& prompt) {
-    std::string what = prompt.what;
-    if (!what.empty() && what[0] >= 'a' && what[0] <= 'z') what[0] = static_cast<char>(what[0] - 32);
-    return "  " + what + " cannot hold that letter: " + std::string(prompt.max_length, '_') +
-           std::string(prompt.max_length, '\b');
+// What kept the word out, named: the letter the round file's character set lacks (which
+// the screen cannot show either, so by its number), or the byte that is no character at
+// all, and then where the input was read in that set (the terminal's locale, or UTF-8).
+//   "  The name of player #1 cannot hold U+0159: _______"
+//   "  Byte E9 is no letter in the locale C: _______"
+std::string unstorable_retry(const WordPrompt& prompt, int code, bool typed) {
+    std::string text;
+    if (code >= key::kNotACharacter) {
+        const std::string in = typed ? "in the locale " + locale_name() : "in UTF-8";
+        text = format_text("  Byte %02X is no letter %s", code - key::kNotACharacter, in.c_str());
+        // The row inside the frame holds the text and the answer's places.
+        const std::size_t room =
+            static_cast<std::size_t>(kInsideRight - 15 + 1) - 2 - prompt.max_length - 1;
+        if (text.size() > room) text.resize(room);
+    } else {
+        std::string what = prompt.what;
+        if (!what.empty() && what[0] >= 'a' && what[0] <= 'z')
+            what[0] = static_cast<char>(what[0] - 32);
+        text = "  " + what + " cannot hold " +
+               (code > key::kUnstorable ? format_text("U+%04X", code - key::kUnstorable)
+                                        : std::string("that letter"));
+    }
+    return text + ": " + std::string(prompt.max_length, '_') + std::string(prompt.max_length, '\b');
 }
 
 // "  No control characters: _______", with the cursor on the first place.
@@ -93,7 +111,9 @@ std::string ask_word(Console& console, const WordPrompt& prompt) {
         // The refusal names what is wrong with the answer, the first of these that is.
         std::string retry;
         if (unstorable)
-            retry = prompt.unstorable ? prompt.unstorable : unstorable_retry(prompt);
+            retry = prompt.unstorable ? prompt.unstorable
+                                      : unstorable_retry(prompt, console.unstorable_in(word),
+                                                         console.backend().interactive());
         else if (control)
             retry = prompt.control ? prompt.control : control_retry(prompt);
         else

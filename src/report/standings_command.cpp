@@ -1,5 +1,7 @@
 #include "standings_command.h"
 
+#include <unistd.h>
+
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +13,7 @@
 #include "load_file.h"
 #include "standings.h"
 #include "standings_format.h"
+#include "text_encoding.h"
 
 namespace zorfe {
 
@@ -63,7 +66,12 @@ int run_standings_command(StandingsFormat format, const std::vector<std::string>
             return true;
         });
     if (refused) return exit_status::kRefused;
-    write_standings(builder.finish(), format, out);
+    const Standings standings = builder.finish();
+    if (format == StandingsFormat::text)
+        write_for_terminal(out, STDOUT_FILENO,
+                           [&](TextOut& to) { write_standings(standings, format, to); });
+    else
+        write_standings(standings, format, out);
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 

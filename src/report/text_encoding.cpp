@@ -1,11 +1,13 @@
 #include "text_encoding.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
 #include "base/cp437.h"
-#include "base/utf8.h"
+#include "base/locale_charset.h"
 
 namespace zorfe {
 
@@ -17,17 +19,29 @@ std::string name_utf8(std::string_view stored) {
 
 std::string valid_utf8(std::string_view text) {
     std::string out;
-    while (!text.empty()) {
-        const std::size_t length = utf8_char_at(text).length;
-        if (length > 0) {
-            out.append(text.substr(0, length));
-            text.remove_prefix(length);
-        } else {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character character = utf8_character_at(text, i);
+        if (character.good)
+            out.append(text.substr(i, character.length));
+        else
             append_utf8(out, 0xFFFD);
-            text.remove_prefix(1);
-        }
+        i += character.length;
     }
     return out;
+}
+
+void write_for_terminal(TextOut& out, int fd, const std::function<void(TextOut&)>& write) {
+    if (!isatty(fd) || take_character_set_from_environment()) {
+        write(out);
+        return;
+    }
+    // Gathered whole first: the widths were worked out in characters of UTF-8.
+    std::string text;
+    {
+        TextOut gathered(text);
+        write(gathered);
+    }
+    out.write(utf8_in_locale_charset(text));
 }
 
 std::size_t columns_of(std::string_view utf8) {

@@ -171,16 +171,145 @@ TEST(AnsiUpdate, SmallChangesCostFewBytes) {
     EXPECT_EQ(update.render(screen), "\x1b[9;3H\x1b[5;32mab\x1b[7;11H");
 }
 
-TEST(AnsiUpdate, ARowThatEndsBlankIsErasedNotWrittenOut) {
+// The erase stops at column 80: to the end of the line where that is column 80, no
+// further on a wider terminal, which keeps its own background beyond.
+TEST(AnsiUpdate, ARowThatEndsBlankIsErasedToColumn80NotWrittenOut) {
+    for (const auto& [columns, erase] : {std::pair{80, "\x1b[K"}, {100, "\x1b[51X"}}) {
+        AnsiUpdate update(AnsiTerminal{});
+        update.set_terminal_size(25, columns);
+        Screen screen;
+        screen.move_to(30, 24);
+        screen.stream_write("Backspace to make changes, ENTER to save");
+        update.render(screen);
+        screen.move_to(30, 24);
+        screen.clear_to_line_end();
+        screen.move_to(1, 1);
+        EXPECT_EQ(update.render(screen), std::string("\x1b[40D") + erase + "\x1b[H") << columns;
+    }
+}
+
+// Where the output would depend on where the terminal puts its cursor after the last
+// column: held there (xterm, libvterm) or moved on at once (what `ansi` says). Reads the
+// bytes as a terminal of exactly 80 x 25 with automatic margins would, starting at an
+// addressed position (or, for `from_row_unknown`, at column 1 of a row not known); empty
+// when nothing depends on it, else what does.
+std::string wrap_dependence(const std::string& bytes, bool from_row_unknown = false) {
+    int column = 1, row = from_row_unknown ? 0 : 1;
+    bool margins = true;
+    bool unsure = false;  // column 80 written with the margins on: the cursor's place unknown
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::string at = " at byte " + std::to_string(i);
+        if (c == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+            const std::string params = bytes.substr(i + 2, end - i - 2);
+            const char final = bytes[end];
+            i = end + 1;
+            if (final == 'm' || final == 'J') continue;
+            if (params == "?7" && (final == 'l' || final == 'h')) {
+                margins = final == 'h';
+                continue;
+            }
+            if (final == 'H') {
+                const std::size_t semi = params.find(';');
+                row = params.empty() ? 1 : std::stoi(params.substr(0, semi));
+                column = semi == std::string::npos ? 1 : std::stoi(params.substr(semi + 1));
+                unsure = false;
+                continue;
+            }
+            if (unsure) return std::string("ESC [ ") + params + final + " after column 80" + at;
+            const int n = params.empty() ? 1 : std::stoi(params);
+            if (final == 'C') column += n;
+            if (final == 'D') column -= n;
+            if (final == 'B' && row > 0) row += n;
+            continue;
+        }
+        if (c == 0x1b) {  // a character set switch
+            i += 3;
+            continue;
+        }
+        if (c < 0x20) {
+            if (unsure) return "control " + std::to_string(c) + " after column 80" + at;
+            if (c == '\b') --column;
+            if (c == '\r') column = 1;
+            if (c == '\n' && row > 0) ++row;
+            ++i;
+            continue;
+        }
+        if (unsure) return "a character after column 80" + at;
+        if (column == 80 && margins && row == 25) return "the last cell, margins on" + at;
+        if (column == 80 && margins)
+            unsure = true;
+        else if (column < 80)
+            ++column;
+        for (++i; i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;) ++i;
+    }
+    return {};
+}
+
+TEST(AnsiUpdate, NothingDependsOnWhereTheCursorGoesAfterTheLastColumn) {
+    struct Way {
+        const char* name;
+        LastColumn last;
+    };
+    const Way ways[] = {
+        {"margins off", {true, "\x1b[?7l", "\x1b[?7h", "\x1b[@", "\b"}},
+        {"inserted blank", {true, "", "", "\x1b[@", "\b"}},
+        {"neither", {true, "", "", "", "\b"}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        AnsiTerminal kind;
+        kind.last_column = way.last;
+        AnsiUpdate update(kind);
+        Terminal terminal;
+        Screen screen;
+        std::mt19937 random(7);
+        for (int step = 0; step < 100; ++step) {
+            scribble(screen, random, step % 10 == 0 ? 60 : 1 + step % 4);
+            // The last column; the last row's cell only changes colour (writing a character
+            // there scrolls the console's window).
+            screen.move_to(80, 1 + step % 24);
+            screen.set_text_colour(step % 16);
+            screen.console_putc('Z');
+            screen.set_window(76, 25, 80, 25);
+            screen.set_text_background(step % 8);
+            screen.clear_window();
+            screen.set_window(1, 1, 80, 25);
+            screen.move_to(1 + step % 80, 1 + step % 24);
+            const std::string bytes = update.render(screen);
+            ASSERT_EQ(wrap_dependence(bytes), "") << "step " << step;
+            terminal.write(bytes);
+            if (std::string(way.name) == "neither") continue;  // the corner stays unwritten
+            ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
+        }
+        EXPECT_EQ(wrap_dependence(update.lines(screen, 25), true), "");
+    }
+}
+
+// Outside the 80 x 25 screen the terminal keeps its own background, also where an erase
+// paints the current one (xterm's bce).
+TEST(AnsiUpdate, ARepaintLeavesTheTerminalsOwnBackgroundOutsideTheScreen) {
     AnsiUpdate update(AnsiTerminal{});
+    update.set_terminal_size(30, 100);
     Screen screen;
-    screen.move_to(30, 24);
-    screen.stream_write("Backspace to make changes, ENTER to save");
-    update.render(screen);
-    screen.move_to(30, 24);
-    screen.clear_to_line_end();
-    screen.move_to(1, 1);
-    EXPECT_EQ(update.render(screen), "\x1b[40D\x1b[K\x1b[H");
+    screen.console_write("x");
+    const std::string bytes = update.render(screen);
+    VTerm* vt = vterm_new(30, 100);
+    vterm_set_utf8(vt, 1);
+    VTermScreen* vts = vterm_obtain_screen(vt);
+    vterm_screen_reset(vts, 1);
+    vterm_input_write(vt, bytes.data(), bytes.size());
+    for (const auto& [column, row] : {std::pair{81, 1}, {100, 25}, {1, 26}, {100, 30}}) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(vts, VTermPos{row - 1, column - 1}, &cell);
+        EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << column << "," << row;
+    }
+    VTermScreenCell inside{};
+    vterm_screen_get_cell(vts, VTermPos{24, 79}, &inside);
+    EXPECT_TRUE(VTERM_COLOR_IS_INDEXED(&inside.bg) && inside.bg.indexed.idx == 0);
+    vterm_free(vt);
 }
 
 TEST(AnsiUpdate, ResetGivesTheTerminalItsNormalAttributes) {

@@ -28,10 +28,10 @@ class TypedKeys : public Backend {
         keys_.pop_front();
         return key;
     }
-    bool read_script_line(std::string&) override { return false; }
-    void finish(const Screen&) override {}
+    bool read_script_line(std::string&, std::vector<int>&) override { return false; }
+    void finish(const Screen&, LastScreen) override {}
 
-  private:
+private:
     std::deque<int> keys_;
 };
 

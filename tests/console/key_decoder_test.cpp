@@ -1,14 +1,18 @@
 // Terminal bytes to PC key codes: every cursor and function key in each form a terminal
 // sends it, sequences swallowed whole, and Escape only once the wait for more ran out.
 #include "console/key_decoder.h"
-#include "console/keys.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/keys.h"
+#include "support/test_locale.h"
 
 namespace zorfe {
 namespace {
@@ -76,36 +80,71 @@ TEST(KeyDecoder, SingleBytes) {
 }
 
 // A character of the terminal's UTF-8 is one key, its code page 437 byte; one the set
-// cannot hold, or bytes that are no character, never become keys of their own.
+// cannot hold comes out by its code point, bytes that are no character by the first of
+// them, and neither is ever a key of its own.
 TEST(KeyDecoder, Utf8CharactersAreOneKeyInThePcCharacterSet) {
     struct Case {
         std::string_view bytes;
         std::vector<int> codes;
     };
-    const int u = key::kUnstorable;
+    using key::not_a_character;
+    using key::unstorable_letter;
     const Case cases[] = {
-        {"Ren\xc3\xa9" "e", {'R', 'e', 'n', 0x82, 'e'}},  // é
+        {"Ren\xc3\xa9"
+         "e",
+         {'R', 'e', 'n', 0x82, 'e'}},                                    // é
         {"\xc3\xab\xc3\x89\xc3\x9f\xc2\xa3", {0x89, 0x90, 0xE1, 0x9C}},  // ë É ß £
         {"\xe2\x95\x94\xe2\x96\x88", {0xC9, 0xDB}},  // box drawing and the full block
-        {"\xc5\x99" "a", {u, 'a'}},                // ř: no such letter in the set
-        {"\xf0\x9f\x98\x80", {u}},                 // four bytes, one character
-        {"\xe2\x98\xba", {u}},                      // ☺ is a control byte's glyph there
-        {"\xc3" "a", {u, 'a'}},                     // cut short by a letter
-        {"\xc3\x1b[A", {u, 0, 72}},                // ... or by an arrow
-        {"\xff\x80\xc0\x80\xed\xa0\x80", {u, u, u, u, u}},  // never valid, overlong, surrogate
+        {"\xc5\x99"
+         "a",
+         {unstorable_letter(0x159), 'a'}},                   // ř: no such letter in the set
+        {"\xf0\x9f\x98\x80", {unstorable_letter(0x1F600)}},  // four bytes, one character
+        {"\xe2\x98\xba", {unstorable_letter(0x263A)}},       // ☺ is a control byte's glyph there
+        {"\xc3"
+         "a",
+         {not_a_character(0xC3), 'a'}},                  // cut short by a letter
+        {"\xc3\x1b[A", {not_a_character(0xC3), 0, 72}},  // ... or by an arrow
+        // never valid, a stray, overlong, a surrogate
+        {"\xff\x80\xc0\x80\xed\xa0\x80",
+         {not_a_character(0xFF), not_a_character(0x80), not_a_character(0xC0),
+          not_a_character(0x80), not_a_character(0xED)}},
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes;
 }
 
-// In a locale without UTF-8 or another character set the C library knows (the C locale),
-// a byte beyond ASCII is no character that can be stored.
-TEST(KeyDecoder, BytesBeyondAsciiInTheCLocaleAreUnstorable) {
-    std::setlocale(LC_CTYPE, "C");
+std::vector<int> decoded_in_locale(std::string_view bytes) {
     KeyDecoder decoder(CharacterDecoder::from_locale());
-    for (char c : std::string_view("\xe9" "a\xc3\xa9")) decoder.feed(static_cast<uint8_t>(c));
+    for (char c : bytes) decoder.feed(static_cast<uint8_t>(c));
     std::vector<int> codes;
     while (const auto code = decoder.next()) codes.push_back(*code);
-    EXPECT_EQ(codes, (std::vector<int>{key::kUnstorable, 'a', key::kUnstorable, key::kUnstorable}));
+    return codes;
+}
+
+// The C locale's set is ASCII alone: its input is read as UTF-8, a byte that is not UTF-8
+// coming out by itself.
+TEST(KeyDecoder, TheCLocaleReadsUtf8) {
+    for (const char* name : {"C", "POSIX"}) {
+        std::setlocale(LC_CTYPE, name);
+        EXPECT_EQ(decoded_in_locale("\xe9"
+                                    "a\xc3\xa9\xc5\x99"),
+                  (std::vector<int>{key::not_a_character(0xE9), 'a', 0x82,
+                                    key::unstorable_letter(0x159)}))
+            << name;
+    }
+    std::setlocale(LC_CTYPE, "C");
+}
+
+// A single-byte locale has a character for every byte, in its own set.
+TEST(KeyDecoder, ALatin1LocaleReadsItsOwnLetters) {
+    std::string why;
+    const std::optional<test::TestLocale> latin1 = test::latin1_locale(why);
+    if (!latin1) GTEST_SKIP() << why;
+    if (!latin1->locpath.empty()) setenv("LOCPATH", latin1->locpath.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_CTYPE, test::kLatin1Locale), nullptr);
+    // é, ß, and ¤, which code page 437 lacks.
+    EXPECT_EQ(decoded_in_locale("\xe9\xdf\xa4"),
+              (std::vector<int>{0x82, 0xE1, key::unstorable_letter(0xA4)}));
+    std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(KeyDecoder, OtherCompleteSequencesAreSwallowedWhole) {
@@ -146,26 +185,67 @@ TEST(KeyDecoder, LoneEscapeOnlyOnceTheWaitRunsOut) {
     EXPECT_FALSE(decoder.next());
 
     EXPECT_EQ(decode({"\x1b", "\x1b"}, true), (std::vector<int>{27, 27}));
-    EXPECT_EQ(decode({"\x1b\x1b"}, true), (std::vector<int>{27, 27}));
     // Without the wait running out, an Escape is not yet a key.
     EXPECT_EQ(decode("\x1b"), (std::vector<int>{}));
 }
 
-TEST(KeyDecoder, EscapeBeforeAByteThatStartsNoSequenceIsAKeyOfItsOwn) {
+// Escape with a byte right behind it is Alt with a key, as tmux and xterm send it: no key
+// of any screen, swallowed whole (a character of several bytes, a modified cursor key)
+// with nothing of it left to be typed, and never an Escape.
+TEST(KeyDecoder, AltWithAKeyIsNeverAnEscape) {
     struct Case {
-        std::string_view bytes;
+        const char* what;
+        std::vector<std::string_view> chunks;  // the wait runs out after each
         std::vector<int> codes;
     };
     const Case cases[] = {
-        {"\x1bx", {27, 'x'}},
-        {"\x1b\r", {27, 13}},
-        {"\x1b\x7f", {27, 8}},
-        {"\x1b"
-         "5",
-         {27, '5'}},
-        {"\x1b\x1b[A", {27, 0, 72}},
+        {"Alt+x", {"\x1bx"}, {}},
+        {"Alt+0, then 1",
+         {"\x1b"
+          "0",
+          "1"},
+         {'1'}},
+        {"Alt+Enter", {"\x1b\r"}, {}},
+        {"Alt+Backspace", {"\x1b\x7f"}, {}},
+        {"Alt+Backspace as BS", {"\x1b\b"}, {}},
+        {"Alt+Tab", {"\x1b\t"}, {}},
+        {"Alt+é",
+         {"\x1b\xc3\xa9"
+          "a"},
+         {'a'}},
+        {"Alt+é cut short", {"\x1b\xc3", "a"}, {'a'}},
+        {"Alt+é cut short by a letter",
+         {"\x1b\xc3"
+          "a"},
+         {'a'}},
+        {"Alt+€, three bytes",
+         {"\x1b\xe2\x82\xac"
+          "b"},
+         {'b'}},
+        {"Alt+Escape", {"\x1b\x1b"}, {}},
+        {"Alt+Escape, then a key",
+         {"\x1b\x1b"
+          "7"},
+         {'7'}},
+        {"Alt+Up as rxvt sends it",
+         {"\x1b\x1b[A"
+          "5"},
+         {'5'}},
+        {"Alt+F1 as rxvt sends it", {"\x1b\x1bOP"}, {}},
+        {"Alt+x twice", {"\x1bx\x1by"}, {}},
+        {"Alt+x, then a lone Escape", {"\x1bx\x1b"}, {27}},
+        {"an arrow after Alt+x", {"\x1bx\x1b[B"}, {0, 80}},
+        {"two lone Escapes", {"\x1b", "\x1b"}, {27, 27}},
     };
-    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes) << c.bytes.substr(1);
+    for (const Case& c : cases) EXPECT_EQ(decode(c.chunks, true), c.codes) << c.what;
+}
+
+// The terminal's stop and start keys never reach a screen (at the welcome question any key
+// goes on).
+TEST(KeyDecoder, CtrlSAndCtrlQAreNoKeys) {
+    EXPECT_EQ(decode("a\x13\x11"
+                     "b"),
+              (std::vector<int>{'a', 'b'}));
 }
 
 TEST(KeyDecoder, ArrowArrivingByteByByteWithoutTheWaitRunningOutIsStillTheArrow) {

@@ -66,16 +66,18 @@ TEST(TerminalBackend, KeysArriveAsPcKeyCodes) {
     PtySession session(dir.path(), {}, 25, 80, probe());
     ASSERT_TRUE(probe_ready(session));
     // Up in both forms, a letter, DEL as Backspace, Enter, Ctrl-Up (swallowed), F6,
-    // Home in its rxvt form, a NUL (dropped) and an Escape before a letter.
+    // Home in its rxvt form, a NUL (dropped), Alt+x (swallowed) and Ctrl-S (no key).
     std::string keys = "\x1b[A\x1bOAa\x7f\r\x1b[1;5A\x1b[17~\x1b[7~";
     keys += '\0';
-    keys += "\x1bx";
+    keys +=
+        "\x1bx\x13"
+        "b";
     session.send(keys);
-    EXPECT_TRUE(wait_for_row(session, 6, "keys: 0 72 0 72 97 8 13 0 64 0 71 27 120"))
+    EXPECT_TRUE(wait_for_row(session, 6, "keys: 0 72 0 72 97 8 13 0 64 0 71 98"))
         << session.row_text(6);
     // A lone Escape is acted on once the short wait passes, with nothing typed after it.
     session.send("\x1b");
-    EXPECT_TRUE(wait_for_row(session, 6, "keys: 0 72 0 72 97 8 13 0 64 0 71 27 120 27"))
+    EXPECT_TRUE(wait_for_row(session, 6, "keys: 0 72 0 72 97 8 13 0 64 0 71 98 27"))
         << session.row_text(6);
     session.send("q");
     EXPECT_EQ(session.wait_exit(), 0);
@@ -146,13 +148,16 @@ TEST(TerminalBackend, TooSmallTerminalShowsANoticeAndKeepsTheKeys) {
     EXPECT_EQ(session.screen_text().find("enlarge"), std::string::npos);
     EXPECT_EQ(session.cell(5, 1).fg, 1);
 
-    // Larger than needed: the screen stands at the top left, the rest is black.
+    // Larger than needed: the screen stands at the top left, the rest keeps the terminal's
+    // own background.
     session.resize(30, 100);
     session.send("c");
     ASSERT_TRUE(wait_for_row(session, 6, "keys: 97 98 99")) << session.screen_text();
     EXPECT_EQ(session.row_text(1), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(session.row_text(28), "");
-    EXPECT_EQ(session.cell(90, 28).bg, 0);
+    EXPECT_EQ(session.cell(90, 28).bg, -1);
+    EXPECT_EQ(session.cell(90, 3).bg, -1);
+    EXPECT_EQ(session.cell(80, 25).bg, 0);
 }
 
 // Where bold is not always bright, bold black would vanish and bold blue stay dark: dark

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             } catch (const zorfe::InputEnded&) {
                 status = 3;
             }
-            backend.finish(console.screen());
+            backend.finish(console.screen(), zorfe::Backend::LastScreen::kept);
             // As the program says how its run ended, on the line below the last screen.
             if (signal_number == 0) std::fprintf(stderr, "terminal_probe: ended\n");
         } catch (const std::exception& error) {

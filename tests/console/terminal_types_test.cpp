@@ -1,17 +1,22 @@
 // Every terminal type in common use, through every event that makes the program draw
-// again: the emulated terminal must show the screen model, cell for cell, after each.
-// Terminals without background-colour erase (screen, tmux, vt220) and without an
-// alternate screen (linux, vt220) are where a repaint that assumes anything goes wrong.
+// again: the emulated terminal must show the screen model, cell for cell, after each, and
+// nothing but its own background outside it. Terminals without background-colour erase
+// (screen, tmux, vt220) and without an alternate screen (linux, vt220) are where a repaint
+// that assumes anything goes wrong; descriptions that say the cursor moves on after the
+// last column (ansi, and two made here that only curses can drive) are where output that
+// depends on it goes wrong, libvterm holding the cursor there as xterm does.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/cp437.h"
 #include "console/script_backend.h"
 #include "probe_screen.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/terminal_description.h"
 
 namespace zorfe::test {
 namespace {
@@ -21,7 +26,22 @@ enum class Colours { Sixteen, Eight, None };
 struct TerminalType {
     const char* term;
     Colours colours;
+    const char* made_from = nullptr;  // made for the test from this one, see made_changes
+    bool margins = true;              // keeps the capabilities to turn automatic margins off
 };
+
+// Cursor addressing in a form our own update does not send (HVP), automatic margins that
+// move the cursor on at once, and no erase in the background colour (blanks are written
+// out to the last column).
+std::vector<Capability> made_changes(const TerminalType& type) {
+    std::vector<Capability> changes = {
+        {"cup", std::string("\\E[%i%p1%d;%p2%df")}, {"xenl", std::nullopt}, {"bce", std::nullopt}};
+    if (!type.margins) {
+        changes.push_back({"smam", std::nullopt});
+        changes.push_back({"rmam", std::nullopt});
+    }
+    return changes;
+}
 
 void PrintTo(const TerminalType& type, std::ostream* out) { *out << type.term; }
 
@@ -65,14 +85,17 @@ std::string differences(const PtySession& session, const Screen& model, Colours 
                 model_row >= 1 && model_row <= Screen::kRows && column <= Screen::kColumns;
             bool same = true;
             if (!inside) {
-                same = got.ch == U' ';
+                same = got.ch == U' ' && got.bg == -1;
             } else {
                 const ScreenCell want = expected_cell(model.at(column, model_row), colours);
-                // A blank shows no foreground.
-                const bool blank = want.ch == U' ' && !want.reverse;
-                same = got.ch == want.ch && got.bg == want.bg && got.blink == want.blink &&
-                       got.reverse == want.reverse &&
-                       (blank || (got.fg == want.fg && got.bold == want.bold));
+                // A blank shows no foreground; black on black shows nothing but black, and
+                // may be drawn as a blank.
+                const bool unseen = colours != Colours::None && want.fg == 0 && want.bg == 0 &&
+                                    got.ch == U' ' && got.bg == 0 && !got.reverse;
+                const bool blank = (want.ch == U' ' && !want.reverse) || unseen;
+                same = unseen || (got.ch == want.ch && got.bg == want.bg &&
+                                  got.blink == want.blink && got.reverse == want.reverse &&
+                                  (blank || (got.fg == want.fg && got.bold == want.bold)));
             }
             if (!same) {
                 out += std::to_string(column) + "," + std::to_string(row) + " ";
@@ -88,8 +111,13 @@ class TerminalTypes : public ::testing::TestWithParam<TerminalType> {};
 TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
     const TerminalType type = GetParam();
     TempDir dir;
-    PtySession session(dir.path(), {}, 25, 80,
-                       PtyOptions{TERMINAL_PROBE, {{"TERM", std::string(type.term)}}});
+    PtyOptions options{TERMINAL_PROBE, {{"TERM", std::string(type.term)}}};
+    if (type.made_from) {
+        if (!make_terminal_description(dir.path(), type.made_from, type.term, made_changes(type)))
+            GTEST_SKIP() << "infocmp and tic are needed to make a terminal description";
+        options.environment.push_back({"TERMINFO", dir.path()});
+    }
+    PtySession session(dir.path(), {}, 25, 80, options);
     ScriptBackend nowhere{std::string{}};
     Console model(nowhere);
     draw_probe_screen(model);
@@ -125,29 +153,29 @@ TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
     ASSERT_TRUE(shows_model(30, 100))
         << differences(session, model.screen(), type.colours, 30, 100) << session.screen_text();
 
-    // End of run: the last screen stays, the cursor on the line below it, where the
-    // closing message goes.
+    // End of run: the last screen stays, without its empty rows at the bottom, the cursor
+    // on the line below it, where the closing message goes.
     session.send("q");
     ASSERT_EQ(session.wait_exit(), 0);
     EXPECT_FALSE(session.alternate_screen());
-    EXPECT_EQ(differences(session, model.screen(), type.colours, 25, 80), "")
+    const int kept = model.screen().rows_in_use();
+    EXPECT_EQ(differences(session, model.screen(), type.colours, kept, 80), "")
         << session.screen_text();
-    EXPECT_EQ(session.row_text(26), "terminal_probe: ended") << session.screen_text();
-    EXPECT_EQ(session.cursor_row(), 27);
+    EXPECT_EQ(session.row_text(kept + 1), "terminal_probe: ended") << session.screen_text();
+    EXPECT_EQ(session.cursor_row(), kept + 2);
     EXPECT_EQ(session.cursor_column(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Common, TerminalTypes,
-    ::testing::Values(TerminalType{"xterm-256color", Colours::Sixteen},
-                      TerminalType{"xterm", Colours::Eight},
-                      TerminalType{"xterm-16color", Colours::Sixteen},
-                      TerminalType{"screen", Colours::Eight},
-                      TerminalType{"screen-256color", Colours::Sixteen},
-                      TerminalType{"tmux-256color", Colours::Sixteen},
-                      TerminalType{"linux", Colours::Eight}, TerminalType{"vt220", Colours::None},
-                      // Drawn through curses: writing its last column moves the cursor on.
-                      TerminalType{"ansi", Colours::Eight}),
+    ::testing::Values(
+        TerminalType{"xterm-256color", Colours::Sixteen}, TerminalType{"xterm", Colours::Eight},
+        TerminalType{"xterm-16color", Colours::Sixteen}, TerminalType{"screen", Colours::Eight},
+        TerminalType{"screen-256color", Colours::Sixteen},
+        TerminalType{"tmux-256color", Colours::Sixteen}, TerminalType{"linux", Colours::Eight},
+        TerminalType{"vt220", Colours::None}, TerminalType{"ansi", Colours::Eight},
+        TerminalType{"curses-wrap", Colours::Eight, "xterm", false},
+        TerminalType{"curses-margins", Colours::Eight, "xterm", true}),
     [](const ::testing::TestParamInfo<TerminalType>& param) {
         std::string name = param.param.term;
         for (char& c : name)

@@ -438,7 +438,7 @@ TEST(Messages, ARefusedNameSaysWhatIsWrongWithIt) {
         {"a letter code page 437 lacks",
          "\xc5\x81"
          "ODZ",
-         "The name of player #1 cannot hold that letter: "},
+         "The name of player #1 cannot hold U+0141: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

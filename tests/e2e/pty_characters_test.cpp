@@ -2,13 +2,20 @@
 // of the PC character set (code page 437) that the round file holds, counted as one
 // character in a name, and shown again as themselves on every screen and in the reports;
 // a letter the set cannot hold is refused by name. Tab is white space in a typed answer.
+// The C locale reads UTF-8; a Latin-1 terminal gets the text listings in Latin-1.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/test_locale.h"
+#include "zorfe_process.h"
 
 namespace zorfe::test {
 namespace {
@@ -35,7 +42,7 @@ TEST(Characters, AccentedNamesTypedInATerminalRoundTripThroughTheFileAndTheRepor
     ASSERT_TRUE(session.wait_for_text("Enter Player #1")) << session.screen_text();
     // ř is not in the set: the name is refused, saying why.
     session.send("Zdeněk\r");
-    ASSERT_TRUE(session.wait_for_text("The name of player #1 cannot hold that letter:"))
+    ASSERT_TRUE(session.wait_for_text("The name of player #1 cannot hold U+011B:"))
         << session.screen_text();
     EXPECT_EQ(session.screen_text().find("Zden?k"), std::string::npos) << session.screen_text();
     session.send("Renée\r");
@@ -86,6 +93,15 @@ TEST(Characters, ScriptInputIsUtf8AndTabIsWhiteSpace) {
               kHeader + "20\r\n0 0 5 5 1 8\r\n2 2 2 0 2 2\r\n\r\n");
 }
 
+// In a script, read as UTF-8 whatever the locale, a byte that is no UTF-8 is named as such.
+TEST(Characters, ScriptBytesThatAreNoUtf8AreNamed) {
+    TempDir dir;
+    const RunResult run = run_zorfe(dir.path(), {"3", "12"}, "y\n1\nJos\xe9\n");
+    EXPECT_EQ(run.status, 2) << run.err;  // input ended before the name was given
+    EXPECT_NE(run.out.find("Byte E9 is no letter in UTF-8: "), std::string::npos) << run.out;
+    EXPECT_FALSE(file_exists(dir.file("ROUND012.T03")));
+}
+
 TEST(Characters, TabInATypedLineIsWhiteSpace) {
     TempDir dir;
     PtySession session(dir.path(), {});
@@ -102,6 +118,98 @@ TEST(Characters, TabInATypedLineIsWhiteSpace) {
         "2\r");
     ASSERT_TRUE(session.wait_for_text("Input # of Entrants this round --> 2"))
         << session.screen_text();
+}
+
+// LANG=C over a UTF-8 terminal, as over SSH: what is typed in UTF-8 is read as UTF-8; a
+// letter the set lacks is named, and a byte that is no UTF-8 names the locale as the cause.
+TEST(Characters, TheCLocaleReadsTypedUtf8AndNamesWhatItCannotTake) {
+    TempDir dir;
+    PtySession session(dir.path(), {"3", "12"}, 25, 80,
+                       PtyOptions{{}, {{"LC_ALL", std::nullopt}, {"LANG", std::string("C")}}});
+    ASSERT_TRUE(session.wait_for_text("Do you wish to continue??")) << session.screen_text();
+    session.send("y2\r");
+    ASSERT_TRUE(session.wait_for_text("Enter Player #1")) << session.screen_text();
+    session.send("Zdeněk\r");
+    ASSERT_TRUE(session.wait_for_text("The name of player #1 cannot hold U+011B:"))
+        << session.screen_text();
+    session.send("Jos\xe9\r");  // Latin-1, where the terminal was said to be ASCII
+    ASSERT_TRUE(session.wait_for_text("Byte E9 is no letter in the locale C:"))
+        << session.screen_text();
+    session.send("José\r");
+    ASSERT_TRUE(session.wait_for_text("Enter Player #2")) << session.screen_text();
+    session.send("Renée\r2\r");
+    ASSERT_TRUE(session.wait_for_text("[1] -> Ren?e")) << session.screen_text();  // shown in ASCII
+    session.signal(SIGTERM);
+    EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
+    EXPECT_EQ(read_file(dir.file("ROUND012.T03")),
+              "3 2 Jos\x82 Ren\x82"
+              "e \r\n1 2\r\n\r\n");
+}
+
+// A round whose names hold é, ß (bytes C3 9F in UTF-8, 0x9F a control code in Latin-1) and
+// α, which Latin-1 lacks.
+const std::string kLatinRound =
+    "3 3 Ren\x82"
+    "e Stra\xe1"
+    "e \xe0lpha \r\n1 3\r\n\r\n"
+    "20\r\n0 0 1 2 3 1 8\r\n1 3 0 1 4 2 5\r\n2 0 0 2 -2 3 2\r\n\r\n";
+
+TEST(Characters, TextListingsOnALatin1TerminalAreInLatin1) {
+    std::string why;
+    const std::optional<TestLocale> latin1 = latin1_locale(why);
+    if (!latin1) GTEST_SKIP() << why;
+    std::vector<std::pair<std::string, std::optional<std::string>>> env = {
+        {"LC_ALL", std::string(kLatin1Locale)}};
+    if (!latin1->locpath.empty()) env.push_back({"LOCPATH", latin1->locpath});
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), kLatinRound);
+
+    struct Listing {
+        std::vector<std::string> args;
+        bool latin1;  // written in Latin-1, else UTF-8
+    };
+    const Listing listings[] = {
+        {{"--levels", "ROUND012.T03"}, true},
+        {{"--standings", "--format=text", "ROUND012.T03"}, true},
+        {{"--standings", "ROUND012.T03"}, true},
+        {{"--standings", "--format=csv", "ROUND012.T03"}, false},
+        {{"--levels", "--format=json", "ROUND012.T03"}, false},
+    };
+    for (const Listing& listing : listings) {
+        SCOPED_TRACE(listing.args[0] + " " + listing.args[1]);
+        PtySession session(dir.path(), listing.args, 25, 80, PtyOptions{{}, env});
+        EXPECT_EQ(session.wait_exit(), 0) << session.screen_text();
+        const std::string& out = session.output();
+        if (listing.latin1) {
+            EXPECT_NE(out.find("Ren\xe9"
+                               "e"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("Stra\xdf"
+                               "e"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("?lpha"), std::string::npos) << out;
+            EXPECT_EQ(out.find('\xc3'), std::string::npos) << out;
+        } else {
+            EXPECT_NE(out.find("Ren\xc3\xa9"
+                               "e"),
+                      std::string::npos)
+                << out;
+            EXPECT_NE(out.find("\xce\xb1lpha"), std::string::npos) << out;
+        }
+    }
+    // Standard output that is no terminal gets UTF-8 whatever the locale.
+    Launch launch;
+    launch.folder = dir.path();
+    launch.args = {"--levels", "ROUND012.T03"};
+    for (const auto& [name, value] : env) launch.env.push_back({name, *value});
+    const RunResult piped = run_launch(launch, "");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find("Stra\xc3\x9f"
+                             "e"),
+              std::string::npos)
+        << piped.out;
 }
 
 }  // namespace

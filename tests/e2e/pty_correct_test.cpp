@@ -3,7 +3,6 @@
 // round file as it was, as does a signal.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <string>
 
@@ -78,9 +77,11 @@ TEST(PtyCorrect, ASignalLeavesTheFileAsItWas) {
     session.signal(SIGTERM);
     EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
     EXPECT_FALSE(session.alternate_screen());
-    // What happened is said once the terminal is restored (on as many rows as it takes).
+    // What happened is said once the terminal is restored, broken into rows of 80 columns
+    // that go on indented.
     std::string shown = session.screen_text();
-    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    for (std::size_t at; (at = shown.find("\n  ")) != std::string::npos;)
+        shown.replace(at, 3, " ");
     EXPECT_NE(shown.find("zorfe: ROUND012.T03: ended by signal 15; level 1 left as it was; the "
                          "file was not changed"),
               std::string::npos)

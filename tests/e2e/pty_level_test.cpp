@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
@@ -120,44 +121,154 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
               header(2) + kBlock1 + kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
 }
 
-// However the run ends, the terminal keeps its last screen (the last key echoed) and the
-// cursor goes to the line below it, where a closing message stands.
-TEST(PtyLevel, TheLastScreenStaysWithTheCursorBelowIt) {
+// Alt with a key comes as Escape and the key at once (tmux, xterm with metaSendsEscape):
+// at every prompt of the level it is a key no screen uses, never the Escape that abandons,
+// and the level typed around it is recorded whole.
+TEST(PtyLevel, AltKeysAnywhereInTheLevelLoseNothing) {
+    RoundInAFolder round;
+    PtySession session(round.dir.path(), {"3", "12"});
+    ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
+    session.send("\x1bn");  // Alt+n is no refusal
+    session.send("y");
+    ASSERT_TRUE(session.wait_for_text("[3] -> DELTA")) << session.screen_text();
+    // At the colour choice: Alt+0, Alt+3, Alt+Backspace, Alt+Escape, Alt+é.
+    for (const char* alt : {"\x1b"
+                            "0",
+                            "\x1b"
+                            "3",
+                            "\x1b\x7f", "\x1b\x1b", "\x1b\xc3\xa9"})
+        session.send(alt);
+    session.send("1");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(15, 8).ch == 'B'; }))
+        << session.screen_text();
+    session.send("3");
+    ASSERT_TRUE(session.wait_until([&] { return session.cell(15, 12).ch == 'D'; }))
+        << session.screen_text();
+    // In the matrix, between the digits of a cell and between cells.
+    session.send(
+        "0\x1b"
+        "30\x1b"
+        "a"
+        "05\x1b\x7f"
+        "02\x1b\r"
+        "02");
+    ASSERT_TRUE(session.wait_for_text("Backspace to make changes, ENTER to save"))
+        << session.screen_text();
+    session.send("\x1b\r");  // Alt+Enter at the save prompt saves nothing
+    session.pump_for(100);
+    EXPECT_NE(session.screen_text().find("ENTER to save"), std::string::npos);
+    session.send("\r");
+    ASSERT_TRUE(session.wait_for_text("Enter number of minutes -->")) << session.screen_text();
+    EXPECT_EQ(session.screen_text().find("ABORTING"), std::string::npos);
+    session.send(
+        "2\x1b"
+        "50\r");  // Alt+5 within the minutes is no digit
+    ASSERT_TRUE(session.wait_for_text("Enter Place Attained for BRAVO -->"));
+    session.send(
+        "\x1b"
+        "21"
+        "\x1b"
+        "88");
+    ASSERT_TRUE(session.wait_for_text("Enter Place Attained for DELTA -->"));
+    session.send(
+        "2"
+        "2");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_EQ(read_file(round.file),
+              header(2) + kBlock1 + kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
+}
+
+// However the run ends, at exactly 80 x 25 what it says stays readable: the last screen
+// (the last key echoed) without its empty rows at the bottom, the closing message right
+// below it within 80 columns, and a row left for the shell's prompt after that. A refusal
+// at the welcome screen leaves the terminal clean.
+TEST(PtyLevel, TheEndOfARunStaysReadableAtExactly80x25) {
     struct Ending {
         const char* name;
         const char* keys;
+        const char* text;  // on the last screen once the keys are in
+        const char* then;  // what ends the run: a key, or nothing for a terminate signal
         int status;
-        int row;              // a row of the last screen
-        const char* text;     // what it holds
+        int first_row;  // where the last screen's first row stands afterwards
+        std::vector<std::string> message;
+        const char* term = "xterm-256color";
     };
     const Ending endings[] = {
-        {"recorded", "y13" "00050202\r" "20\r" "1822", 0, 12,
-         "Enter League Points Bonus for DELTA --> 2"},
-        {"abandoned", "y\x1b ", 1, 1, "<ESC> hit, aborting level..."},
+        {"recorded",
+         "y13"
+         "00050202\r"
+         "20\r"
+         "182",
+         "Enter League Points Bonus for DELTA -->",
+         "2",
+         0,
+         1,
+         {"zorfe: ROUND012.T03: level 2 recorded"}},
+        // An Escape with nothing right behind it.
+        {"abandoned",
+         "y\x1b",
+         "<ESC> hit, aborting level...",
+         " ",
+         1,
+         1,
+         {"zorfe: ROUND012.T03: level 2 not recorded: abandoned;",
+          "  the next run records level 3"}},
+        // The frame's 23 rows, two of message and the prompt's: the frame's top row goes.
+        {"ended by a signal",
+         "y13"
+         "0",
+         "Insert Frag Values",
+         nullptr,
+         128 + SIGTERM,
+         0,
+         {"zorfe: ROUND012.T03: level 2 not recorded: ended by signal 15;",
+          "  the next run records level 3"}},
+        {"refused", "", "Do you wish to continue??", "n", 1, 0, {}},
+        // A terminal with no screen of its own for programs is cleared.
+        {"refused on linux", "", "Do you wish to continue??", "n", 1, 0, {}, "linux"},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
         RoundInAFolder round;
-        PtySession session(round.dir.path(), {"3", "12"}, 28, 80);
+        PtySession session(round.dir.path(), {"3", "12"}, 25, 80,
+                           PtyOptions{{}, {{"TERM", std::string(ending.term)}}});
         ASSERT_TRUE(session.wait_for_text("Do you wish to continue??"));
         session.send(ending.keys);
+        ASSERT_TRUE(session.wait_for_text(ending.text)) << session.screen_text();
+        session.pump_for(100);
+        if (ending.then)
+            session.send(ending.then);
+        else
+            session.signal(SIGTERM);
         EXPECT_EQ(session.wait_exit(), ending.status);
         EXPECT_FALSE(session.alternate_screen());
-        EXPECT_NE(session.row_text(ending.row).find(ending.text), std::string::npos)
-            << session.screen_text();
+        if (ending.message.empty()) {
+            EXPECT_EQ(session.screen_text(), std::string(25, '\n')) << session.screen_text();
+            continue;
+        }
+        int row = 1;
+        if (ending.first_row == 1) {
+            EXPECT_NE(session.row_text(1).find(ending.status == 0 ? "╔" : "<ESC> hit"),
+                      std::string::npos)
+                << session.screen_text();
+            while (row <= 25 && session.row_text(row).rfind("zorfe: ", 0) != 0) ++row;
+        } else {
+            EXPECT_NE(session.row_text(1).find("Insert Frag Values for Level 2"), std::string::npos)
+                << session.screen_text();
+            row = 23;
+        }
+        for (const std::string& line : ending.message) {
+            EXPECT_EQ(session.row_text(row), line) << session.screen_text();
+            ++row;
+        }
+        EXPECT_EQ(session.cursor_row(), row);
+        EXPECT_EQ(session.cursor_column(), 1);
         if (ending.status == 0) {
             EXPECT_NE(session.row_text(3).find("BRAVO: 5"), std::string::npos);
             EXPECT_EQ(session.row_text(1).find("╔"), 7u);
             EXPECT_EQ(session.cell(15, 3).fg, kGreen);
+            EXPECT_EQ(session.row_text(23).find("╚"), 7u);
         }
-        // Below the screen: nothing, or the line that says how the run ended.
-        const std::string below = session.row_text(26);
-        EXPECT_TRUE(below.empty() || below.rfind("zorfe: ", 0) == 0) << below;
-        if (below.empty())
-            EXPECT_EQ(session.cursor_row(), 26);
-        else
-            EXPECT_GT(session.cursor_row(), 26);  // after the message, however long
-        EXPECT_EQ(session.cursor_column(), 1);
     }
 }
 

@@ -1,7 +1,7 @@
 // zorfe inside a real tmux, whose terminal erases without the background colour and keeps
 // what a window showed across a resize: after a size notice, a resize, and a real Ctrl-Z
 // and `fg` from its shell, the window shows the welcome screen exactly where it belongs,
-// and after the run the last screen stays with the shell's prompt below it.
+// and a refusal gives the shell its screen back as it was, with nothing of the run on it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -108,13 +108,15 @@ TEST(Tmux, ResizeAndCtrlZWithFgDrawTheScreenWhereItBelongs) {
     ASSERT_TRUE(tmux.wait_until(welcome_in_place)) << tmux.screen();
     EXPECT_EQ(tmux.screen().find("Stopped"), std::string::npos) << tmux.screen();
 
-    // Refusing ends the run: its last screen (the welcome window cleared) stays, written
-    // out again on the shell's screen, with the shell's prompt right below it.
+    // Refusing ends the run before it began: the shell's screen as it was, its prompt
+    // right after the `fg`, nothing of the run left on it.
     tmux.keys("n");
-    ASSERT_TRUE(tmux.wait_until([&] { return tmux.row(30) == "$"; })) << tmux.screen();
-    EXPECT_EQ(tmux.row(5), top) << tmux.screen();
-    EXPECT_EQ(tmux.row(6), "       ║" + std::string(64, ' ') + "║") << tmux.screen();
-    EXPECT_EQ(tmux.row(27), "       ╚══════") << tmux.screen();
+    ASSERT_TRUE(tmux.wait_until([&] {
+        const std::string screen = tmux.screen();
+        const std::size_t fg = screen.find("$ fg\n");
+        return fg != std::string::npos && screen.find("\n$", fg + 4) != std::string::npos;
+    })) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find("═"), std::string::npos) << tmux.screen();
 }
 
 }  // namespace

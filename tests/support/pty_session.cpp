@@ -38,6 +38,7 @@ struct PtySession::Impl {
     bool reaped = false;
     int exit_status = -1;
     std::size_t received = 0;
+    std::string output;
     bool alternate_screen = false;
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
@@ -56,6 +57,7 @@ struct PtySession::Impl {
             const ssize_t n = read(master, buffer, sizeof buffer);
             if (n > 0) {
                 received += static_cast<std::size_t>(n);
+                output.append(buffer, static_cast<std::size_t>(n));
                 vterm_input_write(vt, buffer, static_cast<std::size_t>(n));
                 continue;
             }
@@ -340,6 +342,8 @@ int PtySession::wait_exit(int timeout_ms) {
 bool PtySession::running() { return !impl_->reap(false); }
 
 std::size_t PtySession::bytes_received() const { return impl_->received; }
+
+const std::string& PtySession::output() const { return impl_->output; }
 
 pid_t PtySession::pid() const { return impl_->child; }
 

@@ -67,6 +67,8 @@ public:
     int wait_exit(int timeout_ms = 10000);
     bool running();
     std::size_t bytes_received() const;
+    // Every byte the child wrote, as it came (the terminal's output processing applied).
+    const std::string& output() const;
     pid_t pid() const;
 
     struct Impl;

@@ -1,0 +1,22 @@
+// Text broken into lines for a terminal of a given width: the notice of a terminal too
+// small, and the closing line of a run at 80 columns.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorfe {
+
+struct WrapRule {
+    std::size_t width = 80;     // columns; a character of UTF-8 takes one
+    std::string_view indent;    // in front of every line after the first
+    bool keep_clauses = false;  // break after a "; " where that leaves the line half full
+};
+
+// Lines of at most `rule.width` columns, broken at blanks; a word longer than a line is
+// cut where the line ends.
+std::vector<std::string> wrap_words(std::string_view text, const WrapRule& rule);
+
+}  // namespace zorfe
