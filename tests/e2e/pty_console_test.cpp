@@ -172,7 +172,8 @@ TEST(PtyConsole, TerminalTypesThatCannotWorkAreRefusedWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {std::string("no-such-terminal"), "zorfe: cannot use the terminal type \"no-such-terminal\""},
+        {std::string("no-such-terminal"),
+         "zorfe: cannot use the terminal type \"no-such-terminal\""},
         {std::string("dumb"), "zorfe: the terminal type \"dumb\" cannot place the cursor"},
         // From the environment, so shown escaped: it neither clears the screen nor moves the
         // message off its row.

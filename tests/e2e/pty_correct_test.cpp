@@ -80,8 +80,7 @@ TEST(PtyCorrect, ASignalLeavesTheFileAsItWas) {
     // What happened is said once the terminal is restored, broken into rows of 80 columns
     // that go on indented.
     std::string shown = session.screen_text();
-    for (std::size_t at; (at = shown.find("\n  ")) != std::string::npos;)
-        shown.replace(at, 3, " ");
+    for (std::size_t at; (at = shown.find("\n  ")) != std::string::npos;) shown.replace(at, 3, " ");
     EXPECT_NE(shown.find("zorfe: ROUND012.T03: ended by signal 15; level 1 left as it was; the "
                          "file was not changed"),
               std::string::npos)
