@@ -114,26 +114,31 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+std::size_t utf8_sequence_length(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool utf8_well_formed(char32_t code_point, std::size_t length) {
+    constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return length >= 1 && length <= 4 && code_point >= kLeast[length] && code_point <= 0x10FFFF &&
+           (code_point < 0xD800 || code_point > 0xDFFF);
+}
+
 Utf8Character utf8_character_at(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
+    const auto lead = static_cast<uint8_t>(text[at]);
+    const std::size_t length = utf8_sequence_length(lead);
     bool good = length > 0 && at + length <= text.size();
-    char32_t code = length == 1   ? lead
-                    : length == 2 ? lead & 0x1F
-                    : length == 3 ? lead & 0x0F
-                                  : lead & 0x07;
+    char32_t code = good ? utf8_lead_bits(lead, length) : 0;
     for (std::size_t k = 1; good && k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[at + k]);
+        const auto next = static_cast<uint8_t>(text[at + k]);
         good = (next & 0xC0) == 0x80;
         code = (code << 6) | (next & 0x3F);
     }
-    constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    good = good && code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (!good) return {0xFFFD, 1, false};
+    if (!good || !utf8_well_formed(code, length)) return {0xFFFD, 1, false};
     return {code, length, true};
 }
 

@@ -35,6 +35,17 @@ struct Utf8Character {
 };
 Utf8Character utf8_character_at(std::string_view text, std::size_t at);
 
+// The rules of UTF-8 that a reader of one byte at a time needs too: the length of the
+// sequence that a byte begins (1 to 4; 0 for a byte that begins none: a continuation
+// byte, or a lead that can only begin an overlong or out-of-range sequence), the bits the
+// lead carries, and whether a decoded sequence is a character (the shortest form, within
+// Unicode, no surrogate).
+std::size_t utf8_sequence_length(uint8_t lead);
+inline char32_t utf8_lead_bits(uint8_t lead, std::size_t length) {
+    return length == 1 ? lead : lead & (0x7Fu >> length);
+}
+bool utf8_well_formed(char32_t code_point, std::size_t length);
+
 // The most bytes that the UTF-8 of one code page 437 glyph takes.
 inline constexpr std::size_t kMaxCp437Utf8 = 3;
 

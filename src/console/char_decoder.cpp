@@ -45,21 +45,11 @@ void CharacterDecoder::feed_start(uint8_t byte, Decoded& out) {
         add(out, byte);
     } else if (!utf8_) {
         add(out, high_[static_cast<std::size_t>(byte - 0x80)]);
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
+    } else if (const std::size_t length = utf8_sequence_length(byte); length > 1) {
         lead_ = byte;
-        code_point_ = byte & 0x1F;
-        needed_ = 1;
-        minimum_ = 0x80;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        lead_ = byte;
-        code_point_ = byte & 0x0F;
-        needed_ = 2;
-        minimum_ = 0x800;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        lead_ = byte;
-        code_point_ = byte & 0x07;
-        needed_ = 3;
-        minimum_ = 0x10000;
+        length_ = length;
+        code_point_ = utf8_lead_bits(byte, length);
+        needed_ = static_cast<int>(length) - 1;
     } else {
         add(out, key::not_a_character(byte));  // a stray continuation byte, or never valid
     }
@@ -79,9 +69,8 @@ CharacterDecoder::Decoded CharacterDecoder::feed(uint8_t byte) {
     }
     code_point_ = (code_point_ << 6) | (byte & 0x3F);
     if (--needed_ > 0) return out;
-    const bool valid = code_point_ >= minimum_ && code_point_ <= 0x10FFFF &&
-                       !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
-    add(out, valid ? to_cp437(code_point_) : key::not_a_character(lead_));
+    add(out, utf8_well_formed(code_point_, length_) ? to_cp437(code_point_)
+                                                    : key::not_a_character(lead_));
     return out;
 }
 

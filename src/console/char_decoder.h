@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace zorfe {
@@ -46,7 +47,7 @@ private:
     char32_t code_point_ = 0;
     uint8_t lead_ = 0;      // the first byte of the character being put together
     int needed_ = 0;        // continuation bytes still to come
-    char32_t minimum_ = 0;  // the smallest code point the sequence's length may carry
+    std::size_t length_ = 0;  // the bytes of the whole sequence
 };
 
 }  // namespace zorfe
