@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "edit_figures.h"
 #include "figures_file.h"
 #include "instruction_count.h"
 #include "keystroke_figures.h"
@@ -42,7 +43,7 @@ struct Options {
     std::string disk_folder;  // a second folder to repeat the whole-run figures in, if any
     std::string into;         // the page to write the figures into, if any
     int runs = 21;
-    std::string figures = "123456";
+    std::string figures = "1234567";
     bool wants(char figure) const { return figures.find(figure) != std::string::npos; }
 };
 
@@ -52,10 +53,10 @@ void usage() {
         "                   [--binary PATH --hello PATH] [--other-binary PATH --other-hello PATH]\n"
         "                   [--into PATH]\n"
         "  --runs N           repetitions of every measurement (default 21)\n"
-        "  --figures LIST     the figures to measure, e.g. 36 (default 123456)\n"
+        "  --figures LIST     the figures to measure, e.g. 36 (default 1234567)\n"
         "  --dir FOLDER       folder for the round files of the whole-run figures (default\n"
         "                     /dev/shm when it exists, else the temporary folder)\n"
-        "  --disk-dir FOLDER  repeat figures 3 and 5 there too (e.g. a folder on disk)\n"
+        "  --disk-dir FOLDER  repeat figures 3, 5 and 7 there too (e.g. a folder on disk)\n"
         "  --binary, --hello  the zorfe to measure and its hello-world reference (default:\n"
         "                     those built beside the benchmark); the instruction count\n"
         "                     takes the hello-world without streams, PATH_plain, beside it\n"
@@ -313,6 +314,15 @@ std::string reading_table(const SeasonReading& figures) {
     return out;
 }
 
+std::string edit_rows(const LevelEdits& figures, const std::string& where) {
+    return "| `cp` of the file (reference), " + where + " | " + ms(median(figures.cp_ms)) +
+           " | 1 × | |\n" + "| `zorfe --correct ROUND012.T03 1`, " + where + " | " +
+           ms(median(figures.correct_ms)) + " | " +
+           times(median_ratio(figures.correct_ms, figures.cp_ms)) + " | reported |\n" +
+           "| `zorfe --remove ROUND012.T03 1`, " + where + " | " + ms(median(figures.remove_ms)) +
+           " | " + times(median_ratio(figures.remove_ms, figures.cp_ms)) + " | reported |\n";
+}
+
 std::string run(const Options& options) {
     std::string out = "Measured on " + machine() + "; every figure is the median of " +
                       std::to_string(options.runs) + " runs.\n\n";
@@ -374,6 +384,24 @@ std::string run(const Options& options) {
     if (options.wants('6'))
         section(
             reading_table(measure_season_reading(main_build.zorfe, options.folder, options.runs)));
+    if (options.wants('7')) {
+        std::string table;
+        std::size_t bytes = 0;
+        for (const std::string& folder : folders) {
+            const LevelEdits figures = measure_level_edits(main_build.zorfe, folder, options.runs);
+            bytes = figures.bytes;
+            table += edit_rows(figures, where(folder));
+        }
+        section(
+            "**A stored level corrected or removed** (the round file of 32,767 levels of two "
+            "nodes, " +
+            number(static_cast<double>(bytes) / 1e6, 1) +
+            " MB; zorfe reads it once, writes the new file once, syncs it and keeps the old "
+            "one as it is as the kept copy; the reference is `cp` of the same file, in paired "
+            "runs; " +
+            link_mode(main_build.zorfe) + "):\n\n| | time | ratio | |\n|---|---:|---:|---|\n" +
+            table);
+    }
     return out;
 }
 

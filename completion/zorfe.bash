@@ -1,10 +1,20 @@
 # bash completion for zorfe: its options, the formats of --format, and round-file names
-# (ROUNDrrr.Ttt) and folders for the commands that take round files.
+# (ROUNDrrr.Ttt) and folders for the commands that take round files, saved levels
+# (ROUNDrrr.Ttt.levelN) for --restore.
 
 _zorfe_round_files() {
     local name
     while IFS= read -r name; do
-        if [[ -d $name || ${name##*/} == ROUND*.T* ]]; then
+        if [[ -d $name || (${name##*/} == ROUND*.T* && ${name##*/} != *.level*) ]]; then
+            COMPREPLY+=("$name")
+        fi
+    done < <(compgen -f -- "$1")
+}
+
+_zorfe_saved_levels() {
+    local name
+    while IFS= read -r name; do
+        if [[ -d $name || ${name##*/} == ROUND*.T*.level* ]]; then
             COMPREPLY+=("$name")
         fi
     done < <(compgen -f -- "$1")
@@ -29,12 +39,14 @@ _zorfe() {
             --l*) command=levels ;;
             --co*) command=correct ;;
             --rem*) command=remove ;;
+            --res*) command=restore ;;
         esac
     done
 
     local formats="text csv json html"
     [[ $command == levels ]] && formats="text json"
-    [[ $command == check || $command == correct || $command == remove ]] && formats=""
+    [[ $command == check || $command == correct || $command == remove || $command == restore ]] &&
+        formats=""
     COMPREPLY=()
 
     # After "--" every word is an operand: no option, no format value.
@@ -51,7 +63,7 @@ _zorfe() {
         mapfile -t COMPREPLY < <(compgen -P --format= -W "$formats" -- "${cur#--format=}")
         return
     elif [[ $cur == -* ]]; then
-        local options="--help --version --check --standings --levels --correct --remove"
+        local options="--help --version --check --standings --levels --correct --remove --restore"
         [[ -n $formats && -n $command ]] && options+=" --format="
         mapfile -t COMPREPLY < <(compgen -W "-h -V $options" -- "$cur")
         [[ ${COMPREPLY[0]:-} == *= ]] && compopt -o nospace 2>/dev/null
@@ -59,7 +71,15 @@ _zorfe() {
     fi
 
     # The recording run takes numbers; --levels, --correct and --remove one round file
-    # (then a level number); --check and --standings any number of round files.
+    # (then a level number); --check and --standings any number of round files;
+    # --restore one saved level.
+    if [[ $command == restore ]]; then
+        if [[ $operands -eq 0 ]]; then
+            compopt -o filenames 2>/dev/null
+            _zorfe_saved_levels "$cur"
+        fi
+        return
+    fi
     if [[ $command == check || $command == standings ]] || [[ -n $command && $operands -eq 0 ]]; then
         compopt -o filenames 2>/dev/null
         _zorfe_round_files "$cur"

@@ -19,6 +19,7 @@ constexpr const char* kHelp =
     "       zorfe --levels [--format=text|json] FILE\n"
     "       zorfe --correct FILE LEVEL\n"
     "       zorfe --remove FILE LEVEL\n"
+    "       zorfe --restore FILE.levelN\n"
     "\n"
     "Records one level of a tournament round into the round file ROUNDrrr.Ttt in the\n"
     "current folder, creating it (and registering the round's entrants) on the first\n"
@@ -32,6 +33,7 @@ constexpr const char* kHelp =
     "  --levels        list the runs that a round file holds\n"
     "  --correct       correct a recorded level in the recording screens\n"
     "  --remove        remove a recorded level; it reads back as an abandoned run\n"
+    "  --restore       put a level that could not be written back into its round file\n"
     "  --format=F      the output format of --standings or --levels\n"
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
@@ -39,8 +41,9 @@ constexpr const char* kHelp =
     "Exit status of a recording run: 0 level recorded; 1 not recorded (refused,\n"
     "abandoned, input ended); 2 could not start, nothing changed (bad argument,\n"
     "unusable, locked or damaged round file); 3 unknown whether the level is in the\n"
-    "file (run zorfe --check); 255 not written, the level saved beside the file;\n"
-    "128+n ended by signal n. The manual page zorfe(1) has every command's statuses.\n";
+    "file (run zorfe --check); 255 not written, the level saved beside the file for\n"
+    "zorfe --restore; 128+n ended by signal n. The manual page zorfe(1) has every\n"
+    "command's statuses.\n";
 
 enum class Action { help, version, command, format };
 
@@ -58,6 +61,7 @@ constexpr LongOption kLongOptions[] = {
     {"levels", Action::command, Command::levels},
     {"correct", Action::command, Command::correct},
     {"remove", Action::command, Command::remove},
+    {"restore", Action::command, Command::restore},
     {"format", Action::format, Command::record},
 };
 
@@ -69,6 +73,8 @@ std::string option_name(Command command) {
         case Command::levels: return "--levels";
         case Command::correct: return "--correct";
         case Command::remove: return "--remove";
+        case Command::restore:
+            return "--restore";
     }
     return "";
 }
@@ -203,12 +209,15 @@ private:
         } else if (operands.empty()) {
             line_.error = name + (command == Command::correct || command == Command::remove
                                       ? " needs a round file and a level number"
-                                      : command == Command::levels
-                                            ? " needs a round file"
-                                            : " needs at least one round file");
+                                  : command == Command::levels  ? " needs a round file"
+                                  : command == Command::restore ? " needs a saved level's file"
+                                                                : " needs at least one round file");
         } else if (command == Command::levels && operands.size() > 1) {
             line_.error =
                 name + " takes one round file; " + quoted_text(operands[1]) + " is one too many";
+        } else if (command == Command::restore && operands.size() > 1) {
+            line_.error = name + " takes one saved level's file; " + quoted_text(operands[1]) +
+                          " is one too many";
         } else if (command == Command::correct || command == Command::remove) {
             if (operands.size() < 2)
                 line_.error = name + " needs a level number after the round file";
@@ -258,6 +267,9 @@ std::string usage_hint(Command command) {
         case Command::levels: usage = "zorfe --levels [--format=text|json] FILE"; break;
         case Command::correct: usage = "zorfe --correct FILE LEVEL"; break;
         case Command::remove: usage = "zorfe --remove FILE LEVEL"; break;
+        case Command::restore:
+            usage = "zorfe --restore FILE.levelN";
+            break;
     }
     return "Usage: " + usage + "  ('zorfe --help' lists every command)";
 }

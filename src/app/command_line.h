@@ -10,7 +10,7 @@
 
 namespace zorfe {
 
-enum class Command { record, check, standings, levels, correct, remove };
+enum class Command { record, check, standings, levels, correct, remove, restore };
 
 struct CommandLine {
     bool help = false;

@@ -51,8 +51,7 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
             return {exit_status::kDone,
                     {file.path(), "level " + std::to_string(level.run) +
                                       " is unchanged; the file was not rewritten"}};
-        const ChangeOutcome change =
-            commit_level_change(file, round, new_bytes, level.run, corrected);
+        const ChangeOutcome change = commit_level_change(file, round, new_bytes, corrected);
         if (!change.message.empty()) return {change.status, change.message};
         return {exit_status::kDone,
                 {file.path(), "level " + std::to_string(level.run) +

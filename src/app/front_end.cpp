@@ -101,8 +101,9 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
         register_round(console, state);
         file.write_new_header(state);
     } catch (const RoundFileError& error) {
-        file.remove_new_file();
-        throw start_failed(file, error, "; no round file was left");
+        // A file that another program wrote into meanwhile is left to it.
+        const bool removed = file.remove_new_file();
+        throw start_failed(file, error, removed ? "; no round file was left" : "");
     } catch (const InputEnded& ended) {
         // A registration that did not complete leaves no file behind.
         file.remove_new_file();
@@ -131,17 +132,17 @@ RunOutcome level_not_recorded(RoundFile& file, int level, const std::string& why
             signal};
 }
 
-// Keeps what was typed when it cannot go into the round file: the organiser can append
-// it by hand (or, for a new round, use it as the round file) instead of typing it again.
-std::string save_typed_level(const RoundFile& file, int level, const std::string& text) {
+// Keeps what was typed when it cannot go into the round file, as a round file's text of
+// its own (the round's header with the level's number, then the block), so that zorfe
+// --restore can put it back where it belongs instead of it being typed again.
+std::string save_typed_level(const RoundFile& file, const RoundState& state, int level,
+                             const std::string& block) {
     std::string saved;
+    const std::string text = format_header(state, static_cast<int16_t>(level)) + block;
     if (const int error = save_level_beside(file.path(), level, text, saved))
         return "it could not be saved beside it either (" + file_io::reason(error) +
                "): type it again";
-    if (file.created())
-        return "the round is saved in " + saved + " (rename it to " + file.path() +
-               ", or type it again)";
-    return "the level is saved in " + saved + " (append it to " + file.path() +
+    return "the level is saved in " + saved + " (put it back with zorfe --restore " + saved +
            ", or type it again)";
 }
 
@@ -149,8 +150,6 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
                        const LevelResult& result) {
     const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
     const std::string block = format_level_block(result, nodes);
-    const std::string kept =
-        file.created() ? format_header(state, 1) + block : std::string(kLevelSeparator) + block;
 
     // A sync tool or an editor that saves by rename may have put another file in its
     // place, or someone cut it short: the level must not go into a file nobody reads.
@@ -159,11 +158,21 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
         return {exit_status::kWriteFailed,
                 file_message(file, level_name(level) + " not recorded: the round file " + why +
                                        " during the run, so nothing was written into it; " +
-                                       save_typed_level(file, level, kept)),
+                                       save_typed_level(file, state, level, block)),
                 0};
     }
     if (!file.append(block)) {
         const std::string error = file.last_error();
+        if (file.changed_meanwhile()) {
+            file.close();
+            return {
+                exit_status::kWriteFailed,
+                file_message(file, level_name(level) + " not recorded: the round file " + error +
+                                       " as the level was written, so it was taken out "
+                                       "again; " +
+                                       save_typed_level(file, state, level, block)),
+                0};
+        }
         if (file.torn()) {
             file.close();
             return {exit_status::kUnknown,
@@ -180,7 +189,7 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
         return {exit_status::kWriteFailed,
                 file_message(file, level_name(level) + " not recorded: it could not be written (" +
                                        error + "); " + left + "; " +
-                                       save_typed_level(file, level, kept)),
+                                       save_typed_level(file, state, level, block)),
                 0};
     }
     if (!file.close()) {

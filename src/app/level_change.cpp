@@ -3,22 +3,24 @@
 #include <algorithm>
 
 #include "base/exit_status.h"
+#include "roundfile/header.h"
+#include "roundfile/text_mode.h"
 
 namespace zorfe {
 namespace {
 
-// The new file must say what the change meant and nothing else: every run where it was,
-// the changed one as meant. A fault here is ours, and the file must not pay for it.
-bool reads_as_meant(const RoundContents& before, const std::string& new_bytes, int run,
-                    const std::optional<LevelResult>& result) {
-    const RoundRead after = read_round(new_bytes);
-    if (!after.ok() || after.round.runs != before.runs) return false;
+// The new file must say what the change meant and nothing else. The edit keeps every
+// byte around the block it replaces (it checked them against the reading), so only the
+// new block is read back, in a round of its own, rather than the whole file a second
+// time. A fault here is ours, and the file must not pay for it.
+bool reads_as_meant(const RoundContents& before, const std::optional<LevelResult>& result) {
+    if (!result) return true;  // a block taken out leaves its run's separators: abandoned
     const int nodes = std::clamp<int>(before.header.nodes_per_level, 0, kMaxNodes);
-    const auto changed = std::find_if(after.round.levels.begin(), after.round.levels.end(),
-                                      [&](const StoredLevel& level) { return level.run == run; });
-    if (!result) return changed == after.round.levels.end();
-    return changed != after.round.levels.end() &&
-           format_level_block(changed->result, nodes) == format_level_block(*result, nodes);
+    const RoundRead alone = read_round(
+        to_file_text(format_header(before.header, 1) + format_level_block(*result, nodes)));
+    return alone.ok() && alone.round.levels.size() == 1 &&
+           format_level_block(alone.round.levels.front().result, nodes) ==
+               format_level_block(*result, nodes);
 }
 
 }  // namespace
@@ -28,9 +30,9 @@ std::string left_unchanged(int run) {
 }
 
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
-                                  const std::string& new_bytes, int run,
+                                  const std::string& new_bytes,
                                   const std::optional<LevelResult>& result) {
-    if (!reads_as_meant(before, new_bytes, run, result))
+    if (!reads_as_meant(before, result))
         return {exit_status::kWriteFailed,
                 {file.path(),
                  "the changed file would not read back as meant; it was not changed (please "

@@ -21,9 +21,10 @@ struct ChangeOutcome {
 // What a change that did not go in says, in the same words for a correction and a removal.
 std::string left_unchanged(int run);
 
-// `run` is the level changed; `result` what it now holds (nullopt: removed).
+// `new_bytes`: the file with one level's block replaced by `result`, or taken out
+// (nullopt), by with_level_replaced or with_level_removed.
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
-                                  const std::string& new_bytes, int run,
+                                  const std::string& new_bytes,
                                   const std::optional<LevelResult>& result);
 
 }  // namespace zorfe

@@ -8,6 +8,7 @@
 
 #include "base/exit_status.h"
 #include "base/shown_text.h"
+#include "base/file_io.h"
 #include "base/text_out.h"
 #include "command_line.h"
 #include "console_session.h"
@@ -15,6 +16,7 @@
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
+#include "restore_level.h"
 #include "round_edit_command.h"
 #include "zorfe_version.h"
 
@@ -48,6 +50,13 @@ int main(int argc, char** argv) {
     if (line.help) return print_and_flush(zorfe::help_text());
     if (line.version) return print_and_flush(std::string("zorfe ") + ZORFE_VERSION + "\n");
 
+    // The commands that change a round file: once the change is in, the exit status must
+    // say so, whatever became of the outputs; a reader of a report that went away may end
+    // a report, as it ends any filter.
+    if (line.command == Command::record || line.command == Command::correct ||
+        line.command == Command::remove || line.command == Command::restore)
+        zorfe::file_io::ignore_broken_pipe_signal();
+
     // Whatever either still holds is written out when they go, before the process ends.
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
@@ -71,6 +80,8 @@ int main(int argc, char** argv) {
             return zorfe::run_correct_command(line.operands, err);
         case Command::remove:
             return zorfe::run_remove_command(line.operands, out, err);
+        case Command::restore:
+            return zorfe::run_restore_command(line.operands, err);
         case Command::record:
             break;
     }

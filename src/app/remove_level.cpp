@@ -1,6 +1,5 @@
 #include "remove_level.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "level_change.h"
 #include "report/level_list.h"
 #include "roundfile/level_edit.h"
+#include "signals_held.h"
 
 namespace zorfe {
 namespace {
@@ -30,24 +30,6 @@ std::optional<std::string> read_answer() {
         if (answer.size() < 16) answer += c;
     }
 }
-
-// Interrupt, hang-up and terminate wait while the file is replaced, so that the change
-// is whole or not at all; they take effect once it is.
-class SignalsHeld {
-public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int s : {SIGINT, SIGHUP, SIGTERM, SIGQUIT}) sigaddset(&held, s);
-        sigprocmask(SIG_BLOCK, &held, &before_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-private:
-    sigset_t before_{};
-};
 
 }  // namespace
 
@@ -84,7 +66,7 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
     {
         SignalsHeld held;
         change = commit_level_change(file, round, with_level_removed(file.bytes(), level, nodes),
-                                     level.run, std::nullopt);
+                                     std::nullopt);
     }
     if (!change.message.empty()) {
         write_message(err, change.message);

@@ -20,9 +20,8 @@
 namespace zorfe {
 namespace {
 
-// The file locked and read whole; nullopt (with the message given) when it cannot be
-// used or `zorfe --check` would find a problem in it, since only a sound file can be
-// rewritten byte for byte.
+}  // namespace
+
 std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use use, TextOut& err) {
     try {
         file.open(use);
@@ -40,6 +39,8 @@ std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use u
     }
     return std::move(read.round);
 }
+
+namespace {
 
 struct LevelRequest {
     std::string path;

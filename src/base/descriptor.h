@@ -17,6 +17,11 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
     int release() { return std::exchange(fd_, -1); }
+    // Takes `fd` in place of the one it holds, which is closed.
+    void reset(int fd) {
+        if (fd_ >= 0 && fd_ != fd) ::close(fd_);
+        fd_ = fd;
+    }
 
 private:
     int fd_;

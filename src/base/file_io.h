@@ -1,7 +1,8 @@
 // The POSIX file mechanism that every reader and writer of the program shares: whole
 // reads and writes that ride out interruptions, temporary names beside a file, syncing a
-// file's folder, the run's lock and the check that a name still names an open file.
-// Policy (what to write where, and when) stays with the callers.
+// file's folder, the write lock, who holds it, and the looks that tell whether a name
+// still names an open file and whether anyone changed it. Policy (what to write where,
+// and when) stays with the callers.
 #pragma once
 
 #include <sys/stat.h>
@@ -18,10 +19,11 @@ namespace zorfe::file_io {
 // The text of an errno value, for messages.
 std::string reason(int error);
 
-// Writes all of `bytes`; 0 or errno (EIO for a write that makes no progress).
-int write_all(int fd, std::string_view bytes);
+// Writes all of `bytes`; 0 or errno (EIO for a write that makes no progress). `written`,
+// when given, gets how many went in, also on a failure: none means the file is as it was.
+int write_all(int fd, std::string_view bytes, std::size_t* written = nullptr);
 // The same at a file offset, leaving the file position alone.
-int pwrite_all(int fd, std::string_view bytes, off_t offset);
+int pwrite_all(int fd, std::string_view bytes, off_t offset, std::size_t* written = nullptr);
 
 // Reads up to `count` bytes at `offset` onto the end of `out`; fewer only at the end of
 // the file. 0 or errno.
@@ -42,6 +44,11 @@ int close_descriptor(int fd);
 // instead of ending the process by SIGXFSZ, so that the caller can put the file back.
 void ignore_file_size_signal();
 
+// A write to a pipe that nobody reads any more must fail with EPIPE like any other write
+// error instead of ending the process by SIGPIPE: once a change is in a file, the exit
+// status has to say so, whatever became of the outputs.
+void ignore_broken_pipe_signal();
+
 // The folder that holds `path` ("." for a bare name).
 std::string folder_of(const std::string& path);
 
@@ -50,26 +57,47 @@ std::string folder_of(const std::string& path);
 // when none can be made.
 int create_beside(const std::string& path, mode_t mode, std::string& name);
 
-// Gives the open file the owner and permissions of `like`, the file it is to replace: the
-// owner only where we have the right to give files away, the permissions always. 0 or
-// errno.
+// Gives the open file exactly the owner, group and permissions of `like`, the file it is
+// to replace. 0 or errno: EPERM when we may not give the file that owner or group (it is
+// then not to take the old one's place), or when the permissions did not stay as asked.
 int keep_owner_and_mode(int fd, const struct stat& like);
+
+// A second name beside `path` for the open file, named as create_beside names its files
+// and made without writing the file again (the name goes to `name`): 0 or errno (EXDEV,
+// EPERM, ENOTSUP and the like where the file system has no hard links).
+int link_beside(int fd, const std::string& path, std::string& name);
+
+// Swaps what two names name, in one step: 0 or errno (EINVAL, ENOSYS and the like where
+// the file system cannot).
+int exchange_names(const std::string& a, const std::string& b);
 
 // Makes the entries of the folder that holds `path` durable: a new or renamed name
 // survives a crash. 0 or errno.
 int sync_folder(const std::string& path);
 
-// Removes the temporary names beside `path` that runs which are gone left behind (killed
-// before they could remove them). Only to be called while holding the lock of `path`, so
-// that no run of the same file can be making one. The number of names removed.
-int remove_stale_beside(const std::string& path);
+// The temporary names beside `path` ("<path>.tmp-PID-N", as create_beside makes them)
+// whose process is gone (killed before it could remove them) are removed. Only to be
+// called while holding the lock of the file they were made for, so that no live writer of
+// it can be making one; a name that is a second name of `held` (the file whose lock we
+// hold), is stale whatever its process id says. The number of names removed.
+int remove_stale_beside(const std::string& path, const struct stat* held = nullptr);
 
-// Takes an exclusive lock on the open file, waiting for it. 0 or errno.
+// Takes the write lock on the whole open file, waiting for it. The lock belongs to the
+// open file description, not to the process, so closing another descriptor of the same
+// file never drops it; and it needs a descriptor open for writing, so that only those
+// who may write the file can hold anyone up. 0 or errno.
 int lock_wait(int fd);
 
-// Takes an exclusive lock on the open file without waiting. 0 or errno (EWOULDBLOCK when
-// another holder has it).
+// The same without waiting. 0 or errno (EWOULDBLOCK when another holder has it).
 int lock_now(int fd);
+
+// The process that holds a lock on the file `file` describes, where /proc can tell it: 0
+// when it cannot be named (a process of another user, or no /proc).
+pid_t lock_holder(const struct stat& file);
+
+// The name of a process's program as the kernel keeps it (at most 15 bytes, as they come);
+// empty when it cannot be read.
+std::string process_name(pid_t pid);
 
 // The descriptor is the file that the path names at this moment (a rename may have put
 // another one in its place, or an unlink taken it away).
@@ -77,6 +105,14 @@ bool names_same_file(int fd, const std::string& path);
 // Whether two looks (fstat, lstat) saw the same file.
 inline bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+// Whether two looks at one file saw it as it was: the same size, and written to or changed
+// at the same moment (any write moves both times on; nobody but the kernel can set the
+// change time back).
+inline bool same_state(const struct stat& a, const struct stat& b) {
+    return same_file(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // Removes a temporary name when the scope is left, unless it became the file's name.

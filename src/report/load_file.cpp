@@ -13,7 +13,7 @@
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
-#include "roundfile/file_refusal.h"
+#include "roundfile/round_file_open.h"
 
 namespace zorfe {
 namespace {
@@ -26,27 +26,14 @@ struct Opened {
     ino_t inode = 0;
 };
 
+// Read as every reader reads a round file: no lock, so that no report holds up a run.
 Opened open_round_file(const std::string& path) {
+    const OpenedRoundFile file = zorfe::open_round_file(path, RoundAccess::read);
     Opened opened;
-    // Not blocking, so that a named pipe is refused instead of waiting for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        opened.error = open_refusal(errno, FileAccess::read);
-        return opened;
-    }
-    Descriptor guard(fd);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        opened.error = read_refusal(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        opened.error = kind_refusal(st.st_mode);
-    } else if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes) {
-        opened.error = too_large_refusal();
-    } else {
-        opened.fd = guard.release();
-        opened.device = st.st_dev;
-        opened.inode = st.st_ino;
-    }
+    opened.fd = file.fd;
+    opened.error = file.error;
+    opened.device = file.look.st_dev;
+    opened.inode = file.look.st_ino;
     return opened;
 }
 
@@ -125,7 +112,8 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
     FileSource source(fd.get());
     file.scan = read_round_from(source, on_level);
     if (file.scan.read_error != 0) {
-        file.error = source.too_large() ? too_large_refusal() : read_refusal(file.scan.read_error);
+        file.error = source.too_large() ? too_large_for_a_round_file()
+                                        : "cannot be read: " + file_io::reason(file.scan.read_error);
         return file;
     }
     file.readable = true;

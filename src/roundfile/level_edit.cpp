@@ -1,5 +1,6 @@
 #include "level_edit.h"
 
+#include "header.h"
 #include "text_mode.h"
 
 namespace zorfe {
@@ -30,6 +31,13 @@ Span block_span(std::string_view bytes, const StoredLevel& level, int nodes) {
     return {begin, begin + expected.size()};
 }
 
+// Where the readable text ends: before the Ctrl-Zs at the very end.
+std::size_t readable_end(std::string_view bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == kCtrlZ) --end;
+    return end;
+}
+
 }  // namespace
 
 std::string with_level_replaced(std::string_view bytes, const StoredLevel& level, int nodes,
@@ -45,6 +53,43 @@ std::string with_level_removed(std::string_view bytes, const StoredLevel& level,
     const Span span = block_span(bytes, level, nodes);
     std::string out(bytes.substr(0, span.begin));
     out += bytes.substr(span.end);
+    return out;
+}
+
+std::string with_level_restored(std::string_view bytes, const RoundContents& round, int run,
+                                const LevelResult& result, int level_field) {
+    const int nodes = round.header.nodes_per_level;
+    const std::string stored_header =
+        to_file_text(format_header(round.header, round.header.level_number));
+    if (bytes.substr(0, stored_header.size()) != stored_header)
+        throw LevelEditError("the header is not where it was read");
+    const std::string block = to_file_text(format_level_block(result, nodes));
+    const std::string separator = to_file_text(kLevelSeparator);
+    const std::size_t end = readable_end(bytes);
+
+    std::string out = to_file_text(format_header(round.header, static_cast<int16_t>(level_field)));
+    if (run == round.runs + 1) {
+        out += bytes.substr(stored_header.size(), end - stored_header.size());
+        return out + separator + block;
+    }
+    if (run < 1 || run > round.runs) throw LevelEditError("the run is not in the file");
+    // After the last block before the run (or after the header, where run 1 begins), the
+    // separators of the runs up to it.
+    std::size_t at = stored_header.size();
+    int counted = 1;
+    for (const StoredLevel& level : round.levels) {
+        if (level.run >= run) break;
+        at = block_span(bytes, level, nodes).end;
+        counted = level.run;
+    }
+    for (; counted < run; ++counted) {
+        if (bytes.substr(at, separator.size()) != separator)
+            throw LevelEditError("the run's separator is not where it was read");
+        at += separator.size();
+    }
+    out += bytes.substr(stored_header.size(), at - stored_header.size());
+    out += block;
+    if (at < end) out += bytes.substr(at);
     return out;
 }
 

@@ -26,4 +26,12 @@ std::string with_level_replaced(std::string_view bytes, const StoredLevel& level
 
 std::string with_level_removed(std::string_view bytes, const StoredLevel& level, int nodes);
 
+// The bytes with `result` as the block of run `run`, and the header's level field set to
+// `level_field`: in that run's place when the file holds it as an abandoned run, or after
+// a new level separator when the file holds run - 1 runs. What is appended at the end goes
+// where a recording run puts it, in the place of any Ctrl-Z at the very end. `round` is
+// what read_round read from the bytes.
+std::string with_level_restored(std::string_view bytes, const RoundContents& round, int run,
+                                const LevelResult& result, int level_field);
+
 }  // namespace zorfe

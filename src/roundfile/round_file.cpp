@@ -1,21 +1,22 @@
 #include "round_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
 #include "body_scan.h"
-#include "file_refusal.h"
 #include "header.h"
 #include "level_block.h"
+#include "round_file_open.h"
+#include "round_file_replace.h"
 #include "round_reader.h"
 #include "text_mode.h"
 
@@ -23,15 +24,10 @@ namespace zorfe {
 namespace {
 
 using file_io::close_descriptor;
-using file_io::create_beside;
-using file_io::lock_now;
-using file_io::lock_wait;
-using file_io::names_same_file;
 using file_io::pread_onto;
 using file_io::pwrite_all;
 using file_io::reason;
 using file_io::sync_folder;
-using file_io::TempName;
 using file_io::write_all;
 
 constexpr std::size_t kFirstRead = 4096;
@@ -42,19 +38,6 @@ constexpr int kOpenAttempts = 100;
 
 constexpr int kSaveAttempts = 100;
 
-// Why an existing name cannot be opened for update, in the words the organiser needs.
-std::string open_failure(int error, const std::string& path) {
-    if (error == EACCES || error == EPERM) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
-            if (!S_ISREG(st.st_mode)) return kind_refusal(st.st_mode);
-            if ((st.st_mode & 0222) == 0) return "is read-only";
-        }
-    }
-    if (error == EWOULDBLOCK) return "is in use by another program";
-    return open_refusal(error, FileAccess::update);
-}
-
 }  // namespace
 
 RoundFile::RoundFile(std::string path) : path_(std::move(path)) {}
@@ -64,86 +47,30 @@ RoundFile::~RoundFile() { close(); }
 bool RoundFile::open_or_create() {
     if (fd_ >= 0) throw RoundFileError("is already open");
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        // O_NONBLOCK keeps a FIFO of that name from holding the run up; it is refused below.
-        Descriptor fd(
-            ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
-        if (fd.get() < 0) {
-            const int error = errno;
-            if (error != ENOENT) throw RoundFileError(open_failure(error, path_));
-            if (create_new()) return false;
-            continue;  // another run created it first: open that one
+        const OpenedRoundFile opened = open_round_file(path_, RoundAccess::update);
+        if (opened.fd < 0 && opened.error_number != ENOENT) throw RoundFileError(opened.error);
+        if (opened.fd >= 0) {
+            fd_ = opened.fd;
+            look_ = opened.look;
+            opened_size_ = look_.st_size;
+            // A run killed while it registered the round leaves the file empty; under the
+            // lock nobody else is registering it, so this run does.
+            created_ = opened_size_ == 0;
+            return !created_;
         }
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0) throw RoundFileError(read_refusal(errno));
-        if (!S_ISREG(st.st_mode)) throw RoundFileError(kind_refusal(st.st_mode));
-        // Even where the permissions do not bind (root), a file the organiser made
-        // read-only is meant to stay as it is.
-        if ((st.st_mode & 0222) == 0) throw RoundFileError("is read-only");
-        // Of the flags a descriptor can change only O_NONBLOCK was set: clearing them all
-        // clears it.
-        if (::fcntl(fd.get(), F_SETFL, 0) != 0)
-            throw RoundFileError(open_refusal(errno, FileAccess::update));
-        if (const int error = lock_now(fd.get())) {
-            if (error == EWOULDBLOCK) throw RoundFileError("is in use by another run of zorfe");
-            throw RoundFileError("cannot be locked: " + reason(error));
-        }
-        if (!names_same_file(fd.get(), path_)) continue;  // replaced while we waited
-        if (::fstat(fd.get(), &st) != 0) throw RoundFileError(read_refusal(errno));
-        // Updated in place, the other names would change along with this one; rewritten by
-        // rename, they would silently keep the old file.
-        if (st.st_nlink > 1)
-            throw RoundFileError("has " + std::to_string(st.st_nlink) +
-                                 " names (hard links); zorfe writes only to a file with one "
-                                 "name, so that no other name changes with it");
-        file_io::remove_stale_beside(path_);
-        fd_ = fd.release();
-        left_size_ = opened_size_ = st.st_size;
-        // A run killed while it registered the round leaves the file empty; under the lock
-        // nobody else is registering it, so this run does.
-        created_ = st.st_size == 0;
-        return !created_;
+        const OpenedRoundFile made = create_round_file(path_, {});
+        if (made.fd < 0 && made.error_number == EEXIST) continue;  // another run was first
+        if (made.fd < 0) throw RoundFileError(made.error);
+        fd_ = made.fd;
+        look_ = made.look;
+        created_ = true;
+        header_read_ = false;
+        opened_size_ = 0;
+        // The new name may not survive a crash: nothing written into it is durable then.
+        if (made.sync_error) fail(made.sync_error);
+        return false;
     }
     throw RoundFileError("keeps being replaced while it is opened");
-}
-
-// Of two runs that create the file at the same moment exactly one succeeds: the new file
-// is locked before its name appears, and the name appears at once or not at all. False
-// when another run's file took the name first.
-bool RoundFile::create_new() {
-    std::string temp_path;
-    Descriptor fd(create_beside(path_, 0666, temp_path));
-    if (fd.get() < 0) throw RoundFileError("cannot be created: " + reason(errno));
-    TempName temp(temp_path);
-    if (const int error = lock_now(fd.get()))
-        throw RoundFileError("cannot be locked: " + reason(error));
-
-    if (::link(temp.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        if (error == EEXIST) return false;
-        if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK &&
-            error != ENOSYS)
-            throw RoundFileError("cannot be created: " + reason(error));
-        // A file system without hard links: create the name itself and wait for any run
-        // that opened it in between to see that it is empty and let go.
-        Descriptor direct(
-            ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
-        if (direct.get() < 0) {
-            if (errno == EEXIST) return false;
-            throw RoundFileError("cannot be created: " + reason(errno));
-        }
-        if (const int lock_error = lock_wait(direct.get()))
-            throw RoundFileError("cannot be locked: " + reason(lock_error));
-        fd_ = direct.release();
-    } else {
-        temp.remove_now();
-        fd_ = fd.release();
-    }
-    created_ = true;
-    header_read_ = false;
-    left_size_ = opened_size_ = 0;
-    file_io::remove_stale_beside(path_);
-    if (sync_folder(path_) != 0) failed_ = true;
-    return true;
 }
 
 void RoundFile::read_header(RoundState& state) {
@@ -153,7 +80,7 @@ void RoundFile::read_header(RoundState& state) {
     for (;;) {
         if (const int error =
                 pread_onto(fd_, bytes, wanted - bytes.size(), static_cast<off_t>(bytes.size())))
-            throw RoundFileError(read_refusal(error));
+            throw RoundFileError("cannot be read: " + reason(error));
         const bool whole = bytes.size() < wanted;
         RoundState read_state = state;
         const HeaderRead read = whole ? zorfe::read_header(bytes, read_state)
@@ -184,7 +111,7 @@ void RoundFile::refuse_damaged_body(const RoundState& state) {
         static_cast<std::size_t>(std::count(original_header_.begin(), original_header_.end(), '\n'));
     const BodyScan scan = scan_body(fd_, static_cast<off_t>(stored_length_), header_lines + 1,
                                     state.nodes_per_level, state.level_number);
-    if (scan.error) throw RoundFileError(read_refusal(scan.error));
+    if (scan.error) throw RoundFileError("cannot be read: " + reason(scan.error));
     if (!scan.sound) {
         throw RoundFileError(named_problem(scan.line, scan.what) +
                              "; a level appended to it would be lost or misplaced, so nothing "
@@ -211,122 +138,231 @@ off_t RoundFile::current_size() const {
     return st.st_size;
 }
 
-void RoundFile::count_level_up(const RoundState& state) {
+// What the one reader counts as the runs in the file: one, plus one per level separator.
+int RoundFile::count_runs() const {
+    HeldFileSource source(fd_);
+    const RoundScan scan = read_round_from(source, {});
+    if (scan.read_error != 0) {
+        errno = scan.read_error;
+        return -1;
+    }
+    return scan.runs;
+}
+
+void RoundFile::count_level_up(RoundState& state) {
     if (fd_ < 0 || !header_read_) throw RoundFileError("has no header read to count up");
-    if (state.level_number < 0 || state.level_number >= INT16_MAX)
+    const int field = state.level_number;
+    const int runs = runs_ ? *runs_ : count_runs();
+    if (runs < 0) throw RoundFileError("cannot be read: " + reason(errno));
+    // A run killed between its two steps below leaves a separator that the level field
+    // does not count yet; one of an earlier version, which counted the field up first, a
+    // count without its separator. Either way that run counts as abandoned, as every
+    // reader counts it, and this run comes after it. A field further off than that is no
+    // trace of a kill, and is counted up as it stands.
+    const bool one_apart = std::abs(field - runs) <= 1;
+    const int before = one_apart ? std::max(field, runs) : field;
+    const int separators = one_apart ? before + 1 - runs : 1;
+    if (before < 0 || before >= INT16_MAX)
         throw RoundFileError("the level field cannot be counted up");
+    std::string tail;
+    for (int i = 0; i < separators; ++i) tail += to_file_text(kLevelSeparator);
+    RoundState counted = state;
+    counted.level_number = static_cast<int16_t>(before);
     const std::string header =
-        to_file_text(format_header(state, static_cast<int16_t>(state.level_number + 1)));
-    const std::size_t old_length = stored_length_;
+        to_file_text(format_header(counted, static_cast<int16_t>(before + 1)));
+
     int error = 0;
+    std::string why;
+    // Another program that ignores the lock may have written to the file since it was
+    // read: nothing of what it wrote may be written over.
+    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+        throw RoundFileError("could not be updated: the file " + changed +
+                             " while zorfe had it open");
     if (canonical_ && header.size() == stored_length_) {
-        error = write_at(header, 0);
+        // The separator first: a kill before the header is counted up leaves a run that
+        // every command already counts (an abandoned one) and that the next run mends.
+        // It goes where any Ctrl-Z at the very end stood: one at the end would hide what
+        // is appended behind it from every reader, and it carries nothing.
+        bool wrote = false;
+        const off_t with_tail = readable_end_ + static_cast<off_t>(tail.size());
+        if (opened_size_ == readable_end_) {
+            error = write_at_end(tail, wrote);
+        } else {
+            error = write_at(tail, readable_end_, wrote);
+            if (!error && opened_size_ > with_tail && ::ftruncate(fd_, with_tail) != 0)
+                error = errno;
+        }
+        separator_in_ = wrote;
+        if (!error) {
+            const Landing landing = check_landing(tail, readable_end_);
+            if (landing == Landing::taken_out) separator_in_ = false;
+            if (landing != Landing::as_expected)
+                throw RoundFileError(
+                    "could not be updated: the file " + write_error_ + " while zorfe had it open",
+                    0, landing == Landing::mixed);
+        }
         if (!error && ::fdatasync(fd_) != 0) error = errno;
-        if (error) {
-            // The same bytes as before went in at most in part: put the old ones back.
-            const bool back = write_at(original_header_, 0) == 0 && ::fdatasync(fd_) == 0;
-            throw RoundFileError("could not be updated: " + reason(error), 0, !back);
+        if (!error) {
+            // Changed by another program between the two steps: the separator stays, since
+            // taking it out could take what the other program wrote with it.
+            if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+                throw RoundFileError("could not be updated: the file " + changed +
+                                         " while zorfe had it open, after this run's level "
+                                         "separator went in",
+                                     0, true);
+            error = write_at(header, 0, wrote);
+            counted_up_ = wrote;
+            if (!error && ::fdatasync(fd_) != 0) error = errno;
+            if (!error && check_landing({}, with_tail) != Landing::as_expected)
+                throw RoundFileError("could not be updated: the file " + write_error_ +
+                                         " while zorfe had it open, after this run's level "
+                                         "separator went in",
+                                     0, true);
         }
     } else {
+        // The header changes its length: the whole file is written again beside the old
+        // one, separator and all, and put in its place in one rename.
+        if (std::string why_not = why_owner_cannot_stay(look_); !why_not.empty())
+            throw RoundFileError(why_not +
+                                 " (the header changes its length, so the whole file "
+                                 "is written again)");
         bool renamed = false;
-        error = rewrite_beside(header, renamed);
-        // Not renamed: the old file is untouched. Renamed, but the folder could not be
-        // synced: the new name may not survive a crash, so the update is not complete.
-        if (error && !renamed) throw RoundFileError("could not be updated: " + reason(error));
+        error = replace_whole(header, tail, renamed, why);
+        separator_in_ = counted_up_ = renamed;
     }
-    stored_length_ = header.size();
-    canonical_ = true;
-    counted_up_ = true;
-    const off_t body_end =
-        static_cast<off_t>(stored_length_) + readable_end_ - static_cast<off_t>(old_length);
-    left_size_ = body_end;
-    if (!error && body_end != current_size()) {
-        // A Ctrl-Z that an editor left at the end marks the end of the readable data:
-        // whatever is appended behind it would be lost to every reader. It carries nothing,
-        // so it goes before this run appends (and comes back if the run is undone).
-        if (::ftruncate(fd_, body_end) != 0 || ::fdatasync(fd_) != 0) error = errno;
-    }
-    if (!error && !append(kLevelSeparator)) error = -1;
     if (error) {
-        const std::string why = error > 0 ? reason(error) : write_error_;
+        if (why.empty()) why = reason(error);
         const bool back = put_back();
         throw RoundFileError("could not be updated: " + why, 0, !back);
     }
+    state.level_number = counted.level_number;
 }
 
-// The header changes its length: the file is written again beside the old one and put in
-// its place in one rename, so that a crash leaves the old file or the new one, never a
-// mixture, and every byte after the header is kept. 0 or errno; `renamed` tells whether
-// the new file took the name.
-int RoundFile::rewrite_beside(const std::string& header, bool& renamed) {
+// The file written again beside the old one with `header` in place of the stored one,
+// then the body as it stands and `tail` in place of whatever came after it, and renamed
+// over the old one: a crash leaves the old file or the new one, never a mixture. 0 or
+// errno (`why` in words where they say more); `renamed` tells whether the new file took
+// the name, which it may have done also on a failure (the folder could not be synced).
+int RoundFile::replace_whole(const std::string& header, std::string_view tail, bool& renamed,
+                             std::string& why) {
     renamed = false;
-    struct stat old {};
-    if (::fstat(fd_, &old) != 0) return errno;
-    std::string temp_path;
-    Descriptor fd(create_beside(path_, 0600, temp_path));
-    if (fd.get() < 0) return errno;
-    TempName temp(temp_path);
-
-    if (const int error = write_all(fd.get(), header)) return error;
-    constexpr std::size_t kChunk = 64 * 1024;
-    std::string chunk;
-    for (auto offset = static_cast<off_t>(stored_length_);;) {
-        chunk.clear();
-        if (const int error = pread_onto(fd_, chunk, kChunk, offset)) return error;
-        if (chunk.empty()) break;
-        if (const int error = write_all(fd.get(), chunk)) return error;
-        offset += static_cast<off_t>(chunk.size());
+    const off_t body_start = static_cast<off_t>(stored_length_);
+    const off_t body_end = body_start + body_length();
+    Replacement replacement;
+    replacement.write = [&](int fd) {
+        if (const int error = write_all(fd, header)) return error;
+        constexpr std::size_t kChunk = 64 * 1024;
+        std::string chunk;
+        for (off_t offset = body_start; offset < body_end;) {
+            chunk.clear();
+            const auto want = std::min<off_t>(static_cast<off_t>(kChunk), body_end - offset);
+            if (const int error = pread_onto(fd_, chunk, static_cast<std::size_t>(want), offset))
+                return error;
+            if (chunk.empty()) return EIO;  // cut short: not by us, and not while locked
+            if (const int error = write_all(fd, chunk)) return error;
+            offset += static_cast<off_t>(chunk.size());
+        }
+        return write_all(fd, tail);
+    };
+    const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
+    if (!outcome.replaced()) {
+        // Where the words say more than the error's own text.
+        if (outcome.changed_meanwhile || outcome.error == EPERM || outcome.error == 0)
+            why = outcome.failed;
+        return outcome.error != 0 ? outcome.error : EIO;
     }
-    if (const int error = file_io::keep_owner_and_mode(fd.get(), old)) return error;
-    // The new file's bytes must be on disk before its name can replace the old one's.
-    if (::fsync(fd.get()) != 0) return errno;
-    if (const int error = lock_now(fd.get())) return error;
-    if (::rename(temp.c_str(), path_.c_str()) != 0) return errno;
-    temp.keep();
     renamed = true;
     close_descriptor(fd_);
-    fd_ = fd.release();
+    fd_ = outcome.fd;
     appending_ = false;
-    return sync_folder(path_);
+    stored_length_ = header.size();
+    canonical_ = true;
+    if (const int error = note_change()) return error;
+    // Renamed, but the new name may not survive a crash: the update is not complete.
+    return outcome.sync_error;
+}
+
+off_t RoundFile::body_length() const {
+    return readable_end_ - static_cast<off_t>(original_header_.size());
 }
 
 void RoundFile::write_new_header(const RoundState& state) {
     if (fd_ < 0 || !created_) throw RoundFileError("is not a new file");
-    if (!append(format_header(state, 1)))
+    // The header must be the file's first bytes: whatever another program wrote into the
+    // empty file while the round was set up is no part of this round.
+    if (const std::string why = changed_since(fd_, path_, look_); !why.empty())
+        throw RoundFileError(why + " while the round was set up, so nothing was written into it");
+    bool wrote = false;
+    const int error = write_at(to_file_text(format_header(state, 1)), 0, wrote);
+    // A header that went in only in part is taken out again.
+    if (error && wrote && ::ftruncate(fd_, 0) != 0) torn_ = true;
+    note_change();
+    if (error) {
+        fail(error);
         throw RoundFileError("the header could not be written: " + write_error_);
+    }
 }
 
 std::string RoundFile::moved_away() const {
     if (fd_ < 0) return "is not open";
-    struct stat named {};
-    if (::lstat(path_.c_str(), &named) != 0) {
-        if (errno == ENOENT) return "was removed";
-        return "cannot be looked at: " + reason(errno);
-    }
-    struct stat held {};
-    if (::fstat(fd_, &held) != 0) return "cannot be looked at: " + reason(errno);
-    if (!file_io::same_file(held, named)) return "was replaced by another file";
-    if (held.st_size != left_size_) {
-        return "changed its size from " + std::to_string(left_size_) + " to " +
-               std::to_string(held.st_size) +
-               " bytes (another program wrote to it or cut it short)";
-    }
-    return {};
+    return changed_since(fd_, path_, look_);
+}
+
+int RoundFile::write_at(std::string_view bytes, off_t offset, bool& wrote) {
+    wrote = false;
+    if (const int error = set_appending(false)) return error;
+    std::size_t written = 0;
+    const int error = pwrite_all(fd_, bytes, offset, &written);
+    wrote = written > 0;
+    return error;
+}
+
+int RoundFile::write_at_end(std::string_view bytes, bool& wrote) {
+    wrote = false;
+    if (const int error = set_appending(true)) return error;
+    std::size_t written = 0;
+    const int error = write_all(fd_, bytes, &written);
+    wrote = written > 0;
+    return error;
 }
 
 // Linux lets a positional write on a descriptor opened for appending append all the same,
 // so the descriptor is switched between the two, only when the kind of write changes.
 int RoundFile::set_appending(bool on) {
     if (appending_ == on) return 0;
-    // The descriptor has no other changeable flag set (see open_or_create).
+    // The descriptor has no other changeable flag set (see open_round_file).
     if (::fcntl(fd_, F_SETFL, on ? O_APPEND : 0) != 0) return errno;
     appending_ = on;
     return 0;
 }
 
-int RoundFile::write_at(std::string_view bytes, off_t offset) {
-    if (const int error = set_appending(false)) return error;
-    return pwrite_all(fd_, bytes, offset);
+// What this run last did to the file is what a later look must find.
+int RoundFile::note_change() {
+    if (::fstat(fd_, &look_) != 0) return errno;
+    return 0;
+}
+
+// After `bytes` went in at the end, which stood at `end`: whether the file ends there
+// now. Another program may have written to it meanwhile: the bytes are then taken out
+// again where they are still the file's last ones (taken_out), and otherwise are mixed
+// with what it wrote; write_error_ says how the file changed.
+RoundFile::Landing RoundFile::check_landing(std::string_view bytes, off_t end) {
+    if (const int error = note_change()) {
+        fail(error);
+        return Landing::mixed;
+    }
+    const off_t expected = end + static_cast<off_t>(bytes.size());
+    if (look_.st_size == expected) return Landing::as_expected;
+    write_error_ = "changed its size from " + std::to_string(end) + " to " +
+                   std::to_string(look_.st_size - static_cast<off_t>(bytes.size())) +
+                   " bytes (another program wrote to it or cut it short)";
+    failed_ = true;
+    if (bytes.empty() || look_.st_size < static_cast<off_t>(bytes.size())) return Landing::mixed;
+    const off_t ours = look_.st_size - static_cast<off_t>(bytes.size());
+    std::string last;
+    if (pread_onto(fd_, last, bytes.size(), ours) != 0 || last != bytes) return Landing::mixed;
+    if (::ftruncate(fd_, ours) != 0 || note_change() != 0) return Landing::mixed;
+    return Landing::taken_out;
 }
 
 bool RoundFile::fail(int error) {
@@ -341,20 +377,66 @@ bool RoundFile::append(std::string_view text) {
         write_error_ = "the file is not open";
         return false;
     }
+    // At the end the file has at the moment of the write, so that nothing another program
+    // appended is written over; the end this run left it at, which moved_away() has just
+    // found unchanged, is where it must land.
     const std::string bytes = to_file_text(text);
-    const off_t before = current_size();
-    if (before < 0) return fail(errno);
-    // Appending lands at the end the file has at the moment of the write; the run's lock
-    // keeps any other run from moving that end while the piece goes in.
-    if (const int error = set_appending(true)) return fail(error);
-    const int error = write_all(fd_, bytes);
-    if (error == 0) {
-        left_size_ = before + static_cast<off_t>(bytes.size());
-        return true;
+    const off_t end = look_.st_size;
+    bool wrote = false;
+    const int error = write_at_end(bytes, wrote);
+    if (error) {
+        // A piece that went in only in part is taken out again.
+        if (wrote) {
+            struct stat now {};
+            if (::fstat(fd_, &now) != 0 || now.st_size <= end || ::ftruncate(fd_, end) != 0)
+                torn_ = true;
+        }
+        note_change();
+        return fail(error);
     }
-    // A piece that went in only in part is taken out again.
-    if (::ftruncate(fd_, before) != 0) torn_ = true;
-    return fail(error);
+    switch (check_landing(bytes, end)) {
+        case Landing::as_expected:
+            return true;
+        case Landing::taken_out:
+            changed_meanwhile_ = true;
+            return false;
+        case Landing::mixed:
+            torn_ = true;
+            return false;
+    }
+    return false;
+}
+
+// The header as this run found it. 0 or errno.
+int RoundFile::put_header_back() {
+    if (original_header_.size() == stored_length_) {
+        bool wrote = false;
+        if (const int error = write_at(original_header_, 0, wrote)) return error;
+        if (::fdatasync(fd_) != 0) return errno;
+        return note_change();
+    }
+    // The header changed its length, so the body moved: the old file comes back whole,
+    // separator out and Ctrl-Zs back, in one rename.
+    const std::string ctrl_zs(static_cast<std::size_t>(opened_size_ - readable_end_), kCtrlZ);
+    bool renamed = false;
+    std::string why;
+    if (const int error = replace_whole(original_header_, ctrl_zs, renamed, why)) {
+        if (renamed) separator_in_ = false;
+        return error;
+    }
+    separator_in_ = false;
+    return 0;
+}
+
+// The separator out, and the Ctrl-Zs that stood at the end back. 0 or errno.
+int RoundFile::undo_separator() {
+    const off_t body_end = static_cast<off_t>(stored_length_) + body_length();
+    if (::ftruncate(fd_, body_end) != 0) return errno;
+    const std::string ctrl_zs(static_cast<std::size_t>(opened_size_ - readable_end_), kCtrlZ);
+    bool wrote = false;
+    if (const int error = write_at(ctrl_zs, body_end, wrote)) return error;
+    if (::fdatasync(fd_) != 0) return errno;
+    return note_change();
 }
 
 bool RoundFile::put_back() {
@@ -364,27 +446,16 @@ bool RoundFile::put_back() {
         remove_new_file();
         return true;
     }
-    if (!counted_up_) return true;
-    const off_t body_length = readable_end_ - static_cast<off_t>(original_header_.size());
-    const off_t body_end = static_cast<off_t>(stored_length_) + body_length;
-    // The separator goes, and the Ctrl-Zs that stood at the end come back.
-    if (::ftruncate(fd_, body_end) != 0) return fail(errno);
-    left_size_ = body_end;
-    const std::string ctrl_zs(static_cast<std::size_t>(opened_size_ - readable_end_), kCtrlZ);
-    if (const int error = write_at(ctrl_zs, body_end)) return fail(error);
-    if (original_header_.size() == stored_length_) {
-        if (const int error = write_at(original_header_, 0)) return fail(error);
-    } else {
-        bool renamed = false;
-        if (const int error = rewrite_beside(original_header_, renamed)) {
-            if (!renamed) left_size_ = body_end + static_cast<off_t>(ctrl_zs.size());
-            return fail(error);
-        }
-        stored_length_ = original_header_.size();
+    // The header first: a kill between the two steps leaves a separator that the next run
+    // counts as an abandoned run, as every reader does.
+    if (counted_up_) {
+        if (const int error = put_header_back()) return fail(error);
+        counted_up_ = false;
     }
-    if (::fdatasync(fd_) != 0) return fail(errno);
-    counted_up_ = false;
-    left_size_ = opened_size_;
+    if (separator_in_) {
+        if (const int error = undo_separator()) return fail(error);
+        separator_in_ = false;
+    }
     return true;
 }
 
@@ -397,14 +468,16 @@ bool RoundFile::close() {
     return !failed_;
 }
 
-void RoundFile::remove_new_file() {
-    if (fd_ < 0) return;
+bool RoundFile::remove_new_file() {
+    if (fd_ < 0) return false;
     // An empty file taken as new goes too: it held nothing, and no file at all is what
-    // the next run then finds, as after any registration that did not complete.
-    if (created_ && names_same_file(fd_, path_)) ::unlink(path_.c_str());
+    // the next run then finds, as after any registration that did not complete. A file
+    // that another program wrote into meanwhile is theirs to keep.
+    const bool removed =
+        created_ && changed_since(fd_, path_, look_).empty() && ::unlink(path_.c_str()) == 0;
     close_descriptor(fd_);
     fd_ = -1;
-    appending_ = false;
+    return removed;
 }
 
 int save_level_beside(const std::string& round_path, int level, std::string_view text,
@@ -413,8 +486,8 @@ int save_level_beside(const std::string& round_path, int level, std::string_view
     const std::string base = round_path + ".level" + std::to_string(level);
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         saved_path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        Descriptor fd(::open(saved_path.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+        Descriptor fd(
+            ::open(saved_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664));
         if (fd.get() < 0) {
             if (errno == EEXIST) continue;
             return errno;

@@ -5,9 +5,11 @@
 // is written can be taken back, so that a failure leaves the file as it was.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,12 +40,12 @@ public:
     RoundFile(const RoundFile&) = delete;
     RoundFile& operator=(const RoundFile&) = delete;
 
-    // Opens the existing file, or creates it empty when there is none, and takes the
-    // run's lock; temporary copies that killed runs left beside it are removed. True when
+    // Opens the existing file, or creates it empty when there is none, under the write
+    // lock; temporary names that killed runs left beside it are removed first. True when
     // the file existed with something in it: an empty one (a registration that was killed)
     // is taken as new. Throws RoundFileError when the file exists but cannot be used
-    // (read-only, not a regular file, more than one name, in use by another run, ...) or
-    // cannot be created; nothing on disk is changed then.
+    // (read-only, not a regular file, more than one name, in use, writable by others, not
+    // the user's or group's, ...) or cannot be created; nothing on disk is changed then.
     bool open_or_create();
 
     // Existing file: reads the header into the state and looks the body over. Throws
@@ -52,17 +54,22 @@ public:
     // disk is changed then.
     void read_header(RoundState& state);
 
-    // Existing file: writes the header again with the level field one higher, keeping
-    // every byte after the stored header, complete on disk before it returns; then
-    // appends the level separator. On a failure the file is put back and RoundFileError
-    // thrown (changed() when putting it back failed too).
-    void count_level_up(const RoundState& state);
+    // Existing file: appends the level separator, then writes the header again with the
+    // level field counted up, keeping every byte after the stored header, each step
+    // complete on disk before the next, so that a kill between them leaves a run that every
+    // reader counts alike. A file that an earlier run left half done this way (a
+    // separator without its count, or a count without its separator) is mended first, and
+    // state.level_number becomes the number of runs before this one, as every command
+    // counts them: this run records level_number + 1. On a failure the file is put back
+    // and RoundFileError thrown (changed() when putting it back failed too).
+    void count_level_up(RoundState& state);
 
-    // New file: writes the header with level field 1; on a failure nothing of it stays.
+    // New file: writes the header with level field 1 as the file's first bytes; refused
+    // when another program wrote into the file meanwhile. On a failure nothing of it stays.
     void write_new_header(const RoundState& state);
 
     // Why the level cannot go into the file any more: empty while the name still names
-    // the file this run holds, at the size this run left it.
+    // the file this run holds, as this run left it.
     std::string moved_away() const;
 
     // Appends the text (LF stored as CR LF) in one piece; when it cannot be written
@@ -70,9 +77,13 @@ public:
     // failed).
     bool append(std::string_view text);
     bool torn() const { return torn_; }
+    // The append failed because another program wrote to the file or cut it short at the
+    // same moment; the piece was taken out again, and last_error() says how it changed.
+    bool changed_meanwhile() const { return changed_meanwhile_; }
 
-    // Takes back what this run changed before its level: the level field counted up and
-    // the separator, or the new file itself. False when that failed.
+    // Takes back what this run changed before its level: the separator and the level
+    // field counted up (and any Ctrl-Z at the end comes back), or the new file itself.
+    // False when that failed.
     bool put_back();
 
     // Closes the file; false when anything written could not be made durable or the
@@ -83,43 +94,59 @@ public:
     const std::string& last_error() const { return write_error_; }
 
     // A registration that did not complete: the new file (or the empty one taken as new)
-    // is removed again.
-    void remove_new_file();
+    // is removed again, unless another program wrote into it.
+    // True when it was removed.
+    bool remove_new_file();
 
     bool is_open() const { return fd_ >= 0; }
     bool created() const { return created_; }
     const std::string& path() const { return path_; }
 
 private:
-    bool create_new();
-    int rewrite_beside(const std::string& header, bool& renamed);
     void refuse_damaged_body(const RoundState& state);
     std::string named_problem(std::size_t line, const std::string& fallback) const;
+    int count_runs() const;
     bool fail(int error);
     off_t current_size() const;
+    enum class Landing { as_expected, taken_out, mixed };
+    int write_at(std::string_view bytes, off_t offset, bool& wrote);
+    int write_at_end(std::string_view bytes, bool& wrote);
     int set_appending(bool on);
-    int write_at(std::string_view bytes, off_t offset);
+    int note_change();
+    Landing check_landing(std::string_view bytes, off_t end);
+    int replace_whole(const std::string& header, std::string_view tail, bool& renamed,
+                      std::string& why);
+    off_t body_length() const;
+    int undo_separator();
+    int put_header_back();
 
     std::string path_;
     int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open
+    struct stat look_ {};     // the file as this run last left it
     bool appending_ = false;  // O_APPEND is set on fd_
     bool created_ = false;
     bool failed_ = false;
     bool torn_ = false;
+    bool changed_meanwhile_ = false;
     std::string write_error_;
     bool header_read_ = false;
     std::size_t stored_length_ = 0;  // of the header as it stands in the file now
     bool canonical_ = false;         // the stored header is exactly what the writer writes
     std::string original_header_;    // the header's bytes as this run found them
     off_t readable_end_ = 0;         // the size without the Ctrl-Zs at its very end
-    bool counted_up_ = false;
+    // The runs the file holds as the one reader counts them, when read_header learnt it;
+    // counted when it is needed otherwise.
+    std::optional<int> runs_;
+    bool separator_in_ = false;  // this run's separator(s) are in the file
+    bool counted_up_ = false;    // and the header with the level field counted up
     off_t opened_size_ = 0;
-    off_t left_size_ = -1;  // the size this run's last change left the file at
 };
 
 // Saves a level that could not go into the round file in a new file beside it
-// ("<round file>.level<N>", or with "-2", "-3", ... when that exists), durable on disk.
-// 0 or errno; the name goes to `saved_path`.
+// ("<round file>.level<N>", or with "-2", "-3", ... when that exists), durable on disk:
+// `text` is a round file's text of its own, the round's header with the level's number in
+// the level field and the level block after it, which zorfe --restore puts back. 0 or
+// errno; the name goes to `saved_path`.
 int save_level_beside(const std::string& round_path, int level, std::string_view text,
                       std::string& saved_path);
 

@@ -8,7 +8,7 @@ source "$1"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
-touch ROUND012.T03 ROUND013.T03 notes.txt
+touch ROUND012.T03 ROUND013.T03 ROUND012.T03.level5 notes.txt
 mkdir league
 
 failures=0
@@ -31,7 +31,10 @@ expect() {
 expect "--standings" zorfe --st
 expect "--check --correct" zorfe --c
 expect "-V" zorfe -V
-expect "--check --correct --help --levels --remove --standings --version" zorfe --
+expect "--check --correct --help --levels --remove --restore --standings --version" zorfe --
+expect "--remove --restore" zorfe --re
+expect "ROUND012.T03.level5 league" zorfe --restore ""
+expect "" zorfe --restore ROUND012.T03.level5 ""
 expect "ROUND012.T03 ROUND013.T03 league" zorfe --check ""
 expect "ROUND012.T03 ROUND013.T03" zorfe --standings ROUND012.T03 R
 expect "ROUND012.T03 ROUND013.T03 league" zorfe --check -- ""

@@ -4,11 +4,10 @@
 // and hard links. After each run the exit status and the message must say what the round
 // file holds, byte for byte.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
@@ -19,29 +18,34 @@
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 #include "zorfe_process.h"
 
 namespace zorfe::test {
 namespace {
 
-constexpr const char* kName = "ROUND012.T03";
+constexpr const char* kName = worked_example::kFileName;
 const std::vector<std::string> kArgs = {"3", "12"};
-const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
-const std::string kFirstLevel = "20" "01070400" "\n" "15\n" "16" "23";
-const std::string kSecondLevel = "y13" "00050202" "\n" "20\n" "18" "22";
-const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
-const std::string kSeparator = "\r\n\r\n";
-const std::string kBlock2 = kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
-
-std::string header(int level) {
-    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level) + " 2\r\n\r\n";
-}
+const std::string& kFirstRun = worked_example::kRun1Input;
+const std::string& kSecondLevel = worked_example::kRun2Input;
+const std::string& kBlock1 = worked_example::kBlock1;
+const std::string& kSeparator = worked_example::kSeparator;
+// Run 2's block with the separator before it, as a later run appends it.
+const std::string kBlock2 = kSeparator + worked_example::kBlock2;
+using worked_example::header;
 
 std::string message(const std::string& text) { return "zorfe: " + text + "\n"; }
 
+// What a run saves beside the round file when it cannot write level 2 into it: a round of
+// its own, the header with the level's number, and the block.
+const std::string kSaved2 = header(2) + kBlock2.substr(kSeparator.size());
+std::string saved_hint(const std::string& saved) {
+    return "the level is saved in " + saved + " (put it back with zorfe --restore " + saved +
+           ", or type it again)";
+}
+
 TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
-    const std::string saved_hint = "; the level is saved in ROUND012.T03.level2 (append it to "
-                                   "ROUND012.T03, or type it again)";
+    const std::string saved = "; " + saved_hint("ROUND012.T03.level2");
     const struct {
         const char* what;
         std::optional<std::string> before;
@@ -53,17 +57,30 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
     } cases[] = {
         {"the level block", header(1) + kBlock1, kSecondLevel, 100, 255,
          "ROUND012.T03: level 2 not recorded: it could not be written (File too large); the "
-         "round file is as it was before the run" + saved_hint,
-         kBlock2},
+         "round file is as it was before the run" +
+             saved,
+         kSaved2},
+        // The Ctrl-Z at the end is written over by the separator, and must come back.
+        {"the level block after a final Ctrl-Z", header(1) + kBlock1 + "\x1A", kSecondLevel, 100,
+         255,
+         "ROUND012.T03: level 2 not recorded: it could not be written (File too large); the "
+         "round file is as it was before the run" +
+             saved,
+         kSaved2},
         {"the level separator", header(1) + kBlock1, kSecondLevel, 73, 2,
+         "ROUND012.T03: could not be updated: File too large", std::nullopt},
+        {"the level separator over a final Ctrl-Z", header(1) + kBlock1 + "\x1A", kSecondLevel, 73,
+         2, "ROUND012.T03: could not be updated: File too large", std::nullopt},
+        // No room for a byte more: nothing at all goes in, and the status says so.
+        {"a file size limit of 0", header(1) + kBlock1, kSecondLevel, 0, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
         {"the header rewritten at 9 to 10", header(9) + kBlock1, kSecondLevel, 71, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
-        {"the header of a new round", std::nullopt, kRegister + kFirstLevel, 20, 2,
+        {"the header of a new round", std::nullopt, kFirstRun, 20, 2,
          "ROUND012.T03: the header could not be written: File too large; no round file was "
          "left",
          std::nullopt},
-        {"the first level of a new round", std::nullopt, kRegister + kFirstLevel, 50, 255,
+        {"the first level of a new round", std::nullopt, kFirstRun, 50, 255,
          "ROUND012.T03: level 1 not recorded: it could not be written (File too large); the "
          "round file is as it was before the run; it could not be saved beside it either (File "
          "too large): type it again",
@@ -111,8 +128,7 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
          [](const std::string& path, const std::string&) {
              ASSERT_EQ(truncate(path.c_str(), 0), 0);
          },
-         "changed its size from 75 to 0 bytes (another program wrote to it or cut it short)",
-         ""},
+         "changed its size from 75 to 0 bytes (another program wrote to it or cut it short)", ""},
         {"written to",
          [](const std::string& path, const std::string&) {
              const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
@@ -129,22 +145,24 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
         write_file(path, header(1) + kBlock1);
         ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
         run.send(kSecondLevel.substr(0, 1));
-        ASSERT_TRUE(wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+        ASSERT_TRUE(wait_until([&] {
+            // Counted up, and waiting for the next key.
+            return read_file(path) == header(2) + kBlock1 + kSeparator && run.waiting_for_input();
+        }));
         c.act(path, other);
         run.send(kSecondLevel.substr(1));
         const RunResult result = run.finish();
         EXPECT_EQ(result.status, 255);
         EXPECT_EQ(result.err,
                   message(std::string("ROUND012.T03: level 2 not recorded: the round file ") +
-                          c.why +
-                          " during the run, so nothing was written into it; the level is saved "
-                          "in ROUND012.T03.level2 (append it to ROUND012.T03, or type it again)"));
+                          c.why + " during the run, so nothing was written into it; " +
+                          saved_hint("ROUND012.T03.level2")));
         if (c.after) {
             EXPECT_EQ(read_file(path), *c.after);
         } else {
             EXPECT_FALSE(file_exists(path));
         }
-        EXPECT_EQ(read_file(dir.file("ROUND012.T03.level2")), kBlock2);
+        EXPECT_EQ(read_file(dir.file("ROUND012.T03.level2")), kSaved2);
     }
 }
 
@@ -158,7 +176,10 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
         int line;
         std::string problem;
     } cases[] = {
-        {"Ctrl-Z inside a block", header(2) + "15\r\n\x1A" "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n", 5,
+        {"Ctrl-Z inside a block",
+         header(2) + "15\r\n\x1A"
+                     "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n",
+         5,
          "data after a Ctrl-Z, which ends the readable text: the rest of the file is lost to "
          "every reader"},
         {"Ctrl-Z between blocks", header(3) + kBlock1 + "\x1A" + kBlock2, 8,
@@ -214,8 +235,15 @@ TEST(FaultRun, SoundBodiesAreAppendedToAndMendedOnesMended) {
         {"a final Ctrl-Z", header(1) + kBlock1 + "\x1A\x1A", header(2) + kBlock1 + kBlock2},
         {"a header with LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + kBlock1,
          header(2) + kBlock1 + kBlock2},
-        {"abandoned runs after a block", header(3) + kBlock1 + kSeparator,
-         header(4) + kBlock1 + kSeparator + kBlock2},
+        {"abandoned runs after a block", header(2) + kBlock1 + kSeparator,
+         header(3) + kBlock1 + kSeparator + kBlock2},
+        // Left by a run killed after it counted the field up, before its separator: that
+        // run's separator is added, so that every command numbers the runs alike.
+        {"a level field counted up without its separator", header(3) + kBlock1 + kSeparator,
+         header(4) + kBlock1 + kSeparator + kSeparator + kBlock2},
+        // Left by a run killed after its separator, before it counted the field up.
+        {"a separator that the level field does not count", header(1) + kBlock1 + kSeparator,
+         header(3) + kBlock1 + kSeparator + kBlock2},
         {"abandoned runs and no block", header(2) + kSeparator, header(3) + kSeparator + kBlock2},
         {"the highest level field that can be counted up", header(32766) + kBlock1,
          header(32767) + kBlock1 + kBlock2},
@@ -244,10 +272,34 @@ TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
         run.kill(SIGKILL);
         EXPECT_EQ(run.finish().status, 128 + SIGKILL);
     }
-    const RunResult next = run_zorfe(dir.path(), kArgs, kRegister + kFirstLevel);
+    const RunResult next = run_zorfe(dir.path(), kArgs, kFirstRun);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(next.err, message("ROUND012.T03: level 1 recorded"));
     EXPECT_EQ(read_file(path), header(1) + kBlock1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+}
+
+// Bytes that another program wrote into the new, empty file while the entrants were typed
+// are no part of the round: nothing is written before them or over them, and they stay.
+TEST(FaultRun, BytesWrittenIntoANewFileWhileTheRoundIsSetUpAreLeftAlone) {
+    TempDir dir;
+    const std::string path = dir.file(kName);
+    ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
+    run.send("y\n4\nALPHA\n");
+    ASSERT_TRUE(wait_until([&] { return file_exists(path) && run.waiting_for_input(); }));
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, "junk\n", 5), 5);
+        close(fd);
+    }
+    run.send(kFirstRun.substr(std::string("y\n4\nALPHA\n").size()));
+    const RunResult result = run.finish();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, message("ROUND012.T03: changed its size from 0 to 5 bytes (another "
+                                  "program wrote to it or cut it short) while the round was set "
+                                  "up, so nothing was written into it"));
+    EXPECT_EQ(read_file(path), "junk\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
 
@@ -259,7 +311,9 @@ TEST(FaultRun, SignalDuringTheLevelSaysTheLevelIsNotRecorded) {
     write_file(path, header(1) + kBlock1);
     ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
     run.send("y1");
-    ASSERT_TRUE(wait_until([&] { return read_file(path) == header(2) + kBlock1 + kSeparator; }));
+    ASSERT_TRUE(wait_until([&] {
+        return read_file(path) == header(2) + kBlock1 + kSeparator && run.waiting_for_input();
+    }));
     run.kill(SIGTERM);
     const RunResult result = run.finish();
     EXPECT_EQ(result.status, 128 + SIGTERM);
@@ -284,15 +338,15 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
     } cases[] = {
         {"no fault", header(1) + kBlock1, kSecondLevel, "", 0, header(2) + kBlock1 + kBlock2,
          "ROUND012.T03: level 2 recorded"},
-        {"sync after the block", header(1) + kBlock1, kSecondLevel, "fdatasync:2", 3,
+        {"sync after the block", header(1) + kBlock1, kSecondLevel, "fdatasync:3", 3,
          header(2) + kBlock1 + kBlock2, unknown},
         {"close after the block", header(1) + kBlock1, kSecondLevel, "close:1", 3,
          header(2) + kBlock1 + kBlock2, unknown},
-        {"sync after the first level of a round", "", kRegister + kFirstLevel, "fdatasync:1", 3,
+        {"sync after the first level of a round", "", kFirstRun, "fdatasync:1", 3,
          header(1) + kBlock1,
          "ROUND012.T03: level 1 unknown: it was written, but could not be made durable "
          "(Input/output error): run zorfe --check ROUND012.T03"},
-        {"sync after an abandoned level", header(1) + kBlock1, "y\x1bx", "fdatasync:2", 255,
+        {"sync after an abandoned level", header(1) + kBlock1, "y\x1bx", "fdatasync:3", 255,
          header(2) + kBlock1 + kSeparator,
          "ROUND012.T03: level 2 not recorded (abandoned), and the round file could not be made "
          "durable (Input/output error): run zorfe --check ROUND012.T03"},
@@ -300,20 +354,23 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
          header(2) + kBlock1 + kSeparator,
          "ROUND012.T03: level 2 not recorded (input ended), and the round file could not be "
          "made durable (Input/output error): run zorfe --check ROUND012.T03"},
-        {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:1",
-         2, header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+        {"sync of the separator", header(1) + kBlock1, kSecondLevel, "fdatasync:1", 2,
+         header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+        {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:2", 2,
+         header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
         {"sync of the rewritten file", header(9) + kBlock1, kSecondLevel, "fsync:1", 2,
          header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
-        {"rename of the rewritten file", header(9) + kBlock1, kSecondLevel, "rename:1", 2,
-         header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
+        {"the swap of the rewritten file for the old one", header(9) + kBlock1, kSecondLevel,
+         "exchange:1", 2, header(9) + kBlock1,
+         "ROUND012.T03: could not be updated: Input/output error"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         if (!c.before.empty()) write_file(dir.file(kName), c.before);
-        const RunResult run =
-            run_launch({dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_FAIL", c.fail}}, RLIM_INFINITY},
-                       c.input);
+        const RunResult run = run_launch(
+            {dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_FAIL", c.fail}}, RLIM_INFINITY},
+            c.input);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, message(c.err));
         EXPECT_EQ(read_file(dir.file(kName)), c.after);
@@ -321,16 +378,16 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
     }
 }
 
-// The rewritten file must be on disk before its name replaces the old one, and the new
-// name must be made durable after that.
+// The rewritten file must be on disk before it takes the old one's name, and the new name
+// must be made durable after that.
 TEST(FaultRun, LevelFieldGainingADigitSyncsTheCopyThenRenamesThenSyncsTheFolder) {
     TempDir dir;
     TempDir logs;
     write_file(dir.file(kName), header(9) + kBlock1);
     const std::string log = logs.file("calls");
-    const RunResult run =
-        run_launch({dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_LOG", log}}, RLIM_INFINITY},
-                   kSecondLevel);
+    const RunResult run = run_launch(
+        {dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_LOG", log}}, RLIM_INFINITY},
+        kSecondLevel);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file(kName)), header(10) + kBlock1 + kBlock2);
 
@@ -339,11 +396,11 @@ TEST(FaultRun, LevelFieldGainingADigitSyncsTheCopyThenRenamesThenSyncsTheFolder)
          start = end + 1)
         calls.push_back(read_file(log).substr(start, end - start));
     const auto rename_at = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
-        return call.rfind("rename ROUND012.T03.tmp-", 0) == 0;
+        return call.rfind("exchange ROUND012-T03.bak.tmp-", 0) == 0;
     });
     ASSERT_NE(rename_at, calls.end());
-    const std::string copy = rename_at->substr(7, rename_at->find(' ', 7) - 7);
-    EXPECT_EQ(*rename_at, "rename " + copy + " " + kName);
+    const std::string copy = rename_at->substr(9, rename_at->find(' ', 9) - 9);
+    EXPECT_EQ(*rename_at, "exchange " + copy + " " + kName);
     EXPECT_NE(std::find(calls.begin(), rename_at, "fsync " + copy), rename_at)
         << "the copy was not synced before the rename";
     EXPECT_NE(std::find(rename_at, calls.end(), "fsync <folder>"), calls.end())
@@ -370,17 +427,16 @@ TEST(FaultRun, CopiesLeftByKilledRunsAreRemovedAndHardLinksRefused) {
         write_file(dir.file(name), "copy");
     const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(dir.entries(),
-              (std::vector<std::string>{kName, "ROUND012.T03.tmp-" + live + "-0",
-                                        "ROUND012.T03.tmp-x-0",
-                                        "ROUND013.T03.tmp-" + gone + "-0"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{kName, "ROUND012.T03.tmp-" + live + "-0",
+                                                       "ROUND012.T03.tmp-x-0",
+                                                       "ROUND013.T03.tmp-" + gone + "-0"}));
 
     ASSERT_EQ(link(path.c_str(), dir.file("copy").c_str()), 0);
     const std::string bytes = read_file(path);
     const RunResult linked = run_zorfe(dir.path(), kArgs, kSecondLevel);
     EXPECT_EQ(linked.status, 2);
     EXPECT_EQ(linked.err, message("ROUND012.T03: has 2 names (hard links); zorfe writes only to "
-                                  "a file with one name, so that no other name changes with it"));
+                                  "a file with one name"));
     EXPECT_EQ(read_file(path), bytes);
 }
 

@@ -5,7 +5,6 @@
 // either stream as a control character.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +49,7 @@ const std::string kStandingsUsage =
 const std::string kLevelsUsage = usage("zorfe --levels [--format=text|json] FILE");
 const std::string kCorrectUsage = usage("zorfe --correct FILE LEVEL");
 const std::string kRemoveUsage = usage("zorfe --remove FILE LEVEL");
+const std::string kRestoreUsage = usage("zorfe --restore FILE.levelN");
 
 // What a case finds in its folder before zorfe runs. Returns a descriptor to hold open
 // while it runs (a lock), or -1.
@@ -88,18 +88,37 @@ int too_large(const TempDir& dir) {
     truncate(dir.file(kName).c_str(), off_t{17} << 20);
     return -1;
 }
-// Held as another run holds it.
+// Held as another run holds it: the write lock of an open file description.
 int locked(const TempDir& dir) {
     sound(dir);
-    const int fd = ::open(dir.file(kName).c_str(), O_RDONLY | O_CLOEXEC);
-    flock(fd, LOCK_EX);
+    const int fd = ::open(dir.file(kName).c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    fcntl(fd, F_OFD_SETLK, &lock);
     return fd;
+}
+// What a file that this process holds is refused as.
+std::string held_here() {
+    std::string name = read_file("/proc/self/comm");
+    name.pop_back();
+    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")\n";
 }
 int read_only_folder(const TempDir& dir) {
     sound(dir);
     chmod(dir.path().c_str(), 0555);
     return -1;
 }
+// A level saved beside the round file by a run that could not write it, as --restore
+// takes it back: a round of its own whose level field is the level's number.
+Planted saved(int level, const std::string& round_bytes = kSound) {
+    return [=](const TempDir& dir) {
+        write_file(dir.file(kName), round_bytes);
+        write_file(dir.file(kName + ".level" + std::to_string(level)),
+                   example::header(level) + example::kBlock1);
+        return -1;
+    };
+}
+std::string saved_name(int level) { return kName + ".level" + std::to_string(level); }
 // The same round in tournament 4.
 Planted other_tournament = file("ROUND001.T04", "4" + kSound.substr(1));
 
@@ -161,6 +180,9 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
         "damaged; it is not used (zorfe --check lists every problem)\n";
     const std::string too_big = round + "too large to be a round file (over 16 MiB)\n";
     const std::string no_read = round + "cannot be read: Permission denied\n";
+    const std::string other_round = "4" + kSound.substr(1);
+    const std::string two_names_said =
+        round + "has 2 names (hard links); zorfe writes only to a file with one name\n";
     const auto screen = std::nullopt;
     // clang-format off
     run_cases({
@@ -186,6 +208,10 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
          "zorfe: '0' is not a level number (1 or more)\n" + kCorrectUsage},
         {"--remove with a word for a level", sound, {"--remove", kName, "x"}, "y\n", 2,
          "zorfe: 'x' is not a level number (1 or more)\n" + kRemoveUsage},
+        {"--restore without a file", nothing, {"--restore"}, "", 2,
+         "zorfe: --restore needs a saved level's file\n" + kRestoreUsage},
+        {"--restore with two files", nothing, {"--restore", "a", "b"}, "", 2,
+         "zorfe: --restore takes one saved level's file; 'b' is one too many\n" + kRestoreUsage},
 
         // The input ends before the run has a round file.
         {"input ends at the welcome screen", nothing, {"3", "12"}, "", 2,
@@ -220,7 +246,7 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
          round + "is not a regular file\n"},
         {"record: a symbolic link", symbolic_link, {"3", "12"}, "y", 2,
          round + "is a symbolic link, not a regular file\n", screen},
-        {"levels: a symbolic link", symbolic_link, {"--levels", kName}, "", 2,
+        {"correct: a symbolic link", symbolic_link, {"--correct", kName, "1"}, "", 2,
          round + "is a symbolic link, not a regular file\n"},
         {"check: too large", too_large, {"--check", kName}, "", 2, too_big},
         {"standings: too large", too_large, {"--standings", kName}, "", 2, too_big},
@@ -235,18 +261,11 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
          round + "is read-only\n"},
         {"remove: read-only", file(kName, kSound, 0444), {"--remove", kName, "1"}, "y\n", 2,
          round + "is read-only\n"},
-        {"record: locked", locked, {"3", "12"}, "y", 2,
-         round + "is in use by another run of zorfe\n", screen},
-        {"levels: locked", locked, {"--levels", kName}, "", 2,
-         round + "is in use by another run of zorfe\n"},
-        {"correct: locked", locked, {"--correct", kName, "1"}, "", 2,
-         round + "is in use by another run of zorfe\n"},
-        {"record: two names", two_names, {"3", "12"}, "y", 2,
-         round + "has 2 names (hard links); zorfe writes only to a file with one name, so that "
-                 "no other name changes with it\n", screen},
-        {"remove: two names", two_names, {"--remove", kName, "1"}, "y\n", 2,
-         round + "has 2 names (hard links); zorfe changes only a file with one name, so that "
-                 "no other name is left with the old file\n"},
+        {"record: locked", locked, {"3", "12"}, "y", 2, round + held_here(), screen},
+        {"correct: locked", locked, {"--correct", kName, "1"}, "", 2, round + held_here()},
+        {"remove: locked", locked, {"--remove", kName, "1"}, "y\n", 2, round + held_here()},
+        {"record: two names", two_names, {"3", "12"}, "y", 2, two_names_said, screen},
+        {"remove: two names", two_names, {"--remove", kName, "1"}, "y\n", 2, two_names_said},
 
         // A damaged file: its problems as messages, where they are not the report.
         {"check: the problems are the report", damaged, {"--check", kName}, "", 1, "",
@@ -271,6 +290,28 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
          round + "there is no level 4; the file holds 3 runs\n"},
         {"remove: past the last run", sound, {"--remove", kName, "9"}, "y\n", 2,
          round + "there is no level 9; the file holds 3 runs\n"},
+        {"restore: a name no run saves a level under", sound, {"--restore", kName}, "", 2,
+         round + "is not the name of a saved level (such as ROUND012.T03.level5)\n"},
+        {"restore: no saved file", sound, {"--restore", saved_name(4)}, "", 2,
+         "zorfe: " + saved_name(4) + ": no such file\n"},
+        {"restore: a saved file of another form", file(saved_name(4), "junk\r\n"),
+         {"--restore", saved_name(4)}, "", 2,
+         "zorfe: " + saved_name(4) +
+             ": does not hold level 4 as zorfe saves a level it could not write\n"},
+        {"restore: into another round", saved(4, other_round), {"--restore", saved_name(4)}, "",
+         2, round + "is not the round that " + saved_name(4) +
+                " was saved from (its header differs); nothing was changed\n"},
+        {"restore: over other results", saved(2), {"--restore", saved_name(2)}, "", 2,
+         round + "level 2 holds other results than " + saved_name(2) +
+             "; nothing was changed (zorfe --levels " + kName + " shows both)\n"},
+        {"restore: past the next run", saved(9), {"--restore", saved_name(9)}, "", 2,
+         round + "holds 3 runs, so the place of level 9 in it is not known; nothing was "
+                 "changed\n"},
+        {"restore: into a damaged file", saved(3, kDamaged), {"--restore", saved_name(3)}, "", 2,
+         damaged_first},
+        {"restore: into a locked file",
+         [](const TempDir& dir) { return saved(4)(dir), locked(dir); },
+         {"--restore", saved_name(4)}, "", 2, round + held_here()},
         {"correct: an abandoned run", sound, {"--correct", kName, "3"}, "", 2,
          round + "level 3 was abandoned; it holds no results to correct\n"},
         {"remove: an abandoned run", sound, {"--remove", kName, "3"}, "y\n", 2,
@@ -310,6 +351,8 @@ TEST(Messages, WhatWasDoneIsAMessageToo) {
          "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n" "\n", 0, round + "level 1 corrected" + kept, screen},
         {"a removal", sound, {"--remove", kName, "1"}, "y\n", 0,
          round + "level 1 removed" + kept, screen},
+        {"a level put back", saved(4), {"--restore", saved_name(4)}, "", 0,
+         round + "level 4 restored from " + saved_name(4) + ", which was removed" + kept},
         {"a sound file checked", sound, {"--check", kName}, "", 0, ""},
     }, false);
     // clang-format on
@@ -397,6 +440,8 @@ TEST(Messages, NothingFromOutsideReachesTheTerminalAsAControl) {
          "zorfe: " + planted_shown + ": level 1 left as it was; the file was not changed\n",
          "Remove level 1 from " + planted_shown +
              "? It then reads as an abandoned run. Type y to remove it: \\x1B[2J\n"},
+        {"restore: a name that sets the title", nothing, {"--restore", title + ".level4"}, "", 2,
+         "zorfe: " + title_shown + ".level4: no such file\n", ""},
         {"an unknown option", nothing, {"--" + title}, "", 2,
          "zorfe: unknown option '--" + title_shown + "'\n" + kRecordUsage, ""},
         {"an unknown format", nothing, {"--standings", "--format=" + title, kName}, "", 2,

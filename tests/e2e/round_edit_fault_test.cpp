@@ -1,7 +1,7 @@
-// A level change under a failing disk, through the fault probe (zorfe with its sync and
-// rename calls wrapped): the order in which the new file and the kept copy reach the disk,
-// and a failure at each step leaving the file whole, old or new, and nothing stray beside
-// it.
+// A level change under a failing disk, through the fault probe (zorfe with its file calls
+// wrapped): the order in which the new file and the kept copy reach the disk, and a
+// failure at each of those steps leaving the file whole, old or new, and nothing stray
+// beside it. (fault_points_test fails every call in turn.)
 
 #include <gtest/gtest.h>
 
@@ -24,14 +24,21 @@ RunResult remove_under(const TempDir& dir, const std::string& env, const std::st
                       "y\n");
 }
 
-TEST(RoundEditFault, NewFileAndKeptCopyAreSyncedBeforeTheRenamesThenTheFolder) {
+// The writes, syncs and names of a removal, with the temporary names as "~".
+std::vector<std::string> steps_of_removal(bool swaps) {
     TempDir dir;
     TempDir logs;
     write_file(dir.file("ROUND012.T03"), kRound);
-    const RunResult run = remove_under(dir, "ZORFE_PROBE_LOG", logs.file("calls"));
-    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::pair<std::string, std::string>> env = {
+        {"ZORFE_PROBE_LOG", logs.file("calls")}};
+    if (!swaps) env.emplace_back("ZORFE_PROBE_NO_EXCHANGE", "1");
+    const RunResult run =
+        run_launch({dir.path(), kRemove, ZORFE_FAULT_PROBE, env, RLIM_INFINITY}, "y\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir.file("ROUND012.T03")), kRemoved);
+    EXPECT_EQ(read_file(dir.file("ROUND012-T03.bak")), kRound);
 
-    std::vector<std::string> calls;
+    std::vector<std::string> steps;
     const std::string log = read_file(logs.file("calls"));
     for (std::size_t start = 0, end; (end = log.find('\n', start)) != std::string::npos;
          start = end + 1) {
@@ -39,24 +46,37 @@ TEST(RoundEditFault, NewFileAndKeptCopyAreSyncedBeforeTheRenamesThenTheFolder) {
         // The temporary names carry the process id; what matters is which one it is.
         for (std::size_t at; (at = call.find(".tmp-")) != std::string::npos;)
             call.replace(at, call.find_first_of(" \n", at) - at, "~");
-        calls.push_back(call);
+        for (const char* kind : {"write", "fsync", "link", "rename", "exchange"})
+            if (call.rfind(kind, 0) == 0) steps.push_back(call);
     }
-    const std::vector<std::string> expected = {
-        "fsync ROUND012-T03.bak~",  // the new file
-        "fsync ROUND012-T03.bak~",  // the copy of the old one
-        "rename ROUND012-T03.bak~ ROUND012.T03",
-        "rename ROUND012-T03.bak~ ROUND012-T03.bak",
-        "fsync <folder>",
-    };
-    std::vector<std::string> relevant;
-    for (const std::string& call : calls)
-        if (call.rfind("fsync", 0) == 0 || call.rfind("rename", 0) == 0) relevant.push_back(call);
-    EXPECT_EQ(relevant, expected);
+    return steps;
+}
+
+// The new file is written once and synced before it takes the name, the folder after; the
+// old file is not written again: swapped out for the new one, it is the kept copy, or,
+// where the file system cannot swap two names, it gets a second name before the rename.
+TEST(RoundEditFault, NewFileIsSyncedBeforeItTakesTheNameAndTheOldOneIsNotWrittenAgain) {
+    EXPECT_EQ(steps_of_removal(true), (std::vector<std::string>{
+                                          "write ROUND012-T03.bak~",
+                                          "fsync ROUND012-T03.bak~",
+                                          "exchange ROUND012-T03.bak~ ROUND012.T03",
+                                          "rename ROUND012-T03.bak~ ROUND012-T03.bak",
+                                          "fsync <folder>",
+                                      }));
+    EXPECT_EQ(steps_of_removal(false), (std::vector<std::string>{
+                                           "write ROUND012-T03.bak~",
+                                           "fsync ROUND012-T03.bak~",
+                                           "exchange ROUND012-T03.bak~ ROUND012.T03",
+                                           "link ROUND012.T03 ROUND012-T03.bak~",
+                                           "rename ROUND012-T03.bak~ ROUND012.T03",
+                                           "rename ROUND012-T03.bak~ ROUND012-T03.bak",
+                                           "fsync <folder>",
+                                       }));
 }
 
 TEST(RoundEditFault, AFailureAtAnyStepLeavesAWholeFile) {
-    // The new file's sync, the copy's sync, the rename of the new file over the old.
-    for (const char* fail : {"fsync:1", "fsync:2", "rename:1"}) {
+    // The new file's sync, the swap of the new file for the old one.
+    for (const char* fail : {"fsync:1", "exchange:1"}) {
         SCOPED_TRACE(fail);
         TempDir dir;
         write_file(dir.file("ROUND012.T03"), kRound);
@@ -68,10 +88,11 @@ TEST(RoundEditFault, AFailureAtAnyStepLeavesAWholeFile) {
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"ROUND012.T03"});
     }
 
-    // The change went in, but the copy could not take the kept name: it is named as it is.
+    // The change went in, but the old file could not take the kept name: it is named as it
+    // is.
     TempDir dir;
     write_file(dir.file("ROUND012.T03"), kRound);
-    const RunResult run = remove_under(dir, "ZORFE_PROBE_FAIL", "rename:2");
+    const RunResult run = remove_under(dir, "ZORFE_PROBE_FAIL", "rename:1");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file("ROUND012.T03")), kRemoved);
     const std::vector<std::string> entries = dir.entries();

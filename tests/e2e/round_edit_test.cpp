@@ -12,7 +12,9 @@
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 #include "three_run_round.h"
+#include "zorfe_process.h"
 
 namespace zorfe::test {
 namespace {
@@ -22,7 +24,12 @@ const char* const kKeptName = "ROUND012-T03.bak";
 
 // Every answer of a two-node level kept: two entrants, four cells, the save prompt, the
 // minutes, two places and two bonuses.
-const std::string kKeepAll = "\n\n" "\n\n\n\n" "\n" "\n" "\n\n\n\n";
+const std::string kKeepAll =
+    "\n\n"
+    "\n\n\n\n"
+    "\n"
+    "\n"
+    "\n\n\n\n";
 
 struct Round {
     TempDir dir;
@@ -98,20 +105,59 @@ struct Correction {
 TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
     const Correction corrections[] = {
         {"one cell: GREEN on INDIGO 07 becomes 70, and GREEN's total follows",
-         "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n",
+         "\n\n"
+         "\n"
+         "70"
+         "\n\n"
+         "\n"
+         "\n"
+         "\n\n\n\n"
+         "\n",
          "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
         {"BRAVO on GREEN, GREEN placed 2nd and INDIGO 1st",
-         "1\n" "\n\n\n\n" "\n" "\n" "2\n" "1\n" "\n",
+         "1\n"
+         "\n\n\n\n"
+         "\n"
+         "\n"
+         "2\n"
+         "1\n"
+         "\n",
          "15\r\n1 1 7 6 2 6\r\n0 4 0 4 1 3\r\n\r\n"},
         {"minutes typed; a self-frag for INDIGO; bonuses typed",
-         "\n\n" "\n\n" "\n" "03" "\n" "21\n" "\n" "8" "\n" "2" "\n",
+         "\n\n"
+         "\n\n"
+         "\n"
+         "03"
+         "\n"
+         "21\n"
+         "\n"
+         "8"
+         "\n"
+         "2"
+         "\n",
          "21\r\n2 1 7 6 1 8\r\n0 4 3 1 2 2\r\n\r\n"},
         {"Backspace takes back a digit, steps back a cell and leaves the save prompt; "
          "minutes typed and taken back keep the stored ones",
-         "\n\n" "\n" "9\b\b" "11" "\n" "\n\n" "\b" "\n" "\n" "1\b\n" "\n\n\n\n" "\n",
+         "\n\n"
+         "\n"
+         "9\b\b"
+         "11"
+         "\n"
+         "\n\n"
+         "\b"
+         "\n"
+         "\n"
+         "1\b\n"
+         "\n\n\n\n"
+         "\n",
          "15\r\n2 11 7 -4 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
         {"keys outside what a prompt takes change nothing",
-         "x\n\n" "\n\n\n\n" "\x1b\n" "a\n" "5\n\n\n9\n" "x\n",
+         "x\n\n"
+         "\n\n\n\n"
+         "\x1b\n"
+         "a\n"
+         "5\n\n\n9\n"
+         "x\n",
          kBlock1},
     };
     for (const Correction& correction : corrections) {
@@ -135,7 +181,7 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
 
 TEST(RoundEdit, TheKeptCopyIsTheFileBeforeTheLastChange) {
     Round round;
-    const std::string one_cell = "\n\n" "\n" "70" "\n\n" "\n" "\n" "\n\n\n\n" "\n";
+    const std::string& one_cell = worked_example::kCorrectionInput;
     ASSERT_EQ(round.run({"--correct", kName, "1"}, one_cell).status, 0);
     const std::string after_first = read_file(round.file);
     struct stat before {};
@@ -169,15 +215,36 @@ TEST(RoundEdit, EscapeOrTheEndOfInputLeavesTheFileUntouched) {
         {"first entrant", "\x1b"},
         {"second entrant", "\n\x1b"},
         {"a cell's first key (then Enter at the abort prompt)", "\n\n\x1b\n"},
-        {"a cell's second key", "\n\n" "\n7\x1b\n"},
-        {"the minutes", "\n\n\n\n\n\n\n" "\x1b"},
-        {"the minutes, after typing", "\n\n\n\n\n\n\n" "3\x1b"},
-        {"a place", "\n\n\n\n\n\n\n\n" "\n\n\x1b"},
-        {"a bonus", "\n\n\n\n\n\n\n\n" "\n\n\n\x1b"},
+        {"a cell's second key",
+         "\n\n"
+         "\n7\x1b\n"},
+        {"the minutes",
+         "\n\n\n\n\n\n\n"
+         "\x1b"},
+        {"the minutes, after typing",
+         "\n\n\n\n\n\n\n"
+         "3\x1b"},
+        {"a place",
+         "\n\n\n\n\n\n\n\n"
+         "\n\n\x1b"},
+        {"a bonus",
+         "\n\n\n\n\n\n\n\n"
+         "\n\n\n\x1b"},
         {"the last prompt", kKeepAll + "\x1b"},
-        {"the last prompt, after a change", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n" "\x1b"},
-        {"input ending in the frag matrix", "\n\n" "70"},
-        {"input ending at the last prompt", "\n\n" "\n70\n\n" "\n\n" "\n\n\n\n"},
+        {"the last prompt, after a change",
+         "\n\n"
+         "\n70\n\n"
+         "\n\n"
+         "\n\n\n\n"
+         "\x1b"},
+        {"input ending in the frag matrix",
+         "\n\n"
+         "70"},
+        {"input ending at the last prompt",
+         "\n\n"
+         "\n70\n\n"
+         "\n\n"
+         "\n\n\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
@@ -222,6 +289,56 @@ TEST(RoundEdit, RemovedLevelReadsAsAnAbandonedRun) {
     EXPECT_NE(again.err.find("level 2 was abandoned"), std::string::npos) << again.err;
 }
 
+// Another program changes the file between the command's opening it and the last key: the
+// change is refused (status 255), and what the other program made of the file stays.
+TEST(RoundEdit, AFileChangedBeforeTheLastKeyIsLeftAsTheOtherProgramLeftIt) {
+    const std::string& one_cell = worked_example::kCorrectionInput;
+    const struct {
+        const char* what;
+        std::string bytes;  // what the other program leaves
+        bool by_rename;
+        const char* why;
+    } changes[] = {
+        {"replaced", kHeader + kBlock2 + kSeparator + kSeparator, true,
+         "was replaced by another file"},
+        {"appended to", kRound + "x", false, "changed its size from 111 to 112 bytes"},
+        {"cut short", kRound.substr(0, 60), false, "changed its size from 111 to 60 bytes"},
+        {"rewritten", kHeader + "16" + kRound.substr(kHeader.size() + 2), false,
+         "was rewritten by another program"},
+    };
+    for (const auto& change : changes) {
+        for (const auto& [args, input] :
+             {std::pair{std::vector<std::string>{"--correct", kName, "1"}, one_cell},
+              std::pair{std::vector<std::string>{"--remove", kName, "1"}, std::string("y\n")}}) {
+            SCOPED_TRACE(std::string(change.what) + ", " + args[0]);
+            Round round;
+            ZorfeProcess run({round.dir.path(), args, ZORFE_BINARY, {}, RLIM_INFINITY});
+            run.send(input.substr(0, input.size() - 1));
+            // The file is open and read once the command waits for the last key.
+            ASSERT_TRUE(
+                wait_until([&] { return run.has_open(round.file) && run.waiting_for_input(); }));
+            if (change.by_rename) {
+                write_file(round.file + ".new", change.bytes);
+                ASSERT_EQ(rename((round.file + ".new").c_str(), round.file.c_str()), 0);
+            } else {
+                const int fd = open(round.file.c_str(), O_WRONLY | O_TRUNC);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(write(fd, change.bytes.data(), change.bytes.size()),
+                          static_cast<ssize_t>(change.bytes.size()));
+                close(fd);
+            }
+            run.send(input.substr(input.size() - 1));
+            const RunResult result = run.finish();
+            EXPECT_EQ(result.status, 255);
+            EXPECT_NE(result.err.find(std::string("ROUND012.T03: ") + change.why),
+                      std::string::npos)
+                << result.err;
+            EXPECT_EQ(read_file(round.file), change.bytes);
+            EXPECT_EQ(round.dir.entries(), std::vector<std::string>{kName});
+        }
+    }
+}
+
 TEST(RoundEdit, RemovalNeedsAYes) {
     for (const char* answer : {"n\n", "\n", "yes\n", ""}) {
         Round round;
@@ -235,15 +352,37 @@ TEST(RoundEdit, RemovalNeedsAYes) {
 const std::vector<std::vector<std::string>> kEveryCommand = {
     {"--levels", kName}, {"--correct", kName, "1"}, {"--remove", kName, "1"}};
 
-TEST(RoundEdit, ALockedFileIsRefused) {
+// Only a writer's lock holds a change up, and the refusal names the process that holds
+// it; a reader's lock (which needs read access only) holds up nobody, and --levels takes
+// no lock, so that it never holds up a writer or waits for one.
+TEST(RoundEdit, OnlyAWritersLockHoldsAChangeUp) {
+    {
+        Round round;
+        const int fd = open(round.file.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(flock(fd, LOCK_EX), 0);
+        EXPECT_EQ(round.run({"--remove", kName, "2"}, "y\n").status, 0);
+        EXPECT_EQ(read_file(round.file), kHeader + kBlock1 + kSeparator + kSeparator);
+        close(fd);
+    }
     Round round;
-    const int fd = open(round.file.c_str(), O_RDONLY);
+    const int fd = open(round.file.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+    std::string name = read_file("/proc/self/comm");
+    name.pop_back();
+    const std::string held = "zorfe: ROUND012.T03: is in use by process " +
+                             std::to_string(getpid()) + " (" + name + ")\n";
     for (const auto& args : kEveryCommand) {
         const RunResult run = round.run(args, kKeepAll + "\ny\n");
+        if (args[0] == "--levels") {
+            EXPECT_EQ(run.status, 0) << run.err;
+            continue;
+        }
         EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_EQ(run.err, "zorfe: ROUND012.T03: is in use by another run of zorfe\n") << args[0];
+        EXPECT_EQ(run.err, held) << args[0];
         EXPECT_EQ(read_file(round.file), kRound);
     }
     close(fd);
@@ -278,6 +417,7 @@ TEST(RoundEdit, RequestsThatCannotBeMetAreRefused) {
         {{"--levels", kName, kName}, "one round file"},
         {{"--levels", "--format=csv", kName}, "'csv'"},
         {{"--levels", "ROUND099.T03"}, "ROUND099.T03: no such file"},
+        {{"--correct", "ROUND099.T03", "1"}, "ROUND099.T03: no such file"},
     };
     for (const auto& c : cases) {
         Round round;

@@ -194,9 +194,12 @@ TEST(ScriptRun, ReadOnlyLockedAndFolderRoundFilesAreRefused) {
     EXPECT_EQ(read_file(file), kHeader1 + kBlock1);
     chmod(file.c_str(), 0644);
 
-    const int fd = open(file.c_str(), O_RDONLY);
+    // The lock that a writer takes: only a descriptor open for writing can hold it.
+    const int fd = open(file.c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
     RunResult locked = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
     EXPECT_EQ(locked.status, 2);
     EXPECT_NE(locked.err.find("in use"), std::string::npos) << locked.err;

@@ -1,14 +1,20 @@
 #include "zorfe_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
+
+#include "support/temp_dir.h"
 
 namespace zorfe::test {
 
@@ -23,6 +29,22 @@ ZorfeProcess::ZorfeProcess(const Launch& launch) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
+        for (const auto& [broken, fd] :
+             {std::pair{launch.broken_stdout, 1}, std::pair{launch.broken_stderr, 2}}) {
+            int unread[2];
+            if (!broken) continue;
+            if (pipe(unread) != 0) _exit(124);
+            dup2(unread[1], fd);
+            close(unread[0]);
+            close(unread[1]);
+        }
+        signal(SIGPIPE, SIG_DFL);
+        if (launch.gid) {
+            if (setgroups(launch.groups.size(), launch.groups.data()) != 0 ||
+                setgid(*launch.gid) != 0)
+                _exit(123);
+        }
+        if (launch.uid && setuid(*launch.uid) != 0) _exit(123);
         if (chdir(launch.folder.c_str()) != 0) _exit(126);
         setenv("LC_ALL", "C.UTF-8", 1);
         for (const auto& [name, value] : launch.env) setenv(name.c_str(), value.c_str(), 1);
@@ -66,6 +88,42 @@ void ZorfeProcess::send(const std::string& bytes) {
 
 void ZorfeProcess::kill(int signal) { ::kill(pid_, signal); }
 
+bool ZorfeProcess::wait_stopped() {
+    int status = 0;
+    while (waitpid(pid_, &status, WUNTRACED) < 0) {
+        if (errno != EINTR) return false;
+    }
+    if (WIFSTOPPED(status)) return true;
+    ended_ = status;
+    return false;
+}
+
+void ZorfeProcess::resume() { ::kill(pid_, SIGCONT); }
+
+bool ZorfeProcess::waiting_for_input() const {
+    const std::string wchan = read_file("/proc/" + std::to_string(pid_) + "/wchan");
+    return wchan.find("poll") != std::string::npos ||
+           wchan.find("pipe_read") != std::string::npos ||
+           wchan.find("pipe_wait") != std::string::npos;
+}
+
+bool ZorfeProcess::has_open(const std::string& path) const {
+    char wanted[PATH_MAX];
+    if (!realpath(path.c_str(), wanted)) return false;
+    const std::string folder = "/proc/" + std::to_string(pid_) + "/fd";
+    DIR* fds = opendir(folder.c_str());
+    if (!fds) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(fds)) {
+        char target[PATH_MAX];
+        const ssize_t n =
+            readlink((folder + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == wanted) found = true;
+    }
+    closedir(fds);
+    return found;
+}
+
 RunResult ZorfeProcess::finish() {
     RunResult result;
     if (in_ >= 0) close(in_);
@@ -89,8 +147,8 @@ RunResult ZorfeProcess::finish() {
     }
     close(out_);
     close(err_);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    int status = ended_.value_or(0);
+    while (!ended_ && waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,14 @@ struct Launch {
     std::string binary = ZORFE_BINARY;
     std::vector<std::pair<std::string, std::string>> env;
     rlim_t file_size_limit = RLIM_INFINITY;
+    // Run as this user and group (and these groups besides), as root can start it.
+    std::optional<uid_t> uid = std::nullopt;
+    std::optional<gid_t> gid = std::nullopt;
+    std::vector<gid_t> groups = {};
+    // Standard output or error a pipe that nobody reads: every write to it fails (EPIPE,
+    // or SIGPIPE where that is not ignored).
+    bool broken_stdout = false;
+    bool broken_stderr = false;
 };
 
 class ZorfeProcess {
@@ -33,11 +42,20 @@ public:
 
     void send(const std::string& bytes);
     void kill(int signal);
+    // Waits until the process has stopped itself (as the probe's ZORFE_PROBE_STOP makes it
+    // stop); false when it ended instead.
+    bool wait_stopped();
+    void resume();
+    // Whether the process has `path` open (as its descriptors in /proc name it).
+    bool has_open(const std::string& path) const;
+    // Whether it sleeps waiting for input (in poll, or reading a pipe), as /proc tells.
+    bool waiting_for_input() const;
     // Ends the input, waits for the end of the process and collects what it wrote.
     RunResult finish();
 
 private:
     pid_t pid_ = -1;
+    std::optional<int> ended_;  // the wait status, once wait_stopped saw it end
     int in_ = -1, out_ = -1, err_ = -1;
 };
 

@@ -60,6 +60,14 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
     return state;
 }
 
+// The refusal of a file that another RoundFile of this very process holds: the lock names
+// the process that holds it.
+std::string in_use_here() {
+    std::string name = read_file("/proc/self/comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")";
+}
+
 // The message of the RoundFileError that the call throws; empty when it throws none.
 template <typename Call>
 std::string refusal(Call call) {
@@ -131,8 +139,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
             file.read_header(state);
             file.count_level_up(state);
             RoundFile second(path);
-            EXPECT_EQ(refusal([&] { second.open_or_create(); }),
-                      "is in use by another run of zorfe");
+            EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
         }
         EXPECT_EQ(read_file(path), c.after + rest + kSeparator);
         EXPECT_EQ(status_of(path).st_ino, inode);
@@ -167,8 +174,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
             file.count_level_up(state);
             // The run's lock moved to the new file along with the name.
             RoundFile second(path);
-            EXPECT_EQ(refusal([&] { second.open_or_create(); }),
-                      "is in use by another run of zorfe");
+            EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
             EXPECT_TRUE(file.append("5\n"));
             EXPECT_TRUE(file.close());
         }
@@ -245,17 +251,19 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     const std::string path = dir.file(kName);
     write_file(path, kHeader1 + kBlock1);
 
+    // A reader's lock holds nobody up: only one that may write the file can lock it.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    RoundFile locked(path);
-    EXPECT_EQ(refusal([&] { locked.open_or_create(); }), "is in use by another run of zorfe");
+    RoundFile not_locked(path);
+    EXPECT_TRUE(not_locked.open_or_create());
+    EXPECT_TRUE(not_locked.close());
     close(fd);
 
     RoundFile holder(path);
     ASSERT_TRUE(holder.open_or_create());
     RoundFile second(path);
-    EXPECT_EQ(refusal([&] { second.open_or_create(); }), "is in use by another run of zorfe");
+    EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
     EXPECT_TRUE(holder.close());
     EXPECT_EQ(read_file(path), kHeader1 + kBlock1);
 
@@ -315,8 +323,7 @@ TEST(RoundFile, OfRacingCreatorsExactlyOneCreatesTheFile) {
         for (auto& runner : runners) runner.join();
         // The creator still holds its lock, so every other run is turned away.
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "created"), 1);
-        EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "is in use by another run of zorfe"),
-                  kRunners - 1);
+        EXPECT_EQ(std::count(outcome.begin(), outcome.end(), in_use_here()), kRunners - 1);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
     }
 }

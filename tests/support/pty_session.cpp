@@ -173,6 +173,8 @@ PtySession::PtySession(const std::string& folder, const std::vector<std::string>
     for (auto& e : envp_text) envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    int unread[2] = {-1, -1};
+    if (options.broken_stderr && pipe(unread) != 0) throw std::runtime_error("pipe failed");
     im.child = fork();
     if (im.child < 0) {
         close(slave);
@@ -186,7 +188,11 @@ PtySession::PtySession(const std::string& folder, const std::vector<std::string>
         ioctl(slave, TIOCSCTTY, 0);
         dup2(slave, 0);
         dup2(slave, 1);
-        dup2(slave, 2);
+        dup2(options.broken_stderr ? unread[1] : slave, 2);
+        if (options.broken_stderr) {
+            close(unread[0]);
+            close(unread[1]);
+        }
         if (slave > 2) close(slave);
         close(im.master);
         if (chdir(folder.c_str()) != 0) _exit(126);
@@ -198,6 +204,10 @@ PtySession::PtySession(const std::string& folder, const std::vector<std::string>
         _exit(127);
     }
     close(slave);
+    if (options.broken_stderr) {
+        close(unread[0]);
+        close(unread[1]);
+    }
     fcntl(im.master, F_SETFL, fcntl(im.master, F_GETFL) | O_NONBLOCK);
 }
 

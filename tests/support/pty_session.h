@@ -29,6 +29,8 @@ struct PtyOptions {
     std::string program;  // empty: the built zorfe
     // Applied after the defaults; a value of nullopt unsets the variable.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // Standard error a pipe that nobody reads, instead of the terminal.
+    bool broken_stderr = false;
 };
 
 class PtySession {

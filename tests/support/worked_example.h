@@ -46,4 +46,17 @@ inline const std::string kRun2Input =
     "18"
     "22";
 
+// What a script types for `zorfe --correct ROUND012.T03 1` to make GREEN's cell on INDIGO
+// 70 (it was 07), every other stored answer kept; and run 1's block afterwards.
+inline const std::string kCorrectionInput =
+    "\n\n"      // the two entrants kept
+    "\n"        // GREEN's own cell kept
+    "70"        // GREEN on INDIGO typed
+    "\n\n"      // INDIGO's row kept
+    "\n"        // the matrix saved
+    "\n"        // the minutes kept
+    "\n\n\n\n"  // places and bonuses kept
+    "\n";       // the correction written
+inline const std::string kBlock1Corrected = "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+
 }  // namespace zorfe::worked_example

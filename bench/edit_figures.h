@@ -1,0 +1,21 @@
+// The figures of changing a stored level of a long round file: zorfe --correct and
+// --remove on the file of 32,767 levels against `cp` of the same file, in paired runs.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zorfe::bench {
+
+struct LevelEdits {
+    std::size_t bytes = 0;  // of the round file
+    // Paired samples: the same index ran back to back.
+    std::vector<double> cp_ms, correct_ms, remove_ms;
+};
+
+// Each run of zorfe is checked: exit status 0 and the round file's exact bytes, the kept
+// copy the file as it was.
+LevelEdits measure_level_edits(const std::string& binary, const std::string& parent, int runs);
+
+}  // namespace zorfe::bench

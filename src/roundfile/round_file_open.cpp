@@ -1,0 +1,263 @@
+#include "round_file_open.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "base/descriptor.h"
+#include "base/file_io.h"
+#include "round_reader.h"
+#include "shown_bytes.h"
+
+namespace zorfe {
+namespace {
+
+using file_io::reason;
+
+constexpr int kOpenAttempts = 100;
+
+OpenedRoundFile opened_as(Descriptor& fd, const struct stat& look) {
+    OpenedRoundFile opened;
+    opened.fd = fd.release();
+    opened.look = look;
+    return opened;
+}
+
+OpenedRoundFile failed(int error_number, std::string error) {
+    OpenedRoundFile opened;
+    opened.error_number = error_number;
+    opened.error = std::move(error);
+    return opened;
+}
+
+std::string octal_mode(mode_t mode) {
+    std::string digits;
+    for (int shift = 9; shift >= 0; shift -= 3)
+        digits += static_cast<char>('0' + ((mode >> shift) & 7));
+    return digits;
+}
+
+std::string not_ours(const struct stat& st);
+
+// Why a name that exists cannot be opened for writing, in the words the organiser needs.
+std::string update_failure(int error, const std::string& path) {
+    if (error == ELOOP) return "is a symbolic link, not a regular file";
+    if (error == EISDIR) return "is a folder, not a round file";
+    if (error == EROFS) return "is on a read-only file system";
+    if (error == EACCES || error == EPERM) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) return "is a folder, not a round file";
+            if (!S_ISREG(st.st_mode)) return "is not a regular file";
+            if ((st.st_mode & 0222) == 0) return "is read-only";
+            if (std::string why = not_ours(st); !why.empty()) return why;
+        }
+    }
+    return "cannot be opened for update: " + reason(error);
+}
+
+bool in_my_groups(gid_t group) {
+    if (group == ::getegid()) return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0) return false;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 &&
+           std::find(groups.begin(), groups.begin() + got, group) != groups.begin() + got;
+}
+
+// Whoever else may change the file could change what this run writes, or have planted it:
+// only a file of the running user (or one of their groups) that others cannot write is used.
+std::string not_ours(const struct stat& st) {
+    if ((st.st_mode & S_IWOTH) != 0)
+        return "is writable by every user (mode " + octal_mode(st.st_mode & 07777) +
+               "); zorfe writes only to a round file that others cannot change";
+    if (st.st_uid == ::geteuid() || in_my_groups(st.st_gid)) return {};
+    return "belongs to another user (uid " + std::to_string(st.st_uid) + ", gid " +
+           std::to_string(st.st_gid) + "); zorfe writes only to a round file of your user or group";
+}
+
+}  // namespace
+
+std::string why_owner_cannot_stay(const struct stat& st) {
+    if (::geteuid() == 0 || (st.st_uid == ::geteuid() && in_my_groups(st.st_gid))) return {};
+    return "belongs to uid " + std::to_string(st.st_uid) + " and gid " + std::to_string(st.st_gid) +
+           "; rewritten by you it would change hands, so only its owner can change it this way";
+}
+
+namespace {
+
+std::string held_by(const struct stat& st) {
+    const pid_t holder = file_io::lock_holder(st);
+    if (holder <= 0) return "is in use by another process";
+    std::string name = file_io::process_name(holder);
+    const bool plain =
+        std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
+    if (!plain) name = shown_bytes(name, '\'');
+    return "is in use by process " + std::to_string(holder) +
+           (name.empty() ? "" : " (" + name + ")");
+}
+
+OpenedRoundFile open_for_update(const std::string& path) {
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        // O_NONBLOCK keeps a FIFO of that name from holding the run up; it is refused below.
+        Descriptor fd(
+            ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
+        if (fd.get() < 0) {
+            const int error = errno;
+            return failed(error, error == ENOENT ? "no such file" : update_failure(error, path));
+        }
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0)
+            return failed(errno, "cannot be opened for update: " + reason(errno));
+        if (!S_ISREG(st.st_mode)) return failed(0, "is not a regular file");
+        // Even where the permissions do not bind (root), a file the organiser made
+        // read-only is meant to stay as it is.
+        if ((st.st_mode & 0222) == 0) return failed(0, "is read-only");
+        if (std::string why = not_ours(st); !why.empty()) return failed(0, std::move(why));
+        // Of the flags a descriptor can change only O_NONBLOCK was set: clearing them all
+        // clears it.
+        if (::fcntl(fd.get(), F_SETFL, 0) != 0)
+            return failed(errno, "cannot be opened for update: " + reason(errno));
+        if (const int error = file_io::lock_now(fd.get())) {
+            if (error == EWOULDBLOCK) return failed(error, held_by(st));
+            return failed(error, "cannot be locked: " + reason(error));
+        }
+        if (!file_io::names_same_file(fd.get(), path)) continue;  // replaced meanwhile
+        // Under the lock no live writer of this file is making a temporary name: the ones
+        // left by killed writers go before the names are counted, since a copy killed
+        // before it could remove its name would otherwise count as a second name for good.
+        file_io::remove_stale_beside(temp_name_base(path), &st);
+        file_io::remove_stale_beside(path, &st);  // as earlier versions named them
+        if (::fstat(fd.get(), &st) != 0)
+            return failed(errno, "cannot be opened for update: " + reason(errno));
+        // Updated in place, the other names would change along with this one; replaced by
+        // rename, they would silently keep the old file.
+        if (st.st_nlink > 1)
+            return failed(0, "has " + std::to_string(st.st_nlink) +
+                                 " names (hard links); zorfe writes only to a file with one name");
+        if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)
+            return failed(EFBIG, too_large_for_a_round_file());
+        return opened_as(fd, st);
+    }
+    return failed(0, "keeps being replaced while it is opened");
+}
+
+OpenedRoundFile open_for_reading(const std::string& path) {
+    // Not blocking, so that a named pipe is refused instead of waiting for a writer.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+        const int error = errno;
+        return failed(error, error == ENOENT ? "no such file" : "cannot be read: " + reason(error));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return failed(errno, "cannot be read: " + reason(errno));
+    if (S_ISDIR(st.st_mode)) return failed(EISDIR, "is a folder, not a round file");
+    if (!S_ISREG(st.st_mode)) return failed(0, "is not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)
+        return failed(EFBIG, too_large_for_a_round_file());
+    return opened_as(fd, st);
+}
+
+}  // namespace
+
+OpenedRoundFile open_round_file(const std::string& path, RoundAccess access) {
+    return access == RoundAccess::update ? open_for_update(path) : open_for_reading(path);
+}
+
+OpenedRoundFile create_round_file(const std::string& path, std::string_view bytes) {
+    std::string temp_path;
+    Descriptor fd(file_io::create_beside(temp_name_base(path), 0664, temp_path));
+    if (fd.get() < 0) return failed(errno, "cannot be created: " + reason(errno));
+    file_io::TempName temp(temp_path);
+    // Of two runs that create the file at the same moment exactly one succeeds: the new
+    // file is whole and locked before its name appears, and the name appears at once or
+    // not at all.
+    int error = file_io::write_all(fd.get(), bytes);
+    if (!error && !bytes.empty() && ::fsync(fd.get()) != 0) error = errno;
+    if (!error) error = file_io::lock_now(fd.get());
+    if (error) return failed(error, "cannot be created: " + reason(error));
+
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+        // Should the temporary name stay (a failed unlink, a kill right here), the next
+        // writer removes it under the lock before it counts the file's names.
+        temp.remove_now();
+    } else {
+        error = errno;
+        if (error == EEXIST) return failed(EEXIST, "was created by another program meanwhile");
+        if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK &&
+            error != ENOSYS)
+            return failed(error, "cannot be created: " + reason(error));
+        // A file system without hard links: create the name itself and wait for any run
+        // that opened it in between to see that it is empty and let go.
+        Descriptor direct(
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664));
+        if (direct.get() < 0) {
+            if (errno == EEXIST) return failed(EEXIST, "was created by another program meanwhile");
+            return failed(errno, "cannot be created: " + reason(errno));
+        }
+        error = file_io::lock_wait(direct.get());
+        if (!error) error = file_io::write_all(direct.get(), bytes);
+        if (!error && !bytes.empty() && ::fsync(direct.get()) != 0) error = errno;
+        if (error) {
+            ::unlink(path.c_str());
+            return failed(error, "cannot be created: " + reason(error));
+        }
+        fd.reset(direct.release());
+    }
+    OpenedRoundFile opened;
+    if (::fstat(fd.get(), &opened.look) != 0)
+        return failed(errno, "cannot be created: " + reason(errno));
+    file_io::remove_stale_beside(temp_name_base(path), &opened.look);
+    file_io::remove_stale_beside(path, &opened.look);
+    // The name must survive a crash as well as the bytes; the caller says what a failure
+    // here means for what it writes next.
+    opened.sync_error = file_io::sync_folder(path);
+    opened.fd = fd.release();
+    return opened;
+}
+
+std::string changed_since(int fd, const std::string& path, const struct stat& seen) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+        if (errno == ENOENT) return "was removed";
+        return "cannot be looked at: " + reason(errno);
+    }
+    struct stat held {};
+    if (::fstat(fd, &held) != 0) return "cannot be looked at: " + reason(errno);
+    if (!file_io::same_file(held, named)) return "was replaced by another file";
+    if (held.st_size != seen.st_size) {
+        return "changed its size from " + std::to_string(seen.st_size) + " to " +
+               std::to_string(held.st_size) +
+               " bytes (another program wrote to it or cut it short)";
+    }
+    if (!file_io::same_state(held, seen)) return "was rewritten by another program";
+    return {};
+}
+
+std::string too_large_for_a_round_file() {
+    return "too large to be a round file (over " + std::to_string(kMaxRoundFileBytes >> 20) +
+           " MiB)";
+}
+
+std::ptrdiff_t HeldFileSource::read_some(char* buffer, std::size_t size) {
+    const ssize_t n = file_io::pread_some(fd_, buffer, size, offset_);
+    if (n > 0) offset_ += n;
+    return n;
+}
+
+std::string kept_copy_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path;
+    for (std::size_t i = base; i < name.size(); ++i)
+        if (name[i] == '.') name[i] = '-';
+    return name + ".bak";
+}
+
+std::string temp_name_base(const std::string& path) { return kept_copy_name(path); }
+
+}  // namespace zorfe

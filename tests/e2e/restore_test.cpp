@@ -1,0 +1,164 @@
+// zorfe --restore through the built binary: a saved level goes back into the round file
+// as it is now, as the run it was typed for, with the level field and the separators as
+// that run would have written them; a file that has moved on so that the level's place is
+// not plain is refused and left as it is.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+#include "support/worked_example.h"
+#include "zorfe_process.h"
+
+namespace zorfe::test {
+namespace {
+
+using namespace worked_example;
+
+constexpr const char* kKept = "ROUND012-T03.bak";
+
+std::string separators(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += kSeparator;
+    return text;
+}
+// Level `level` as a run saves it when it cannot write it: the round's header with the
+// level's number, then run 2's block.
+std::string saved(int level) { return header(level) + kBlock2; }
+const std::string kOtherBlock = "21\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
+
+TEST(Restore, ASavedLevelGoesBackAsTheRunItWasTypedFor) {
+    const struct {
+        const char* what;
+        std::string before;  // the round file when the level is put back
+        int level;           // of the saved level
+        std::string after;   // the round file afterwards
+    } cases[] = {
+        {"the file as it was before the run", kAfterRun1, 2, kAfterRun2},
+        {"a final Ctrl-Z, which goes as a recording run takes it", kAfterRun1 + "\x1A", 2,
+         kAfterRun2},
+        {"the run still counted as an abandoned one", header(2) + kBlock1 + kSeparator, 2,
+         kAfterRun2},
+        {"the run's separator in, its count not", kAfterRun1 + kSeparator, 2, kAfterRun2},
+        {"later runs abandoned meanwhile: the place of run 2 is taken by nothing",
+         header(3) + kBlock1 + separators(2), 2, kAfterRun3},
+        {"a later run recorded meanwhile: into run 2's place, before it",
+         header(3) + kBlock1 + separators(2) + kBlock1, 2, kAfterRun3 + kBlock1},
+        {"a Ctrl-Z after a later run stays at the end",
+         header(3) + kBlock1 + separators(2) + kBlock1 + "\x1A", 2, kAfterRun3 + kBlock1 + "\x1A"},
+        {"run 1 of a round whose first run left the header alone", header(1), 1,
+         header(1) + kBlock2},
+        {"a much later run", header(9) + kBlock1 + separators(8), 10,
+         header(10) + kBlock1 + separators(9) + kBlock2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string name = std::string(kFileName) + ".level" + std::to_string(c.level);
+        write_file(dir.file(kFileName), c.before);
+        write_file(dir.file(name), saved(c.level));
+        const RunResult run = run_zorfe(dir.path(), {"--restore", name}, "");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  "zorfe: ROUND012.T03: level " + std::to_string(c.level) + " restored from " +
+                      name + ", which was removed; the file as it was is kept as " + kKept + "\n");
+        EXPECT_EQ(read_file(dir.file(kFileName)), c.after);
+        EXPECT_EQ(read_file(dir.file(kKept)), c.before);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{kKept, kFileName}));
+        EXPECT_EQ(run_zorfe(dir.path(), {"--check", kFileName}, "").out, "");
+        const RunResult levels = run_zorfe(dir.path(), {"--levels", kFileName}, "");
+        EXPECT_NE(levels.out.find("\nLevel " + std::to_string(c.level) + ": 20 minutes\n"),
+                  std::string::npos)
+            << levels.out;
+    }
+}
+
+TEST(Restore, TheFirstLevelOfARoundWithNoFileBecomesTheFile) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03.level1"), kAfterRun1);
+    const RunResult run = run_zorfe(dir.path(), {"--restore", "ROUND012.T03.level1"}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "zorfe: ROUND012.T03: level 1 restored from ROUND012.T03.level1, which "
+              "was removed\n");
+    EXPECT_EQ(read_file(dir.file(kFileName)), kAfterRun1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kFileName});
+}
+
+TEST(Restore, ALevelWhosePlaceIsNotPlainIsRefusedAndNothingChanges) {
+    const std::string level2 = "ROUND012.T03.level2";
+    const struct {
+        const char* what;
+        std::string saved_name;
+        std::optional<std::string> before;
+        std::string saved_bytes;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"run 2 holds other results", level2, header(2) + kBlock1 + kSeparator + kOtherBlock,
+         saved(2), 2,
+         "ROUND012.T03: level 2 holds other results than ROUND012.T03.level2; nothing was "
+         "changed (zorfe --levels ROUND012.T03 shows both)"},
+        {"run 2 holds it already", level2, kAfterRun2, saved(2), 0,
+         "ROUND012.T03: level 2 is in it already, as ROUND012.T03.level2 holds it; nothing "
+         "was changed"},
+        {"the file holds too few runs", "ROUND012.T03.level5", kAfterRun1, saved(5), 2,
+         "ROUND012.T03: holds 1 run, so the place of level 5 in it is not known; nothing was "
+         "changed"},
+        {"another round", level2, "3 4 ALPHA BRAVO CHARLIE ECHO \r\n1 2\r\n\r\n" + kBlock1,
+         saved(2), 2,
+         "ROUND012.T03: is not the round that ROUND012.T03.level2 was saved from (its header "
+         "differs); nothing was changed"},
+        {"no round file for a later level", level2, std::nullopt, saved(2), 2,
+         "ROUND012.T03: no such file"},
+        {"a saved file of another level", level2, kAfterRun1, saved(3), 2,
+         "ROUND012.T03.level2: does not hold level 2 as zorfe saves a level it could not "
+         "write"},
+        {"a saved file as earlier versions saved it", level2, kAfterRun1, kSeparator + kBlock2, 2,
+         "ROUND012.T03.level2: does not hold level 2 as zorfe saves a level it could not write "
+         "(one saved by an earlier version is appended by hand, then checked with zorfe "
+         "--check)"},
+        {"a name that is no saved level's", "ROUND012.T03", kAfterRun1, kAfterRun1, 2,
+         "ROUND012.T03: is not the name of a saved level (such as ROUND012.T03.level5)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        if (c.before) {
+            write_file(dir.file(kFileName), *c.before);
+        }
+        write_file(dir.file(c.saved_name), c.saved_bytes);
+        const std::vector<std::string> names = dir.entries();
+        const RunResult run = run_zorfe(dir.path(), {"--restore", c.saved_name}, "");
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1), "zorfe: " + c.err + "\n");
+        if (c.before) {
+            EXPECT_EQ(read_file(dir.file(kFileName)), *c.before);
+        }
+        EXPECT_EQ(read_file(dir.file(c.saved_name)), c.saved_bytes);
+        EXPECT_EQ(dir.entries(), names);
+    }
+}
+
+// What a failed run says and what --restore then makes of it, end to end.
+TEST(Restore, TheMessageOfAFailedRunNamesTheCommandThatPutsItBack) {
+    TempDir dir;
+    write_file(dir.file(kFileName), kAfterRun1);
+    // Room for the separator, none for the block.
+    const RunResult failed =
+        run_launch({dir.path(), {"3", "12"}, ZORFE_BINARY, {}, kAfterRun1.size() + 10}, kRun2Input);
+    EXPECT_EQ(failed.status, 255);
+    EXPECT_NE(failed.err.find("the level is saved in ROUND012.T03.level2 (put it back with "
+                              "zorfe --restore ROUND012.T03.level2, or type it again)"),
+              std::string::npos)
+        << failed.err;
+    const RunResult restore = run_zorfe(dir.path(), {"--restore", "ROUND012.T03.level2"}, "");
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(read_file(dir.file(kFileName)), kAfterRun2);
+}
+
+}  // namespace
+}  // namespace zorfe::test
