@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/exit_status.h"
-#include "base/shown_text.h"
 #include "base/file_io.h"
+#include "base/shown_text.h"
 #include "base/text_out.h"
 #include "command_line.h"
 #include "console_session.h"

@@ -207,9 +207,7 @@ private:
         return exit_status::kDone;
     }
 
-    void say(const std::string& path, const std::string& what) {
-        write_message(err_, path, what);
-    }
+    void say(const std::string& path, const std::string& what) { write_message(err_, path, what); }
 
     std::string saved_path_;
     SavedName name_;

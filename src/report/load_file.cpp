@@ -112,8 +112,9 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
     FileSource source(fd.get());
     file.scan = read_round_from(source, on_level);
     if (file.scan.read_error != 0) {
-        file.error = source.too_large() ? too_large_for_a_round_file()
-                                        : "cannot be read: " + file_io::reason(file.scan.read_error);
+        file.error = source.too_large()
+                         ? too_large_for_a_round_file()
+                         : "cannot be read: " + file_io::reason(file.scan.read_error);
         return file;
     }
     file.readable = true;
