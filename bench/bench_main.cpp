@@ -1,6 +1,7 @@
 // zorfe's benchmark: measures what a run costs (terminal bytes per keystroke, Escape
 // latency, a whole level in script mode in both link modes, its instructions, the header
-// update on a long round file, reading a season back), each beside a reference measured
+// update on a long round file, reading a season back, a run's reading of a long round
+// file), each beside a reference measured
 // in the same run, prints the figures as Markdown tables and, when asked, writes them
 // into docs/performance.md between its marker comments. It exits 0 whether or not a
 // target is met.
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "append_reading.h"
 #include "edit_figures.h"
 #include "figures_file.h"
 #include "instruction_count.h"
@@ -43,7 +45,7 @@ struct Options {
     std::string disk_folder;  // a second folder to repeat the whole-run figures in, if any
     std::string into;         // the page to write the figures into, if any
     int runs = 21;
-    std::string figures = "1234567";
+    std::string figures = "12345678";
     bool wants(char figure) const { return figures.find(figure) != std::string::npos; }
 };
 
@@ -53,7 +55,7 @@ void usage() {
         "                   [--binary PATH --hello PATH] [--other-binary PATH --other-hello PATH]\n"
         "                   [--into PATH]\n"
         "  --runs N           repetitions of every measurement (default 21)\n"
-        "  --figures LIST     the figures to measure, e.g. 36 (default 1234567)\n"
+        "  --figures LIST     the figures to measure, e.g. 36 (default 12345678)\n"
         "  --dir FOLDER       folder for the round files of the whole-run figures (default\n"
         "                     /dev/shm when it exists, else the temporary folder)\n"
         "  --disk-dir FOLDER  repeat figures 3, 5 and 7 there too (e.g. a folder on disk)\n"
@@ -323,6 +325,25 @@ std::string edit_rows(const LevelEdits& figures, const std::string& where) {
            " | " + times(median_ratio(figures.remove_ms, figures.cp_ms)) + " | reported |\n";
 }
 
+std::string append_reading_table(const AppendReading& figures) {
+    std::string out =
+        "**Reading a round file before a run appends to it** (valgrind's callgrind; a later "
+        "run records one level into a two-node round file of " +
+        thousands(figures.levels) + " levels, " +
+        number(static_cast<double>(figures.bytes) / 1e6, 2) +
+        " MB, and `zorfe --check` reads the same file; each figure is the count on that file "
+        "less the count on a file of one level, over the bytes between them):\n\n"
+        "| | instructions a byte | target | |\n|---|---:|---|---|\n";
+    if (!figures.run_per_byte || !figures.check_per_byte)
+        return out + "| not measured (no valgrind) | | | |\n";
+    const double run = *figures.run_per_byte;
+    const double check = *figures.check_per_byte;
+    out += "| a later run | " + number(run, 2) + " | ≤ 1.5, and no more than `--check` | " +
+           verdict(run <= 1.5 && run <= check) + " |\n";
+    out += "| `zorfe --check` (reference) | " + number(check, 2) + " | | |\n";
+    return out;
+}
+
 std::string run(const Options& options) {
     std::string out = "Measured on " + machine() + "; every figure is the median of " +
                       std::to_string(options.runs) + " runs.\n\n";
@@ -402,6 +423,7 @@ std::string run(const Options& options) {
             link_mode(main_build.zorfe) + "):\n\n| | time | ratio | |\n|---|---:|---:|---|\n" +
             table);
     }
+    if (options.wants('8')) section(append_reading_table(measure_append_reading(main_build.zorfe)));
     return out;
 }
 

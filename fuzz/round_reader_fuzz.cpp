@@ -1,9 +1,11 @@
 // Fuzzes the round-file reader. Any bytes: the reader must not crash, hang or read out of
-// bounds, every problem must name a line of the file in printable text, a read through a
-// small buffer in small pieces must give exactly what a read of the whole gives, and a
-// file it accepts must be exactly what the writer writes for the contents read, so that
-// nothing --check would report gets through. Bytes after a leading 0xFF instead describe a round
-// that the writer writes out; the reader must accept that file and read back the same.
+// bounds, every problem must name a line of the file in printable text, its fast paths
+// must read the file exactly as its careful reading does (in both of its scopes, and the
+// layout masks of every processor alike), a read through a small buffer in small pieces
+// must give exactly what a read of the whole gives, and a file it accepts must be exactly
+// what the writer writes for the contents read, so that nothing --check would report gets
+// through. Bytes after a leading 0xFF instead describe a round that the writer writes out;
+// the reader must accept that file and read back the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_reader.h"
+#include "roundfile/round_reader_fast.h"
 #include "roundfile/text_mode.h"
 
 namespace zorfe {
@@ -112,31 +115,72 @@ bool same_level(const StoredLevel& a, const StoredLevel& b) {
            a.result.bonus == b.result.bonus;
 }
 
-// A line longer than the buffer is read through the reader's digest of it, a block as the
-// writer writes it straight from the bytes: the outcome must not depend on either.
-void require_same_when_streamed(std::string_view bytes, const RoundRead& whole) {
-    for (std::size_t buffer : {16u, 61u, 700u}) {
+bool same_problems(const std::vector<RoundProblem>& a, const std::vector<RoundProblem>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].line != b[i].line || a[i].what != b[i].what || a[i].reach != b[i].reach)
+            return false;
+    return true;
+}
+
+// A line longer than the buffer is read through the reader's digest of it, a stretch as
+// the writer writes it by a fast path straight from the bytes: the outcome must depend on
+// neither, in either scope.
+void require_same_when_streamed(std::string_view bytes, const RoundRead& whole, ReadScope scope) {
+    for (std::size_t buffer : {16u, 61u, 700u, 5000u}) {
         PieceSource source(bytes);
         std::vector<StoredLevel> levels;
         const RoundScan scan = read_round_from(
-            source, [&levels](const StoredLevel& level) { levels.push_back(level); }, buffer);
-        require(scan.problems.size() == whole.problems.size(), "a streamed read differs");
-        for (std::size_t i = 0; i < scan.problems.size(); ++i) {
-            require(scan.problems[i].line == whole.problems[i].line &&
-                        scan.problems[i].what == whole.problems[i].what,
-                    "a streamed read gives another problem");
-        }
-        require(scan.runs == whole.round.runs && scan.levels == whole.round.levels.size() &&
-                    levels.size() >= scan.levels,
-                "a streamed read gives other runs or levels");
-        for (std::size_t i = 0; i < scan.levels; ++i)
+            source, [&levels](const StoredLevel& level) { levels.push_back(level); },
+            ReadOptions{scope}, buffer);
+        require(same_problems(scan.problems, whole.problems),
+                "a streamed read gives other problems");
+        require(scan.runs == whole.round.runs, "a streamed read gives other runs");
+        require(scope == ReadScope::layout ||
+                    (scan.levels == whole.round.levels.size() && levels.size() >= scan.levels),
+                "a streamed read gives other levels");
+        for (std::size_t i = 0; i < std::min(scan.levels, levels.size()); ++i)
             require(same_level(levels[i], whole.round.levels[i]), "a streamed level differs");
+    }
+}
+
+// The careful reading alone and the reading with its fast paths give the same, in both
+// scopes; so does the layout's fast path with every way of looking at the bytes.
+void require_paths_agree(std::string_view bytes) {
+    for (ReadScope scope : {ReadScope::everything, ReadScope::layout}) {
+        const RoundRead careful = read_round(bytes, ReadOptions{scope, true});
+        const RoundRead fast = read_round(bytes, ReadOptions{scope, false});
+        require(same_problems(careful.problems, fast.problems),
+                "the fast paths give other problems than the careful reading");
+        require(careful.round.runs == fast.round.runs &&
+                    same_header(careful.round.header, fast.round.header),
+                "the fast paths give other runs or another header");
+        require(careful.round.levels.size() == fast.round.levels.size(),
+                "the fast paths give other levels");
+        for (std::size_t i = 0; i < careful.round.levels.size(); ++i)
+            require(same_level(careful.round.levels[i], fast.round.levels[i]),
+                    "the fast paths read a level otherwise");
+        require_same_when_streamed(bytes, careful, scope);
+    }
+    for (int nodes = 1; nodes <= kMaxNodes; ++nodes) {
+        for (bool after_block : {false, true}) {
+            using fast_read::ByteMasks;
+            const auto plain = fast_read::plain_runs(bytes.data(), bytes.size(), nodes, after_block,
+                                                     ByteMasks::plain);
+            for (ByteMasks masks : {ByteMasks::sse2, ByteMasks::avx2}) {
+                const auto other =
+                    fast_read::plain_runs(bytes.data(), bytes.size(), nodes, after_block, masks);
+                require(other.bytes == plain.bytes && other.lines == plain.lines &&
+                            other.blocks == plain.blocks && other.separators == plain.separators,
+                        "the layout masks of two processors take other runs");
+            }
+        }
     }
 }
 
 void check_any_bytes(std::string_view bytes) {
     const RoundRead read = read_round(bytes);
-    require_same_when_streamed(bytes, read);
+    require_paths_agree(bytes);
     const std::size_t lines =
         static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
     require(read.problems.size() <= kMaxProblems + 1, "too many problems");
@@ -154,15 +198,12 @@ void check_any_bytes(std::string_view bytes) {
     require(bytes == again || (ends_in_ctrl_z && bytes.substr(0, bytes.size() - 1) == again),
             "an accepted file is not what the writer writes");
 
-    // The program's own header reader takes the same header, except a level field that
-    // can no longer be counted up: the writer leaves such a file alone.
-    RoundState state;
-    const HeaderRead header = read_header(bytes, state);
-    if (read.round.header.level_number < 32767) {
-        require(header.ok && header.canonical,
-                "the program's own header reader refuses an accepted file");
-        require(same_header(state, read.round.header), "the two header readers disagree");
-    }
+    // What a recording run reads of an accepted file: the same header, and nothing that
+    // stops it or that it would have to tell.
+    const RoundRead layout = read_round(bytes, ReadOptions{ReadScope::layout});
+    require(layout.problems.empty(), "a recording run finds a problem in an accepted file");
+    require(same_header(layout.round.header, read.round.header),
+            "a recording run reads another header");
 
     const Standings standings = compute_standings({{"fuzz", read.round}});
     for (const EntrantStanding& entrant : standings.entrants)
@@ -232,6 +273,7 @@ void check_written_round(Bytes in) {
     for (const RoundProblem& problem : read.problems)
         std::fprintf(stderr, "%zu: %s\n", problem.line, problem.what.c_str());
     require(read.ok(), "a file that the writer writes has a problem");
+    require_paths_agree(bytes);
     state.level_number = level_field;
     require(same_header(read.round.header, state), "the header read back differs");
     require(read.round.runs == runs, "the runs read back differ");

@@ -1,6 +1,9 @@
-// The round file's format said once: the limits of every field, the colour labels, and
-// the rule that a colour line's row total follows. The level screens, the reader, the
-// writer and the reports take them from here.
+// The round file's format said once: here the limits of every field, the colour labels
+// and the rule that a colour line's row total follows; beside it the layout of the header
+// and of a level block as the writer writes them (header.h, level_block.h), the text mode
+// they are stored in (text_mode.h) and every problem a reader can find in a file, with what
+// it means for a level appended to it (round_problems.h). The level screens, the one
+// reader (round_reader.h), the writer and the reports take them from here.
 #pragma once
 
 #include <array>

@@ -12,7 +12,6 @@
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
-#include "body_scan.h"
 #include "header.h"
 #include "level_block.h"
 #include "round_file_open.h"
@@ -30,10 +29,6 @@ using file_io::reason;
 using file_io::sync_folder;
 using file_io::write_all;
 
-constexpr std::size_t kFirstRead = 4096;
-// A header is a few hundred bytes at most; one that is not complete this far into the
-// file is not a round file's, and the rest of the file need not be read to say so.
-constexpr std::size_t kLongestHeader = 64 * 1024;
 constexpr int kOpenAttempts = 100;
 
 constexpr int kSaveAttempts = 100;
@@ -73,63 +68,59 @@ bool RoundFile::open_or_create() {
     throw RoundFileError("keeps being replaced while it is opened");
 }
 
+// The file is read as the checker reads it, as far as a level appended to it depends on
+// it (the header in full, the layout of every run), in one pass at the speed of looking at
+// its bytes.
 void RoundFile::read_header(RoundState& state) {
     if (fd_ < 0) throw RoundFileError("is not open");
-    std::string bytes;
-    std::size_t wanted = kFirstRead;
-    for (;;) {
-        if (const int error =
-                pread_onto(fd_, bytes, wanted - bytes.size(), static_cast<off_t>(bytes.size())))
-            throw RoundFileError("cannot be read: " + reason(error));
-        const bool whole = bytes.size() < wanted;
-        RoundState read_state = state;
-        const HeaderRead read = whole ? zorfe::read_header(bytes, read_state)
-                                      : read_header_prefix(bytes, read_state);
-        if (read.needs_more) {
-            if (wanted >= kLongestHeader)
-                throw RoundFileError("the header goes on past its first " +
-                                     std::to_string(kLongestHeader / 1024) +
-                                     " KiB; this is not a round file");
-            wanted = std::min(wanted * 2, kLongestHeader);
-            continue;
-        }
-        if (!read.ok) throw RoundFileError(read.error);
-        stored_length_ = read.stored_length;
-        canonical_ = read.canonical;
-        original_header_ = bytes.substr(0, stored_length_);
-        refuse_damaged_body(read_state);
-        state = read_state;
-        header_read_ = true;
-        return;
-    }
+    HeldFileSource source(fd_);
+    const RoundScan scan = read_round_from(source, {}, ReadOptions{ReadScope::layout});
+    if (scan.read_error) throw RoundFileError("cannot be read: " + reason(scan.read_error));
+    refuse_damaged(scan);
+    const RoundState& read = scan.header;
+    // Counted up, the field must stay within 16 bits.
+    if (read.level_number >= INT16_MAX)
+        throw RoundFileError(
+            "level field " + std::to_string(read.level_number) + " cannot be counted up", 2);
+    stored_length_ = scan.header_bytes;
+    original_header_.clear();
+    if (const int error = pread_onto(fd_, original_header_, stored_length_, 0))
+        throw RoundFileError("cannot be read: " + reason(error));
+    if (original_header_.size() != stored_length_)
+        throw RoundFileError("changed while it was read (another program wrote to it)");
+    canonical_ = original_header_ == to_file_text(format_header(read, read.level_number));
+    readable_end_ = static_cast<off_t>(scan.readable_bytes);
+    kept_problems_.clear();
+    for (const RoundProblem& problem : scan.problems)
+        if (problem.reach == ProblemReach::stays) kept_problems_.push_back(problem);
+    state.tournament_number = read.tournament_number;
+    state.entrant_count = read.entrant_count;
+    state.entrants = read.entrants;
+    state.level_number = read.level_number;
+    state.nodes_per_level = read.nodes_per_level;
+    runs_ = scan.runs;
+    header_read_ = true;
 }
 
-// What a later reader would make of a level appended here. The scan runs at the speed of
-// reading the file; only a file it refuses is read whole, for the checker's own words.
-void RoundFile::refuse_damaged_body(const RoundState& state) {
-    const auto header_lines =
-        static_cast<std::size_t>(std::count(original_header_.begin(), original_header_.end(), '\n'));
-    const BodyScan scan = scan_body(fd_, static_cast<off_t>(stored_length_), header_lines + 1,
-                                    state.nodes_per_level, state.level_number);
-    if (scan.error) throw RoundFileError("cannot be read: " + reason(scan.error));
-    if (!scan.sound) {
-        throw RoundFileError(named_problem(scan.line, scan.what) +
+// A file that a level appended to it would not go into as it should is refused with the
+// first such problem, in the checker's words and at its line; text after a Ctrl-Z comes
+// first, since what the reader makes of the end of the readable text follows from it.
+void RoundFile::refuse_damaged(const RoundScan& scan) const {
+    const RoundProblem* first = nullptr;
+    for (const RoundProblem& problem : scan.problems) {
+        if (!refuses_append(problem.reach)) continue;
+        if (!first) first = &problem;
+        if (problem.reach == ProblemReach::hides) {
+            first = &problem;
+            break;
+        }
+    }
+    if (!first) return;
+    if (first->reach == ProblemReach::unreadable) throw RoundFileError(first->what, first->line);
+    throw RoundFileError(first->what +
                              "; a level appended to it would be lost or misplaced, so nothing "
                              "was written (zorfe --check lists every problem)",
-                             scan.line);
-    }
-    readable_end_ = scan.readable_end;
-}
-
-// The checker's words for the problem on that line, or the scan's own when it names none.
-std::string RoundFile::named_problem(std::size_t line, const std::string& fallback) const {
-    const off_t size = current_size();
-    if (size <= 0 || static_cast<std::size_t>(size) > kMaxRoundFileBytes) return fallback;
-    std::string bytes;
-    if (pread_onto(fd_, bytes, static_cast<std::size_t>(size), 0) != 0) return fallback;
-    for (const RoundProblem& problem : read_round(bytes).problems)
-        if (problem.line == line) return problem.what;
-    return fallback;
+                         first->line);
 }
 
 off_t RoundFile::current_size() const {
@@ -138,22 +129,10 @@ off_t RoundFile::current_size() const {
     return st.st_size;
 }
 
-// What the one reader counts as the runs in the file: one, plus one per level separator.
-int RoundFile::count_runs() const {
-    HeldFileSource source(fd_);
-    const RoundScan scan = read_round_from(source, {});
-    if (scan.read_error != 0) {
-        errno = scan.read_error;
-        return -1;
-    }
-    return scan.runs;
-}
-
 void RoundFile::count_level_up(RoundState& state) {
     if (fd_ < 0 || !header_read_) throw RoundFileError("has no header read to count up");
     const int field = state.level_number;
-    const int runs = runs_ ? *runs_ : count_runs();
-    if (runs < 0) throw RoundFileError("cannot be read: " + reason(errno));
+    const int runs = runs_;
     // A run killed between its two steps below leaves a separator that the level field
     // does not count yet; one of an earlier version, which counted the field up first, a
     // count without its separator. Either way that run counts as abandoned, as every

@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "round_reader.h"
 #include "round_state.h"
 
 namespace zorfe {
@@ -48,11 +50,16 @@ public:
     // the user's or group's, ...) or cannot be created; nothing on disk is changed then.
     bool open_or_create();
 
-    // Existing file: reads the header into the state and looks the body over. Throws
-    // RoundFileError when the header is damaged or out of limits, or when the body would
-    // hide, tear or misplace an appended level (with the line of the problem); nothing on
-    // disk is changed then.
+    // Existing file: reads the header into the state and the layout of the body, as the
+    // checker reads them. Throws RoundFileError (with the line of the problem) when the
+    // header cannot be read in full, when its level field cannot be counted up, or when
+    // the file would hide, tear or misplace an appended level; nothing on disk is changed
+    // then.
     void read_header(RoundState& state);
+
+    // The problems that read_header found and that do not stand in the way of a level:
+    // the file keeps them, and an appended level adds none.
+    const std::vector<RoundProblem>& kept_problems() const { return kept_problems_; }
 
     // Existing file: appends the level separator, then writes the header again with the
     // level field counted up, keeping every byte after the stored header, each step
@@ -103,9 +110,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    void refuse_damaged_body(const RoundState& state);
-    std::string named_problem(std::size_t line, const std::string& fallback) const;
-    int count_runs() const;
+    void refuse_damaged(const RoundScan& scan) const;
     bool fail(int error);
     off_t current_size() const;
     enum class Landing { as_expected, taken_out, mixed };
@@ -133,10 +138,9 @@ private:
     std::size_t stored_length_ = 0;  // of the header as it stands in the file now
     bool canonical_ = false;         // the stored header is exactly what the writer writes
     std::string original_header_;    // the header's bytes as this run found them
+    std::vector<RoundProblem> kept_problems_;
     off_t readable_end_ = 0;         // the size without the Ctrl-Zs at its very end
-    // The runs the file holds as the one reader counts them, when read_header learnt it;
-    // counted when it is needed otherwise.
-    std::optional<int> runs_;
+    int runs_ = 0;  // the runs the file holds, as the one reader counts them
     bool separator_in_ = false;  // this run's separator(s) are in the file
     bool counted_up_ = false;    // and the header with the level field counted up
     off_t opened_size_ = 0;

@@ -12,8 +12,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "base/plural.h"
-#include "shown_bytes.h"
+#include "base/number.h"
+#include "header.h"
+#include "round_reader_fast.h"
 #include "text_mode.h"
 
 namespace zorfe {
@@ -215,10 +216,17 @@ public:
         return size_ == 0 && pos_ == 0 && !ended_ && taken_ == 0;
     }
 
-    // The raw bytes from the next line on, as far as they are at hand; empty while a line
+    // Where the next line begins in the file: the line looked at, or else the one after
+    // the last line taken.
+    std::size_t next_offset() const { return scanned_ ? next_start_ : dropped_ + pos_; }
+
+    // The raw bytes from the next line on, as far as they are at hand, and at least
+    // `wanted` of them while the source has more (the buffer allowing); empty while a line
     // that was looked at is not taken yet, or once the text has ended.
-    std::string_view raw_ahead() const {
+    std::string_view raw_ahead(std::size_t wanted) {
         if (scanned_ || ended_) return {};
+        while (size_ - pos_ < wanted && refill(pos_) == Refill::More) {
+        }
         return {data_ + pos_, size_ - pos_};
     }
     // Takes `count` lines of the raw bytes, which `bytes` end exactly: each ended by CR LF
@@ -226,9 +234,7 @@ public:
     // no other CR and no Ctrl-Z.
     void take_raw(std::size_t bytes, std::size_t count, std::size_t lf_alone,
                   std::size_t first_lf_alone) {
-        if (lf_alone > 0 && lf_alone_.count == 0)
-            lf_alone_.first_line = complete_lines_ + 1 + first_lf_alone;
-        lf_alone_.count += lf_alone;
+        if (lf_alone > 0) lf_alone_.note(complete_lines_ + 1 + first_lf_alone, lf_alone);
         pos_ += bytes;
         complete_lines_ += count;
         taken_ += count;
@@ -239,15 +245,45 @@ public:
         while (!at_end()) take();
     }
 
-    // Known once the lines have ended.
+    // What text mode hides on many lines, known once the lines have ended: how often,
+    // from which line on, and how much of it on the first lines (where the header stands,
+    // which a recording run writes again).
     struct Hidden {
+        static constexpr std::size_t kEarlyLines = kHeaderLines;
         std::size_t count = 0, first_line = 0;
+        std::array<std::size_t, kEarlyLines> on_early_line{};
+        std::size_t first_later_line = 0;  // the first line past the early ones with it
+
+        void note(std::size_t line, std::size_t times = 1) {
+            if (count == 0) first_line = line;
+            count += times;
+            if (line <= kEarlyLines) {
+                on_early_line[line - 1] += times;
+            } else if (first_later_line == 0) {
+                first_later_line = line;
+            }
+        }
+        // On the first `lines` lines.
+        std::size_t count_within(std::size_t lines) const {
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < std::min(lines, kEarlyLines); ++i) n += on_early_line[i];
+            return n;
+        }
+        // The first line after the first `lines` lines with it, or 0.
+        std::size_t first_after(std::size_t lines) const {
+            for (std::size_t i = lines; i < kEarlyLines; ++i)
+                if (on_early_line[i] > 0) return i + 1;
+            return first_later_line;
+        }
     };
     const Hidden& lf_alone() const { return lf_alone_; }
     const Hidden& stray_cr() const { return stray_cr_; }
     bool data_after_ctrl_z() const { return after_ctrl_z_; }
+    // All that stands after the first Ctrl-Z is more Ctrl-Zs.
+    bool only_ctrl_z_after() const { return only_ctrl_z_after_; }
     bool last_line_open() const { return last_line_open_; }
     std::size_t complete_lines() const { return complete_lines_; }
+    std::size_t readable_end() const { return readable_end_; }
     int read_error() const { return read_error_; }
 
 private:
@@ -261,6 +297,7 @@ private:
         std::memmove(storage_.data(), storage_.data() + keep_from, keep);
         size_ = keep;
         pos_ -= std::min(pos_, keep_from);
+        dropped_ += keep_from;
         const std::ptrdiff_t n = source_->read_some(storage_.data() + keep, storage_.size() - keep);
         if (n <= 0) {
             if (n < 0) read_error_ = errno ? errno : EIO;
@@ -271,9 +308,7 @@ private:
         return Refill::More;
     }
 
-    void note(Hidden& hidden) {
-        if (hidden.count++ == 0) hidden.first_line = complete_lines_ + 1;
-    }
+    void note(Hidden& hidden) { hidden.note(complete_lines_ + 1); }
 
     void complete(std::string_view text, std::size_t hidden_items) {
         next_ = {text, hidden_items};
@@ -285,16 +320,28 @@ private:
     void end_readable(bool open_line, bool at_ctrl_z) {
         ended_ = true;
         last_line_open_ = open_line;
-        if (!at_ctrl_z) return;
-        // Anything at all behind the Ctrl-Z is lost to a reader; nothing more is needed.
+        if (!at_ctrl_z) {
+            readable_end_ = dropped_ + size_;
+            return;
+        }
+        readable_end_ = dropped_ + pos_;
+        // Anything at all behind the Ctrl-Z is lost to a reader. Whether it is only more
+        // Ctrl-Zs (which a run may simply take away) needs the rest of the bytes.
         ++pos_;
-        after_ctrl_z_ = pos_ < size_ || (refill(pos_) == Refill::More && size_ > 0);
+        for (;;) {
+            for (; pos_ < size_; ++pos_) {
+                after_ctrl_z_ = true;
+                if (data_[pos_] != kCtrlZ) only_ctrl_z_after_ = false;
+            }
+            if (refill(pos_) != Refill::More) break;
+        }
     }
 
     void scan() {
         if (scanned_) return;
         scanned_ = true;
         has_next_ = false;
+        next_start_ = dropped_ + pos_;
         if (ended_) return;
         for (;;) {
             const char* begin = data_ + pos_;
@@ -409,6 +456,8 @@ private:
     std::size_t size_ = 0;
     std::size_t pos_ = 0;
     std::size_t line_limit_ = 0;
+    std::size_t dropped_ = 0;     // bytes of the file before data_[0]
+    std::size_t next_start_ = 0;  // where the line looked at begins in the file
     bool source_done_ = false;
     int read_error_ = 0;
 
@@ -425,7 +474,9 @@ private:
     std::size_t complete_lines_ = 0;
     Hidden lf_alone_, stray_cr_;
     bool after_ctrl_z_ = false;
+    bool only_ctrl_z_after_ = true;
     bool last_line_open_ = false;
+    std::size_t readable_end_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -433,8 +484,8 @@ private:
 
 class Problems {
 public:
-    void add(std::size_t line, std::string what) {
-        if (!full()) list_.push_back({line, std::move(what)});
+    void add(std::size_t line, std::string what, ProblemReach reach) {
+        if (!full()) list_.push_back({line, std::move(what), reach});
     }
     bool full() const { return list_.size() >= kMaxProblems; }
     std::size_t size() const { return list_.size(); }
@@ -452,58 +503,17 @@ struct Field {
 };
 
 struct Items {
-    // Left uninitialised: a line is read for every line of the file, and only the first
-    // `kept_count` views and `count` values are ever looked at.
+    // Left uninitialised: only the first `kept_count` are ever looked at.
     struct View {
         const char* data;
         std::size_t size;
     };
     View kept[kKeptItems];
-    int values[kKeptItems];
     std::size_t kept_count = 0;
     std::size_t count = 0;
-    // Every item a number as the writer writes it: `values` hold them, and nothing is
-    // wrong with the spacing.
-    bool numbers = false;
     std::size_t size() const { return count; }
     std::string_view operator[](std::size_t i) const { return {kept[i].data, kept[i].size}; }
 };
-
-// A line as the writer writes numbers: each an optional minus sign and digits, no leading
-// zeros, no "-0", within 16 bits, one blank between two and none around them. Anything
-// else is left to the careful reading, which says what is wrong.
-bool read_written_numbers(std::string_view line, Items& items) {
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    std::size_t count = 0;
-    while (p < end) {
-        const bool negative = *p == '-';
-        p += negative;
-        if (p == end) return false;
-        unsigned digit = static_cast<unsigned>(*p - '0');
-        if (digit > 9) return false;
-        int value = static_cast<int>(digit);
-        ++p;
-        if (value == 0) {
-            if (negative || (p < end && *p != ' ')) return false;
-        } else {
-            while (p < end && (digit = static_cast<unsigned>(*p - '0')) <= 9) {
-                value = value * 10 + static_cast<int>(digit);
-                if (value > 32768) return false;
-                ++p;
-            }
-            if (negative) value = -value;
-            if (value > 32767) return false;
-        }
-        if (count == kKeptItems) return false;
-        items.values[count++] = value;
-        if (p == end) break;
-        if (*p != ' ' || ++p == end) return false;
-    }
-    items.count = count;
-    items.numbers = true;
-    return true;
-}
 
 void split_items(std::string_view line, Items& items) {
     std::size_t i = 0;
@@ -522,239 +532,117 @@ void split_items(std::string_view line, Items& items) {
 bool is_blank(std::string_view line) { return std::all_of(line.begin(), line.end(), is_space); }
 
 // The items of a line are read whatever the spacing, so that one stray blank does not hide
-// the rest of the line; the spacing itself is reported once.
-Items read_items(Problems& problems, std::size_t number, const Line& line, bool ends_with_blank) {
+// the rest of the line; the spacing itself is reported once, with `reach`.
+Items read_items(Problems& problems, std::size_t number, const Line& line, bool ends_with_blank,
+                 ProblemReach reach) {
     Items items;
     const std::string_view text = line.text;
-    if (!ends_with_blank && line.hidden_items == 0 && read_written_numbers(text, items))
-        return items;
-    items.count = 0;
-    const char* fault = nullptr;
+    std::string fault;
     if (text.find_first_of("\t\v\f\r") != std::string_view::npos) {
-        fault = "a tab or other white space where a single blank belongs";
+        fault = problem::other_white_space();
     } else if (!text.empty() && text.front() == ' ') {
-        fault = "the line begins with a blank";
+        fault = problem::begins_with_blank();
     } else if (text.find("  ") != std::string_view::npos) {
-        fault = "two blanks in a row; items are separated by one";
+        fault = problem::two_blanks();
     } else if (ends_with_blank && (text.empty() || text.back() != ' ')) {
-        fault = "the line must end with a blank";
+        fault = problem::must_end_with_blank();
     } else if (!ends_with_blank && !text.empty() && text.back() == ' ') {
-        fault = "the line ends with a blank";
+        fault = problem::ends_with_blank();
     }
-    if (fault) problems.add(number, fault);
+    if (!fault.empty()) problems.add(number, std::move(fault), reach);
     split_items(text, items);
     items.count += line.hidden_items;
     return items;
 }
 
-// A number as the writer writes it: an optional minus sign and decimal digits, no leading
-// zeros, no "-0", within 16 bits.
-[[gnu::noinline]] std::optional<int> read_number(Problems& problems, std::size_t number,
-                                                 const Field& field, std::string_view item) {
-    const bool negative = !item.empty() && item.front() == '-';
-    const bool signed_item = !item.empty() && (item.front() == '-' || item.front() == '+');
-    const std::string_view digits = signed_item ? item.substr(1) : item;
-    const bool all_digits = !digits.empty() && std::all_of(digits.begin(), digits.end(), is_digit);
-    if (!all_digits) {
-        problems.add(number, field.text() + " " + shown_bytes(item, '\'') + " is not a number");
-        return std::nullopt;
+// A number as the writer writes it, or nothing (and the problem told, with `reach`).
+std::optional<int> number_at(Problems& problems, std::size_t number, const Field& field,
+                             const Items& items, std::size_t i, ProblemReach reach) {
+    const std::string_view item = items[i];
+    const WrittenNumber read = read_written_int16(item);
+    switch (read.form) {
+        case NumberForm::written:
+            return read.value;
+        case NumberForm::not_a_number:
+            problems.add(number, problem::not_a_number(field.text(), item), reach);
+            break;
+        case NumberForm::out_of_range:
+            problems.add(number, problem::outside_16_bits(field.text(), item), reach);
+            break;
+        case NumberForm::not_as_written:
+            problems.add(number, problem::not_as_written(field.text(), item), reach);
+            break;
     }
-    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
-    const std::string_view significant = digits.substr(first);
-    long value = 0;
-    if (significant.size() <= 6) {
-        for (char c : significant) value = value * 10 + (c - '0');
-    } else {
-        value = 1000000;
-    }
-    if (negative) value = -value;
-    if (value < -32768 || value > 32767) {
-        problems.add(number,
-                     field.text() + " " + shown_bytes(item, '\'') + " is outside -32768..32767");
-        return std::nullopt;
-    }
-    if (item.front() == '+' || (digits.size() > 1 && digits.front() == '0') ||
-        (negative && value == 0)) {
-        problems.add(number, field.text() + " " + shown_bytes(item, '\'') +
-                                 " is not written as zorfe writes numbers (no plus sign, no "
-                                 "leading zeros)");
-        return std::nullopt;
-    }
-    return static_cast<int>(value);
+    return std::nullopt;
 }
 
-inline std::optional<int> number_at(Problems& problems, std::size_t number, const Field& field,
-                                    const Items& items, std::size_t i) {
-    if (items.numbers) return items.values[i];
-    return read_number(problems, number, field, items[i]);
-}
-
-[[gnu::noinline, gnu::cold]] bool report_outside(Problems& problems, std::size_t number,
-                                                 const Field& field, int value, int low, int high) {
-    problems.add(number, field.text() + " " + std::to_string(value) + " is outside " +
-                             std::to_string(low) + ".." + std::to_string(high));
+bool within(Problems& problems, std::size_t number, const Field& field, int value, FieldRange range,
+            ProblemReach reach) {
+    if (range.holds(value)) return true;
+    problems.add(number, problem::outside_range(field.text(), value, range.low, range.high), reach);
     return false;
-}
-
-inline bool within(Problems& problems, std::size_t number, const Field& field, int value, int low,
-                   int high) {
-    if (value >= low && value <= high) return true;
-    return report_outside(problems, number, field, value, low, high);
-}
-
-// ---------------------------------------------------------------------------------------
-// Level blocks as the writer writes them, read straight from the raw bytes.
-
-// Enough bytes for any block of four nodes with numbers of five digits, and more: a
-// block is read this way only with that many bytes at hand, so a number's eight bytes
-// can always be loaded.
-constexpr std::size_t kBlockReach = 512;
-
-// A number as the writer writes it, from `p`: returns the byte after it, or nullptr for
-// anything else. The bytes at hand reach far enough for any number.
-[[gnu::noinline]] const char* written_number_slowly(const char* p, int& value) {
-    const bool negative = *p == '-';
-    p += negative;
-    auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
-    unsigned d = digit(*p);
-    if (d > 9) return nullptr;
-    if (d == 0) {
-        // No leading zero, no "-0".
-        if (negative || digit(p[1]) <= 9) return nullptr;
-        value = 0;
-        return p + 1;
-    }
-    int magnitude = static_cast<int>(d);
-    for (int more = 0; (d = digit(*++p)) <= 9; ++more) {
-        if (more == 4) return nullptr;
-        magnitude = magnitude * 10 + static_cast<int>(d);
-    }
-    if (magnitude > 32767 + static_cast<int>(negative)) return nullptr;
-    value = negative ? -magnitude : magnitude;
-    return p;
-}
-
-// Nearly every number of a block has one to three digits and no sign: those are read
-// here in a few steps, everything else by the loop above.
-[[gnu::always_inline]] inline const char* written_number(const char* p, int& value) {
-    const auto first = static_cast<unsigned>(p[0] - '0');
-    const auto second = static_cast<unsigned>(p[1] - '0');
-    if (first <= 9 && second > 9) {
-        value = static_cast<int>(first);
-        return p + 1;
-    }
-    if (first - 1 <= 8 && second <= 9) {
-        const auto third = static_cast<unsigned>(p[2] - '0');
-        if (third > 9) {
-            value = static_cast<int>(first * 10 + second);
-            return p + 2;
-        }
-        if (static_cast<unsigned>(p[3] - '0') > 9) {
-            value = static_cast<int>(first * 100 + second * 10 + third);
-            return p + 3;
-        }
-    }
-    return written_number_slowly(p, value);
-}
-
-// Line ends of a block read from the raw bytes: CR LF, or LF alone (which the check
-// reports once, with a count, and which reads the same).
-struct RawLineEnds {
-    std::size_t lines = 0;  // lines ended so far
-    std::size_t lf_alone = 0;
-    std::size_t first_lf_alone = 0;  // counted from 0, among `lines`
-
-    [[gnu::always_inline]] const char* end_line(const char* p) {
-        if (p[0] == '\r' && p[1] == '\n') {
-            ++lines;
-            return p + 2;
-        }
-        if (p[0] != '\n') return nullptr;
-        if (lf_alone++ == 0) first_lf_alone = lines;
-        ++lines;
-        return p + 1;
-    }
-};
-
-// One level block exactly as the writer writes it, values within their limits, from `p`;
-// the byte after its closing empty line, or nullptr.
-const char* written_block(const char* p, int nodes, int entrants, LevelResult& result,
-                          RawLineEnds& ends) {
-    int minutes = 0;
-    p = written_number(p, minutes);
-    if (!p || !(p = ends.end_line(p))) return nullptr;
-    result.minutes = static_cast<int16_t>(minutes);
-    for (int slot = 0; slot < nodes; ++slot) {
-        int values[kMaxNodes + 4];
-        const int count = nodes + 4;
-        for (int i = 0; i + 1 < count; ++i) {
-            p = written_number(p, values[i]);
-            if (!p || *p != ' ') return nullptr;
-            ++p;
-        }
-        p = written_number(p, values[count - 1]);
-        if (!p || !(p = ends.end_line(p))) return nullptr;
-        int total = 0;
-        bool cells_within = true;
-        for (int column = 0; column < nodes; ++column) {
-            const int cell = values[1 + column];
-            cells_within &= cell >= 0 && cell <= 99;
-            total += column == slot ? -cell : cell;
-            result.frags[slot][column] = static_cast<int16_t>(cell);
-        }
-        const int place = values[nodes + 2];
-        const int bonus = values[nodes + 3];
-        if (!cells_within || values[0] < 0 || values[0] >= entrants || values[nodes + 1] != total ||
-            place < 1 || place > 4 || bonus < 2 || bonus > 8)
-            return nullptr;
-        result.entrant[slot] = static_cast<int16_t>(values[0]);
-        result.totals[slot] = static_cast<int16_t>(total);
-        result.place[slot] = static_cast<int16_t>(place);
-        result.bonus[slot] = static_cast<int16_t>(bonus);
-    }
-    return ends.end_line(p);
 }
 
 // ---------------------------------------------------------------------------------------
 // The layout: header, runs and level blocks.
 
 // The report stops at kMaxProblems in all, and the problems that text mode hides (up to
-// three, known only at the end of the bytes) count among them. So the reader notes where
-// it would have stopped with room for one, two or three fewer of its own.
+// five, known only at the end of the bytes) count among them. So the reader notes where
+// it would have stopped with room for one, two, ... fewer of its own.
 struct StopPoint {
     bool reached = false;
     int runs = 0;
     std::size_t levels = 0;
     std::size_t next_line = 0;
 };
-constexpr std::size_t kHiddenKinds = 3;
+constexpr std::size_t kHiddenKinds = 5;
+
+constexpr FieldRange kEntrantCountRange{0, kMaxEntrants};
+constexpr FieldRange kNodesRange{1, kMaxNodes};
+
+// With the whole file at hand a fast path is taken only with this many bytes of it: the
+// rest of a buffer is first filled up, so that only the end of the file is left to the
+// careful reading.
+constexpr std::size_t kPlainReach = 4096;
 
 class Reader {
 public:
-    Reader(Lines& lines, Problems& problems, RoundScan& scan, const LevelSink& on_level)
-        : lines_(lines), problems_(problems), scan_(scan), on_level_(on_level) {}
+    Reader(Lines& lines, Problems& problems, RoundScan& scan, const LevelSink& on_level,
+           const ReadOptions& options)
+        : lines_(lines),
+          problems_(problems),
+          scan_(scan),
+          on_level_(on_level),
+          everything_(options.scope == ReadScope::everything),
+          fast_(!options.careful_only) {}
 
     void read() {
         if (!read_header()) return;
         read_runs();
         if (level_field_ && !problems_.full() &&
             scan_.levels > static_cast<std::size_t>(*level_field_)) {
-            problems_.add(2, "level field " + std::to_string(*level_field_) +
-                                 " is smaller than the number of level blocks in the file (" +
-                                 std::to_string(scan_.levels) + ")");
+            problems_.add(2, problem::level_field_below_blocks(*level_field_, scan_.levels),
+                          ProblemReach::misplaces);
         }
     }
 
     // Where the reader stopped with room for `fewer` problems less than its own limit.
     const StopPoint& stop_point(std::size_t fewer) const { return stops_[fewer]; }
 
+    // The lines of the header: 3, or 2 when its closing empty line is missing.
+    std::size_t header_lines() const { return header_lines_; }
+
 private:
+    static constexpr ProblemReach kHeader = ProblemReach::unreadable;
+    static constexpr ProblemReach kMended = ProblemReach::mended;
+    static constexpr ProblemReach kLayout = ProblemReach::misplaces;
+    static constexpr ProblemReach kValue = ProblemReach::stays;
+
     bool header_cut_short(int lines_read) {
         if (lines_read == 0) {
-            problems_.add(1, "no header: the file holds no complete line");
+            problems_.add(1, problem::no_header(), kHeader);
         } else {
-            problems_.add(lines_.last_number(), "the header is cut short: it has " +
-                                                    std::to_string(lines_read) + " of its 3 lines");
+            problems_.add(lines_.last_number(), problem::header_cut_short(lines_read), kHeader);
         }
         return false;
     }
@@ -765,57 +653,60 @@ private:
         read_header_line_1(lines_.take());
         if (lines_.at_end()) return header_cut_short(1);
         const bool nodes_known = read_header_line_2(lines_.take());
-        if (lines_.at_end()) return header_cut_short(2);
-        if (lines_.peek().text.empty()) {
+        header_lines_ = 2;
+        if (lines_.at_end()) {
+            // Only the closing empty line is missing, and the file ends: a run writes the
+            // header again with it.
+            scan_.header_bytes = lines_.next_offset();
+            problems_.add(2, problem::header_cut_short(2), kMended);
+            return false;
+        }
+        if (is_blank(lines_.peek().text)) {
+            if (!lines_.peek().text.empty())
+                problems_.add(3, problem::header_closing_line_blank(), kMended);
             lines_.take();
             closing_line_ = 3;
-        } else if (is_blank(lines_.peek().text)) {
-            problems_.add(3, "a line of white space where the header's empty line belongs");
-            lines_.take();
-            closing_line_ = 3;
+            header_lines_ = 3;
         } else {
             // Left for the blocks: most likely the empty line is missing and a block begins.
-            problems_.add(3, "the header ends with an empty line; this line is not empty");
+            // A run writes the header again with it.
+            problems_.add(3, problem::header_not_closed(), kMended);
         }
+        scan_.header_bytes = lines_.next_offset();
         return nodes_known;
     }
 
     void read_header_line_1(const Line& line) {
-        const auto items = read_items(problems_, 1, line, true);
+        const auto items = read_items(problems_, 1, line, true, kMended);
         RoundState& header = scan_.header;
         if (items.size() < 2) {
-            problems_.add(1,
-                          "header line 1 holds the tournament number, the entrant count and "
-                          "the names; this one holds " +
-                              plural(items.size(), "item", "items"));
+            problems_.add(1, problem::header_line_1_items(items.size()), kHeader);
             return;
         }
-        if (auto tournament = read_number(problems_, 1, {"tournament number"}, items[0])) {
-            if (*tournament < 0) {
-                problems_.add(1,
-                              "tournament number " + std::to_string(*tournament) + " is negative");
-            }
+        if (auto tournament = number_at(problems_, 1, {field::kTournament}, items, 0, kHeader)) {
+            if (*tournament < 0)
+                problems_.add(1, problem::tournament_negative(*tournament), kValue);
             header.tournament_number = static_cast<int16_t>(*tournament);
         }
         const std::size_t names = items.size() - 2;
-        if (auto count = read_number(problems_, 1, {"entrant count"}, items[1])) {
-            if (within(problems_, 1, {"entrant count"}, *count, 0, kMaxEntrants)) {
+        const Field count_field{field::kEntrantCount};
+        if (auto count = number_at(problems_, 1, count_field, items, 1, kHeader)) {
+            if (within(problems_, 1, count_field, *count, kEntrantCountRange, kHeader)) {
                 header.entrant_count = static_cast<int16_t>(*count);
                 entrant_count_ = *count;
                 if (names != static_cast<std::size_t>(*count)) {
-                    problems_.add(1,
-                                  plural(static_cast<std::size_t>(*count), "entrant", "entrants") +
-                                      ", but " + plural(names, "name", "names"));
+                    problems_.add(
+                        1, problem::names_for_entrants(static_cast<std::size_t>(*count), names),
+                        kHeader);
                 }
             }
         }
         for (std::size_t i = 0; 2 + i < items.kept_count && !problems_.full(); ++i) {
             const std::string_view name = items[2 + i];
             if (name.size() > static_cast<std::size_t>(kMaxNameLength)) {
-                problems_.add(1,
-                              "name " + shown_bytes(name, '\'') + " is longer than 7 characters");
+                problems_.add(1, problem::name_too_long(name), kHeader);
             } else if (name.find('\0') != std::string_view::npos) {
-                problems_.add(1, "name " + shown_bytes(name, '\'') + " holds a zero byte");
+                problems_.add(1, problem::name_zero_byte(name), kHeader);
             } else if (i < static_cast<std::size_t>(kMaxEntrants)) {
                 set_name(header.entrants[i], name);
             }
@@ -823,26 +714,23 @@ private:
     }
 
     bool read_header_line_2(const Line& line) {
-        const auto items = read_items(problems_, 2, line, false);
+        const auto items = read_items(problems_, 2, line, false, kMended);
         if (items.size() != 2) {
-            problems_.add(2,
-                          "header line 2 holds 2 numbers (the level field and the nodes per "
-                          "level); this one holds " +
-                              plural(items.size(), "item", "items"));
+            problems_.add(2, problem::header_line_2_items(items.size()), kHeader);
             return false;
         }
         RoundState& header = scan_.header;
-        if (auto level = number_at(problems_, 2, {"level field"}, items, 0)) {
+        if (auto level = number_at(problems_, 2, {field::kLevelField}, items, 0, kHeader)) {
             if (*level < 1) {
-                problems_.add(2, "level field " + std::to_string(*level) +
-                                     " is not a count of runs (1 or more)");
+                problems_.add(2, problem::level_field_not_a_count(*level), kHeader);
             } else {
                 level_field_ = *level;
             }
             header.level_number = static_cast<int16_t>(*level);
         }
-        auto nodes = number_at(problems_, 2, {"nodes per level"}, items, 1);
-        if (!nodes || !within(problems_, 2, {"nodes per level"}, *nodes, 1, kMaxNodes))
+        const Field nodes_field{field::kNodes};
+        auto nodes = number_at(problems_, 2, nodes_field, items, 1, kHeader);
+        if (!nodes || !within(problems_, 2, nodes_field, *nodes, kNodesRange, kHeader))
             return false;
         header.nodes_per_level = static_cast<int16_t>(*nodes);
         nodes_ = *nodes;
@@ -850,6 +738,7 @@ private:
     }
 
     bool stops_here(int run) {
+        if (problems_.size() + kHiddenKinds < kMaxProblems) return false;
         for (std::size_t fewer = 0; fewer <= kHiddenKinds; ++fewer) {
             StopPoint& stop = stops_[fewer];
             if (!stop.reached && problems_.size() + fewer >= kMaxProblems)
@@ -865,32 +754,26 @@ private:
         int run = 1;
         bool after_block = false;
         while (!stops_here(run)) {
-            if (read_written_run(run, after_block)) continue;
+            if (fast_ && (everything_ ? read_written_run(run, after_block)
+                                      : read_plain_runs(run, after_block)))
+                continue;
             const std::size_t first_empty = lines_.next_number();
             std::size_t empty = 0;
             while (!lines_.at_end() && is_blank(lines_.peek().text)) {
-                if (!lines_.peek().text.empty()) {
-                    problems_.add(lines_.next_number(),
-                                  "a line of white space where an empty line belongs");
-                }
+                if (!lines_.peek().text.empty())
+                    problems_.add(lines_.next_number(), problem::blank_for_empty_line(), kValue);
                 lines_.take();
                 ++empty;
             }
             if (empty % 2 == 1) {
                 const bool closed = closing_line_ != 0;
                 problems_.add(closed ? closing_line_ : first_empty,
-                              plural(empty + (closed ? 1 : 0), "empty line", "empty lines") +
-                                  " in a row; after the header or a level block "
-                                  "there is an odd number: its own empty line and two for "
-                                  "each level separator");
+                              problem::empty_lines_in_a_row(empty + (closed ? 1 : 0)), kLayout);
             }
             run += static_cast<int>(empty / 2);
             if (lines_.at_end()) break;
-            if (after_block && empty == 0) {
-                problems_.add(lines_.next_number(),
-                              "a level block follows the previous one without the level "
-                              "separator (two empty lines) between them");
-            }
+            if (after_block && empty == 0)
+                problems_.add(lines_.next_number(), problem::block_without_separator(), kLayout);
             read_block(run);
             after_block = true;
         }
@@ -902,19 +785,19 @@ private:
     // the same outcome as the careful reading below, which takes everything else.
     bool read_written_run(int& run, bool& after_block) {
         if (entrant_count_ < 1) return false;
-        const std::string_view raw = lines_.raw_ahead();
-        if (raw.size() < kBlockReach) return false;
+        const std::string_view raw = lines_.raw_ahead(kPlainReach);
+        if (raw.size() < fast_read::kBlockReach) return false;
         const char* const begin = raw.data();
         const char* p = begin;
-        RawLineEnds ends;
+        fast_read::RawLineEnds ends;
         while (p[0] == '\n' || (p[0] == '\r' && p[1] == '\n')) {
-            if (ends.lines == kBlockReach / 4) return false;
+            if (ends.lines == fast_read::kBlockReach / 4) return false;
             p = ends.end_line(p);
         }
         const std::size_t empty = ends.lines;
         if (empty % 2 != 0 || (after_block && empty == 0)) return false;
         StoredLevel level;
-        const char* end = written_block(p, nodes_, entrant_count_, level.result, ends);
+        const char* end = fast_read::written_block(p, nodes_, entrant_count_, level.result, ends);
         if (!end) return false;
         level.line = lines_.next_number() + empty;
         level.run = run + static_cast<int>(empty / 2);
@@ -927,9 +810,24 @@ private:
         return true;
     }
 
+    // The layout alone: as many runs as are laid out exactly as the writer lays them out,
+    // taken in one go, with the outcome that the careful reading below would give them.
+    bool read_plain_runs(int& run, bool& after_block) {
+        const std::string_view raw = lines_.raw_ahead(kPlainReach);
+        const fast_read::PlainRuns plain =
+            fast_read::plain_runs(raw.data(), raw.size(), nodes_, after_block);
+        if (plain.blocks == 0) return false;
+        lines_.take_raw(plain.bytes, plain.lines, 0, 0);
+        run += plain.separators;
+        scan_.levels += plain.blocks;
+        closing_line_ = lines_.last_number();
+        after_block = true;
+        return true;
+    }
+
     void hand_out(const StoredLevel& level) {
         ++scan_.levels;
-        if (on_level_) on_level_(level);
+        if (everything_ && on_level_) on_level_(level);
     }
 
     void read_block(int run) {
@@ -937,54 +835,77 @@ private:
         level.line = lines_.next_number();
         level.run = run;
         closing_line_ = 0;
-        const auto first = read_items(problems_, level.line, lines_.take(), false);
-        int slot = 0;
-        if (first.size() == static_cast<std::size_t>(nodes_) + 4) {
-            problems_.add(level.line, "the level block has no minutes line");
-            read_colour_line(level, slot++, level.line, first);
-        } else if (first.size() != 1) {
-            problems_.add(level.line, "a minutes line holds 1 number; this one holds " +
-                                          plural(first.size(), "item", "items"));
-        } else if (auto minutes = number_at(problems_, level.line, {"minutes"}, first, 0)) {
-            level.result.minutes = static_cast<int16_t>(*minutes);
-        }
-        for (; slot < nodes_; ++slot) {
-            if (lines_.at_end() || is_blank(lines_.peek().text)) {
-                problems_.add(
-                    level.line,
-                    "level block cut short: " +
-                        std::string(lines_.at_end() ? "the file ends" : "an empty line") +
-                        " after " + std::to_string(slot) + " of its " +
-                        plural(static_cast<std::size_t>(nodes_), "colour line", "colour lines"));
-                if (!lines_.at_end()) take_closing_line();
-                hand_out(level);
-                return;
+        if (!everything_) {
+            if (!read_block_lines(level)) return;
+        } else {
+            int slot = 0;
+            const auto items = read_items(problems_, level.line, lines_.take(), false, kValue);
+            if (items.size() == static_cast<std::size_t>(nodes_) + 4) {
+                problems_.add(level.line, problem::no_minutes_line(), kLayout);
+                read_colour_line(level, slot++, level.line, items);
+            } else if (items.size() != 1) {
+                problems_.add(level.line, problem::minutes_line_items(items.size()), kValue);
+            } else if (auto minutes =
+                           number_at(problems_, level.line, {field::kMinutes}, items, 0, kValue)) {
+                level.result.minutes = static_cast<int16_t>(*minutes);
             }
-            const std::size_t number = lines_.next_number();
-            read_colour_line(level, slot, number,
-                             read_items(problems_, number, lines_.take(), false));
+            for (; slot < nodes_; ++slot) {
+                if (lines_.at_end() || is_blank(lines_.peek().text)) {
+                    cut_short(level, slot);
+                    return;
+                }
+                const std::size_t number = lines_.next_number();
+                const Line line = lines_.take();
+                read_colour_line(level, slot, number,
+                                 read_items(problems_, number, line, false, kValue));
+            }
         }
         hand_out(level);
         if (lines_.at_end()) {
-            problems_.add(lines_.last_number(),
-                          "the file ends without the empty line that closes the level block");
+            problems_.add(lines_.last_number(), problem::block_not_closed_at_file_end(), kLayout);
         } else if (is_blank(lines_.peek().text)) {
             take_closing_line();
         } else {
-            problems_.add(lines_.next_number(), "a level block ends with an empty line after its " +
-                                                    plural(static_cast<std::size_t>(nodes_),
-                                                           "colour line", "colour lines") +
-                                                    "; this line is not empty");
+            problems_.add(lines_.next_number(), problem::block_line_too_many(nodes_), kLayout);
             while (!lines_.at_end() && !is_blank(lines_.peek().text)) lines_.take();
             if (!lines_.at_end()) take_closing_line();
         }
     }
 
-    void take_closing_line() {
-        if (!lines_.peek().text.empty()) {
-            problems_.add(lines_.next_number(),
-                          "a line of white space where an empty line belongs");
+    // The layout alone: the block's lines up to its nodes + 1, false when it is cut short.
+    // A first line of as many items as a colour line is taken for one, as above, only where
+    // that tells the lines apart: when the block has a line too few.
+    bool read_block_lines(const StoredLevel& level) {
+        Items first;
+        const Line line = lines_.take();
+        split_items(line.text, first);
+        const bool like_colour_line =
+            first.count + line.hidden_items == static_cast<std::size_t>(nodes_) + 4;
+        int lines = 1;
+        while (lines <= nodes_ && !lines_.at_end() && !is_blank(lines_.peek().text)) {
+            lines_.take();
+            ++lines;
         }
+        if (lines > nodes_) return true;
+        if (like_colour_line && lines == nodes_) {
+            problems_.add(level.line, problem::no_minutes_line(), kLayout);
+            return true;
+        }
+        cut_short(level, like_colour_line ? lines : lines - 1);
+        return false;
+    }
+
+    void cut_short(const StoredLevel& level, int colour_lines_read) {
+        problems_.add(level.line,
+                      problem::block_cut_short(lines_.at_end(), colour_lines_read, nodes_),
+                      kLayout);
+        if (!lines_.at_end()) take_closing_line();
+        hand_out(level);
+    }
+
+    void take_closing_line() {
+        if (!lines_.peek().text.empty())
+            problems_.add(lines_.next_number(), problem::blank_for_empty_line(), kValue);
         closing_line_ = lines_.next_number();
         lines_.take();
     }
@@ -992,54 +913,44 @@ private:
     void read_colour_line(StoredLevel& level, int slot, std::size_t number, const Items& items) {
         const std::size_t expected = static_cast<std::size_t>(nodes_) + 4;
         if (items.size() != expected) {
-            problems_.add(number, "a colour line holds " + std::to_string(expected) +
-                                      " numbers (entrant, " +
-                                      plural(static_cast<std::size_t>(nodes_), "cell", "cells") +
-                                      ", total, place, bonus); this one holds " +
-                                      plural(items.size(), "item", "items"));
+            problems_.add(number, problem::colour_line_items(nodes_, items.size()), kValue);
             return;
         }
         LevelResult& result = level.result;
-        if (auto entrant = number_at(problems_, number, {"entrant index"}, items, 0)) {
+        if (auto entrant = number_at(problems_, number, {field::kEntrant}, items, 0, kValue)) {
             result.entrant[slot] = static_cast<int16_t>(*entrant);
             if (entrant_count_ == 0) {
-                problems_.add(number, "entrant index " + std::to_string(*entrant) +
-                                          ", but the round has no entrants");
+                problems_.add(number, problem::entrant_without_entrants(*entrant), kValue);
             } else if (entrant_count_ > 0 && (*entrant < 0 || *entrant >= entrant_count_)) {
-                problems_.add(number, "entrant index " + std::to_string(*entrant) +
-                                          " is outside the entrant table (0.." +
-                                          std::to_string(entrant_count_ - 1) + ")");
+                problems_.add(number, problem::entrant_outside_table(*entrant, entrant_count_),
+                              kValue);
             }
         }
         bool cells_read = true;
-        int total = 0;
         for (int column = 0; column < nodes_; ++column) {
-            const Field field{kColourLabel[column], " cell"};
-            auto cell = number_at(problems_, number, field, items, 1 + column);
+            const Field cell_field{kColourLabel[column], field::kCellSuffix};
+            auto cell = number_at(problems_, number, cell_field, items, 1 + column, kValue);
             if (!cell) {
                 cells_read = false;
                 continue;
             }
-            within(problems_, number, field, *cell, 0, 99);
+            within(problems_, number, cell_field, *cell, kCellRange, kValue);
             result.frags[slot][column] = static_cast<int16_t>(*cell);
-            total += column == slot ? -*cell : *cell;
         }
         const std::size_t at = static_cast<std::size_t>(nodes_) + 1;
-        if (auto stored = number_at(problems_, number, {"row total"}, items, at)) {
+        if (auto stored = number_at(problems_, number, {field::kRowTotal}, items, at, kValue)) {
             result.totals[slot] = static_cast<int16_t>(*stored);
-            if (cells_read && *stored != total) {
-                problems_.add(number, "row total " + std::to_string(*stored) +
-                                          " is not the row's cells added up with its own cell "
-                                          "subtracted (" +
-                                          std::to_string(total) + ")");
-            }
+            // The cells as read: a cell outside 0..99 is reported, and still counts here.
+            const int total = row_total_of(result.frags[slot], slot, nodes_);
+            if (cells_read && *stored != total)
+                problems_.add(number, problem::row_total_wrong(*stored, total), kValue);
         }
-        if (auto place = number_at(problems_, number, {"place"}, items, at + 1)) {
-            within(problems_, number, {"place"}, *place, 1, 4);
+        if (auto place = number_at(problems_, number, {field::kPlace}, items, at + 1, kValue)) {
+            within(problems_, number, {field::kPlace}, *place, kPlaceRange, kValue);
             result.place[slot] = static_cast<int16_t>(*place);
         }
-        if (auto bonus = number_at(problems_, number, {"bonus"}, items, at + 2)) {
-            within(problems_, number, {"bonus"}, *bonus, 2, 8);
+        if (auto bonus = number_at(problems_, number, {field::kBonus}, items, at + 2, kValue)) {
+            within(problems_, number, {field::kBonus}, *bonus, kBonusRange, kValue);
             result.bonus[slot] = static_cast<int16_t>(*bonus);
         }
     }
@@ -1048,48 +959,60 @@ private:
     Problems& problems_;
     RoundScan& scan_;
     const LevelSink& on_level_;
+    const bool everything_;
+    const bool fast_;
     int entrant_count_ = -1;  // -1 while the entrant table is not known
     int nodes_ = 0;
     std::optional<int> level_field_;
     std::size_t closing_line_ = 0;  // the empty line that ended the header or the last block
+    std::size_t header_lines_ = 0;
     std::array<StopPoint, kHiddenKinds + 1> stops_{};
 };
 
-std::string more_below(std::size_t count) {
-    return count > 1 ? " (" + std::to_string(count - 1) + " more below)" : std::string();
+// What text mode hides, each told once at its first line. For a recording run (which
+// writes the header again) the part of it in the header is told apart from the rest.
+void add_hidden(std::vector<RoundProblem>& list, const Lines::Hidden& hidden,
+                std::string (*what)(std::size_t), ProblemReach in_body, bool split,
+                std::size_t header_lines) {
+    if (hidden.count == 0) return;
+    const std::size_t in_header = hidden.count_within(header_lines);
+    const std::size_t after = hidden.count - in_header;
+    if (!split) {
+        list.push_back(
+            {hidden.first_line, what(hidden.count), after > 0 ? in_body : ProblemReach::mended});
+        return;
+    }
+    if (in_header > 0) list.push_back({hidden.first_line, what(in_header), ProblemReach::mended});
+    if (after > 0) list.push_back({hidden.first_after(header_lines), what(after), in_body});
 }
 
-RoundScan read_lines(Lines& lines, const LevelSink& on_level) {
+RoundScan read_lines(Lines& lines, const LevelSink& on_level, const ReadOptions& options) {
     RoundScan scan;
     if (lines.empty_input()) {
         scan.read_error = lines.read_error();
-        scan.problems.push_back({1, "the file is empty"});
+        scan.problems.push_back({1, problem::empty_file(), ProblemReach::unreadable});
         return scan;
     }
     Problems own;
-    Reader reader(lines, own, scan, on_level);
+    Reader reader(lines, own, scan, on_level, options);
     reader.read();
     const std::size_t reader_end = lines.next_number();
     lines.drain();
     scan.read_error = lines.read_error();
+    scan.readable_bytes = lines.readable_end();
 
     // What text mode hides comes first on its line, then the reader's own problems as
     // far as the limit leaves room for them.
     std::vector<RoundProblem> list;
     const std::size_t line_after = lines.complete_lines() + 1;
-    if (lines.lf_alone().count > 0) {
-        list.push_back({lines.lf_alone().first_line,
-                        "line end of LF alone, not CR LF" + more_below(lines.lf_alone().count)});
-    }
-    if (lines.stray_cr().count > 0) {
-        list.push_back(
-            {lines.stray_cr().first_line, "carriage return that is not part of a line end" +
-                                              more_below(lines.stray_cr().count)});
-    }
+    const bool split = options.scope == ReadScope::layout;
+    add_hidden(list, lines.lf_alone(), problem::lf_alone, ProblemReach::stays, split,
+               reader.header_lines());
+    add_hidden(list, lines.stray_cr(), problem::stray_carriage_return, ProblemReach::misplaces,
+               split, reader.header_lines());
     if (lines.data_after_ctrl_z()) {
-        list.push_back({line_after,
-                        "data after a Ctrl-Z, which ends the readable text: the rest of the file "
-                        "is lost to every reader"});
+        list.push_back({line_after, problem::data_after_ctrl_z(),
+                        lines.only_ctrl_z_after() ? ProblemReach::mended : ProblemReach::hides});
     }
     const std::size_t room = kMaxProblems - list.size();
     const StopPoint& stop = reader.stop_point(list.size());
@@ -1103,25 +1026,25 @@ RoundScan read_lines(Lines& lines, const LevelSink& on_level) {
         stopped_at = stop.next_line;
     }
     if (list.size() < kMaxProblems && lines.last_line_open())
-        list.push_back({line_after, "the last line has no line end"});
+        list.push_back({line_after, problem::last_line_open(), ProblemReach::misplaces});
     // In line order, problems of one line as they were found: a hundred at most, so each
     // is simply moved back past those that belong after it.
     for (std::size_t i = 1; i < list.size(); ++i)
         for (std::size_t j = i; j > 0 && list[j].line < list[j - 1].line; --j)
             std::swap(list[j], list[j - 1]);
     if (list.size() >= kMaxProblems)
-        list.push_back({stopped_at, "too many problems; the rest of the file is not checked"});
+        list.push_back({stopped_at, problem::too_many(), ProblemReach::misplaces});
     scan.problems = std::move(list);
     return scan;
 }
 
 }  // namespace
 
-RoundRead read_round(std::string_view bytes) {
+RoundRead read_round(std::string_view bytes, const ReadOptions& options) {
     RoundRead read;
     Lines lines(bytes);
     const RoundScan scan = read_lines(
-        lines, [&read](const StoredLevel& level) { read.round.levels.push_back(level); });
+        lines, [&read](const StoredLevel& level) { read.round.levels.push_back(level); }, options);
     read.round.header = scan.header;
     read.round.runs = scan.runs;
     read.round.levels.resize(std::min(read.round.levels.size(), scan.levels));
@@ -1130,8 +1053,13 @@ RoundRead read_round(std::string_view bytes) {
 }
 
 RoundScan read_round_from(ByteSource& source, const LevelSink& on_level, std::size_t buffer_bytes) {
+    return read_round_from(source, on_level, ReadOptions{}, buffer_bytes);
+}
+
+RoundScan read_round_from(ByteSource& source, const LevelSink& on_level, const ReadOptions& options,
+                          std::size_t buffer_bytes) {
     Lines lines(source, buffer_bytes);
-    return read_lines(lines, on_level);
+    return read_lines(lines, on_level, options);
 }
 
 }  // namespace zorfe

@@ -12,14 +12,4 @@ std::string to_file_text(std::string_view text) {
     return out;
 }
 
-std::string from_file_text(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        if (c == kCtrlZ) break;
-        if (c != '\r') out += c;
-    }
-    return out;
-}
-
 }  // namespace zorfe

@@ -1,5 +1,6 @@
-// The round file's text mode: a line feed is stored as CR LF; on reading every CR is
-// dropped and a Ctrl-Z ends the readable data.
+// The round file's text mode as the writer has it: a line feed is stored as CR LF. (On
+// reading every CR is dropped and a Ctrl-Z ends the readable data: the reader,
+// round_reader.h, does that as it reads.)
 #pragma once
 
 #include <string>
@@ -11,8 +12,5 @@ namespace zorfe {
 
 // What the text is stored as: each LF becomes CR LF, nothing else changes.
 std::string to_file_text(std::string_view text);
-
-// What reading the stored bytes gives: CRs dropped, nothing from a Ctrl-Z on.
-std::string from_file_text(std::string_view bytes);
 
 }  // namespace zorfe

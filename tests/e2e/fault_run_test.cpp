@@ -167,15 +167,34 @@ TEST(FaultRun, RoundFileReplacedRemovedOrChangedBetweenTwoKeys) {
 }
 
 // What a reader would hide, tear or misplace is refused, named at its line in the words
-// of zorfe --check, and the file is left as it was.
+// of zorfe --check, and the file is left as it was; so is a header that cannot be read in
+// full, read line by line as the checker reads it, never with items of the lines after it.
 TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
     const std::string second = "\r\n\r\n20\r\n1 0 5 5 1 8\r\n";
+    enum Where { kBody, kHeader, kHeaderOnlyForRuns };
     const struct {
         const char* what;
         std::string bytes;
         int line;
         std::string problem;
+        Where where = kBody;
     } cases[] = {
+        {"names that run short", "3 4 ALPHA BRAVO CHARLIE \r\n1 2\r\n\r\n" + kBlock1, 1,
+         "4 entrants, but 3 names", kHeader},
+        {"a name over two lines", "3 2 ALPHA \r\nBRAVO \r\n1 2\r\n\r\n" + kBlock1, 1,
+         "2 entrants, but 1 name", kHeader},
+        {"a level field that cannot be counted up", header(32767) + kBlock1, 2,
+         "level field 32767 cannot be counted up", kHeaderOnlyForRuns},
+        {"a level field with a plus sign",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n+1 2\r\n\r\n" + kBlock1, 2,
+         "level field '+1' is not written as zorfe writes numbers (no plus sign, no leading "
+         "zeros)",
+         kHeader},
+        {"the nodes on a line of their own",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1\r\n2\r\n\r\n" + kBlock1, 2,
+         "header line 2 holds 2 numbers (the level field and the nodes per level); this one "
+         "holds 1 item",
+         kHeader},
         {"Ctrl-Z inside a block",
          header(2) + "15\r\n\x1A"
                      "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n",
@@ -197,10 +216,19 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
          "the file ends without the empty line that closes the level block"},
         {"last line without its line end", header(2) + kBlock1 + "\r\n\r\n2", 10,
          "the last line has no line end"},
-        {"line ends of LF alone", header(1) + "15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n", 4,
-         "line end of LF alone, not CR LF (3 more below)"},
-        {"one line end of LF alone", header(2) + kBlock1 + "\r\n\n", 9,
-         "line end of LF alone, not CR LF"},
+        {"the nodes field below the blocks' nodes",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 1\r\n\r\n" + kBlock1, 6,
+         "a level block ends with an empty line after its 1 colour line; this line is not empty"},
+        {"the nodes field above the blocks' nodes",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n2 3\r\n\r\n" + kBlock1 + kBlock2, 4,
+         "level block cut short: an empty line after 2 of its 3 colour lines"},
+        {"a block without its minutes line",
+         header(2) + kBlock1 + "\r\n\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n", 10,
+         "the level block has no minutes line"},
+        {"a separator of one empty line between blocks",
+         header(2) + kBlock1 + "\r\n" + kBlock2.substr(4), 7,
+         "2 empty lines in a row; after the header or a level block there is an odd number: its "
+         "own empty line and two for each level separator"},
         {"a stray CR", header(2) + "15\r\n2 1 7 6\r 1 6\r\n0 4 0 4 2 3\r\n\r\n", 5,
          "carriage return that is not part of a line end"},
         {"level field below the blocks", header(1) + kBlock1 + kBlock2, 2,
@@ -216,13 +244,84 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
         const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
         EXPECT_EQ(run.status, 2);
         const std::string where = std::string(kName) + ":" + std::to_string(c.line) + ": ";
-        EXPECT_EQ(run.err, message(where + c.problem +
-                                   "; a level appended to it would be lost or misplaced, so "
-                                   "nothing was written (zorfe --check lists every problem)"));
+        const std::string after = c.where != kBody
+                                      ? ""
+                                      : "; a level appended to it would be lost or misplaced, "
+                                        "so nothing was written (zorfe --check lists every "
+                                        "problem)";
+        EXPECT_EQ(run.err, message(where + c.problem + after));
         EXPECT_EQ(read_file(dir.file(kName)), c.bytes);
         EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+        if (c.where == kHeaderOnlyForRuns) continue;
         const RunResult check = run_zorfe(dir.path(), {"--check", kName}, "");
         EXPECT_NE(check.out.find(where + c.problem + "\n"), std::string::npos) << check.out;
+    }
+}
+
+// A problem that does not stand in the way of the level stays as it was: the run records,
+// adds no problem, and says which ones the file already had.
+TEST(FaultRun, ProblemsThatDoNotHideTheLevelAreKeptAndTold) {
+    const std::string kept = "ROUND012.T03: problems it already had, left as they were:";
+    const std::string lf_body = "15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n";
+    const std::string white = kBlock1 + " \r\n\t\r\n" + kBlock1 + " \r\n \r\n";
+    const std::string wrong_bonus = "15\r\n2 1 7 6 1 9\r\n0 4 0 4 2 3\r\n\r\n";
+    const struct {
+        const char* what;
+        std::string before, after;
+        int level;
+        std::vector<std::string> told;           // the lines before the closing one
+        std::optional<std::string> check_after;  // when not what --check gave before
+    } cases[] = {
+        {"line ends of LF alone",
+         header(1) + lf_body,
+         header(2) + lf_body + kBlock2,
+         2,
+         {kept, "ROUND012.T03:4: line end of LF alone, not CR LF (3 more below)"},
+         {}},
+        {"one line end of LF alone",
+         header(2) + kBlock1 + "\r\n\n",
+         header(3) + kBlock1 + "\r\n\n" + kBlock2,
+         3,
+         {kept, "ROUND012.T03:9: line end of LF alone, not CR LF"},
+         {}},
+        {"LF alone in the header too, which is written again",
+         "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + lf_body,
+         header(2) + lf_body + kBlock2,
+         2,
+         {kept, "ROUND012.T03:4: line end of LF alone, not CR LF (3 more below)"},
+         "ROUND012.T03:4: line end of LF alone, not CR LF (3 more below)\n"},
+        {"separators of white space",
+         header(3) + white,
+         header(4) + white + kBlock2,
+         4,
+         {kept, "ROUND012.T03:8: a line of white space where an empty line belongs",
+          "ROUND012.T03:9: a line of white space where an empty line belongs",
+          "ROUND012.T03:14: a line of white space where an empty line belongs",
+          "ROUND012.T03: and 1 more (zorfe --check lists them)"},
+         {}},
+        // A run looks at where the runs and blocks stand, not at the values in them.
+        {"a bonus out of range",
+         header(1) + wrong_bonus,
+         header(2) + wrong_bonus + kBlock2,
+         2,
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_file(dir.file(kName), c.before);
+        const RunResult check_before = run_zorfe(dir.path(), {"--check", kName}, "");
+        EXPECT_NE(check_before.out, "");
+        const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::string told;
+        for (const std::string& line : c.told) told += message(line);
+        EXPECT_EQ(run.err,
+                  told + message("ROUND012.T03: level " + std::to_string(c.level) + " recorded"));
+        EXPECT_EQ(read_file(dir.file(kName)), c.after);
+        const RunResult check_after = run_zorfe(dir.path(), {"--check", kName}, "");
+        EXPECT_EQ(check_after.out, c.check_after.value_or(check_before.out));
     }
 }
 

@@ -165,13 +165,14 @@ TEST(ScriptRun, InputEndingDuringRegistrationLeavesNoFile) {
 
 TEST(ScriptRun, UnusableRoundFilesAreLeftAsTheyWere) {
     const std::string damaged[] = {
-        "3 4 ALPHA BRAVO\r\n",                      // cut short
+        "3 4 ALPHA BRAVO\r\n",                                 // cut short
+        "3 4 ALPHA BRAVO CHARLIE \r\n1 2\r\n\r\n15\r\n",       // a name short
         "3 15 A B C D E F G H I J K L M N O \r\n1 2\r\n\r\n",  // too many entrants
-        "3 1 TOOLONGNAME \r\n1 2\r\n\r\n",          // name too long
-        "3 1 ALPHA \r\n1 5\r\n\r\n",                // nodes out of range
-        "3 1 ALPHA \r\n1 x\r\n\r\n",                // not a number
-        "3 1 ALPHA \r\n0 2\r\n\r\n",                // a level field no run writes
-        "3 1 ALPHA \r\n65537 2\r\n\r\n",            // would be rewritten as 2
+        "3 1 TOOLONGNAME \r\n1 2\r\n\r\n",                     // name too long
+        "3 1 ALPHA \r\n1 5\r\n\r\n",                           // nodes out of range
+        "3 1 ALPHA \r\n1 x\r\n\r\n",                           // not a number
+        "3 1 ALPHA \r\n0 2\r\n\r\n",                           // a level field no run writes
+        "3 1 ALPHA \r\n65537 2\r\n\r\n",                       // would be rewritten as 2
     };
     for (const auto& bytes : damaged) {
         TempDir dir;
@@ -179,7 +180,7 @@ TEST(ScriptRun, UnusableRoundFilesAreLeftAsTheyWere) {
         RunResult run = run_zorfe(dir.path(), {"3", "12"}, "y\n");
         EXPECT_EQ(run.status, 2) << bytes;
         EXPECT_EQ(read_file(dir.file("ROUND012.T03")), bytes);
-        EXPECT_EQ(run.err.rfind("zorfe: ROUND012.T03: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("zorfe: ROUND012.T03:", 0), 0u) << run.err;
     }
 }
 

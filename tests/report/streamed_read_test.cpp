@@ -10,27 +10,11 @@
 
 #include "round_text.h"
 #include "roundfile/round_reader.h"
+#include "support/piece_source.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
 namespace {
-
-// Hands out the bytes `piece` at a time, as a pipe or a slow disk might.
-class PieceSource : public ByteSource {
-public:
-    PieceSource(std::string_view bytes, std::size_t piece) : bytes_(bytes), piece_(piece) {}
-    std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
-        const std::size_t n = std::min({size, piece_, bytes_.size() - pos_});
-        std::memcpy(buffer, bytes_.data() + pos_, n);
-        pos_ += n;
-        return static_cast<std::ptrdiff_t>(n);
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t piece_;
-    std::size_t pos_ = 0;
-};
 
 std::string listed(const std::vector<RoundProblem>& problems) {
     std::string out;

@@ -19,14 +19,9 @@ RoundState worked_example_round() {
     return state;
 }
 
-TEST(TextMode, LineFeedsAreStoredAsCrLfAndReadBackWithoutCrUpToCtrlZ) {
+TEST(TextMode, LineFeedsAreStoredAsCrLf) {
     EXPECT_EQ(to_file_text("a\nb\n\n"), "a\r\nb\r\n\r\n");
     EXPECT_EQ(to_file_text("\r\x1A"), "\r\x1A");  // nothing but LF changes
-    EXPECT_EQ(from_file_text("a\r\nb\rc\r\r\n"), "a\nbc\n");
-    EXPECT_EQ(from_file_text("1 2\r\n\x1A"
-                             "3 4\r\n"),
-              "1 2\n");
-    EXPECT_EQ(from_file_text(std::string("x\0y", 3)), std::string("x\0y", 3));
 }
 
 TEST(HeaderFormat, WorkedExampleHeaderIs39Bytes) {

@@ -272,16 +272,16 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    EXPECT_EQ(refusal([&] { file.read_header(state); }), "the header is cut short");
+    EXPECT_EQ(refusal([&] { file.read_header(state); }), "4 entrants, but 2 names");
     EXPECT_EQ(refusal([&] { file.count_level_up(state); }), "has no header read to count up");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), damaged);
 }
 
-TEST(RoundFile, HeaderIsReadAPieceAtATimeAndOnlySoFar) {
+TEST(RoundFile, LongHeaderIsWrittenAgainAndAnEndlessOneRefused) {
     TempDir dir;
     const std::string path = dir.file(kName);
-    // A header spread over more than the first piece, then a long file after it.
+    // A header spread over more than a buffer's piece, then a long file after it.
     const std::string spread = "3 1" + std::string(10000, ' ') + "ALPHA\r\n20000 1\r\n\r\n";
     std::string rest = kOneNode;
     while (rest.size() < 300000) rest += kSeparator + kOneNode;
@@ -295,7 +295,7 @@ TEST(RoundFile, HeaderIsReadAPieceAtATimeAndOnlySoFar) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     EXPECT_EQ(refusal([&] { file.read_header(state); }),
-              "the header goes on past its first 64 KiB; this is not a round file");
+              "the header is cut short: it has 1 of its 3 lines");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), endless);
 }
