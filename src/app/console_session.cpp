@@ -62,9 +62,11 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     backend.reset();
     // Whatever curses left in the C library's buffer goes before the closing line.
     std::fflush(stdout);
-    if (!end.message.empty()) {
+    {
         TextOut err(STDERR_FILENO);
-        write_closing_line(err, STDERR_FILENO, message_line(end.message));
+        for (const Message& message : end.before)
+            write_closing_line(err, STDERR_FILENO, message_line(message));
+        if (!end.message.empty()) write_closing_line(err, STDERR_FILENO, message_line(end.message));
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/message.h"
 #include "console/console.h"
@@ -18,6 +19,7 @@ struct SessionEnd {
     // False for a run that ended before it began (refused at the welcome screen): the
     // terminal is left clean instead of keeping the last screen.
     bool keep_screen = true;
+    std::vector<Message> before{};  // told before `message`
 };
 
 // Returns the exit status (a signal is raised again before that, ending the process). On a

@@ -205,19 +205,18 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
 
 // The problems that the file had before the run and keeps, told before the run's own
 // ending (each as --check gives it, the first few of them), so that nobody takes them for
-// this run's. The message is written as lines that each begin "zorfe: ".
-std::string with_kept_problems(const RoundFile& file, const std::string& message) {
+// this run's.
+std::vector<Message> kept_problems(const RoundFile& file) {
     constexpr std::size_t kShown = 3;
     const std::vector<RoundProblem>& kept = file.kept_problems();
-    if (kept.empty()) return message;
-    const std::string next_line = "\nzorfe: ";
-    std::string note = file.path() + ": problems it already had, left as they were:";
+    if (kept.empty()) return {};
+    std::vector<Message> told = {{file.path(), "problems it already had, left as they were:"}};
     for (std::size_t i = 0; i < kept.size() && i < kShown; ++i)
-        note += next_line + file.path() + ":" + std::to_string(kept[i].line) + ": " + kept[i].what;
+        told.push_back({file.path(), kept[i].line, kept[i].what});
     if (kept.size() > kShown)
-        note += next_line + file.path() + ": and " + std::to_string(kept.size() - kShown) +
-                " more (zorfe --check lists them)";
-    return message.empty() ? note : note + next_line + message;
+        told.push_back({file.path(), "and " + std::to_string(kept.size() - kShown) +
+                                         " more (zorfe --check lists them)"});
+    return told;
 }
 
 std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
@@ -264,7 +263,7 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         RoundFile file(name.data());
         prepare_round_file(console, state, file);
         RunOutcome outcome = record_and_close(console, state, file);
-        outcome.message = with_kept_problems(file, outcome.message);
+        outcome.before = kept_problems(file);
         return outcome;
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};

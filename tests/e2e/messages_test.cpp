@@ -268,6 +268,9 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
         {"remove: two names", two_names, {"--remove", kName, "1"}, "y\n", 2, two_names_said},
 
         // A damaged file: its problems as messages, where they are not the report.
+        {"record: a header that is not a round file's", file(kName, "x\r\n"), {"3", "12"}, "y",
+         2, "zorfe: " + kName + ":1: header line 1 holds the tournament number, the entrant "
+                                "count and the names; this one holds 1 item\n", screen},
         {"check: the problems are the report", damaged, {"--check", kName}, "", 1, "",
          kName + kRowTotal + "\n"},
         {"standings: every problem, then what became of the file", damaged,
