@@ -31,13 +31,7 @@ const std::string kDamaged = example::header(2) + example::kBlock1 + example::kS
                              "20\r\n1 0 5 6 1 8\r\n3 2 2 0 2 2\r\n\r\n";
 const std::string kRowTotal =
     ":11: row total 6 is not the row's cells added up with its own cell subtracted (5)";
-// Every answer of a stored two-node level kept, as --correct reads them.
-const std::string kKeepAll =
-    "\n\n"
-    "\n\n\n\n"
-    "\n"
-    "\n"
-    "\n\n\n\n";
+const std::string kKeepAll = example::kKeepEveryAnswer;
 
 std::string usage(const std::string& command) {
     return "Usage: " + command + "  ('zorfe --help' lists every command)\n";

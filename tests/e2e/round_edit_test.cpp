@@ -22,14 +22,7 @@ namespace {
 const char* const kName = "ROUND012.T03";
 const char* const kKeptName = "ROUND012-T03.bak";
 
-// Every answer of a two-node level kept: two entrants, four cells, the save prompt, the
-// minutes, two places and two bonuses.
-const std::string kKeepAll =
-    "\n\n"
-    "\n\n\n\n"
-    "\n"
-    "\n"
-    "\n\n\n\n";
+const std::string kKeepAll = worked_example::kKeepEveryAnswer;
 
 struct Round {
     TempDir dir;
