@@ -6,6 +6,7 @@
 #include "base/exit_status.h"
 #include "arguments.h"
 #include "level/level_results.h"
+#include "console/pc_colour.h"
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
@@ -24,20 +25,20 @@ constexpr uint8_t kNo = 'N';
 // The welcome screen; false when the operator refuses.
 bool welcome(Console& console) {
     console.clear_window();
-    console.set_text_colour(8);
-    console.set_text_background(0);
+    console.set_text_colour(kFrameColour);
+    console.set_text_background(pc_colour::kBlack);
     draw_screen_frame(console);
-    console.set_window(15, 3, 75, 23);
-    console.set_text_colour(1);
+    console.set_window(kFramedWindow);
+    console.set_text_colour(pc_colour::kBlue);
     console.console_print("Welcome to the ZOR GUI FRONT END!!\r\n\r\n");
-    console.set_text_colour(4);
+    console.set_text_colour(pc_colour::kRed);
     console.console_print("\r\n Do you wish to continue?? --> ");
     const uint8_t key = console.read_key();
     if (key == kNo || key == kNo + ('a' - 'A')) {
         console.clear_window();
         return false;
     }
-    console.set_text_colour(1);
+    console.set_text_colour(pc_colour::kBlue);
     console.console_print("\r\n");
     return true;
 }
