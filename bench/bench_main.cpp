@@ -266,6 +266,21 @@ std::string header_update_rows(const HeaderUpdate& figures, const std::string& w
            " | " + times(growth) + " | reported | |\n";
 }
 
+std::string kib(double value) { return number(value, 0) + " KiB"; }
+
+// A report's peak memory on the season beside its peak on short files and on fewer files.
+// The page keeps, besides its charts' lines (at most a few hundred KiB each), eight bytes
+// a level of each file being read, a few files at a time: bounded, but not by 1 MiB.
+std::string memory_row(const std::string& what, const Memory& memory, bool page) {
+    const double season = median(memory.season_kib);
+    const double short_files = median(memory.short_files_kib);
+    const double few_files = median(memory.few_files_kib);
+    const double levels_allowance = page ? 4096 : 1024;
+    return "| " + what + " | " + kib(season) + " | " + kib(short_files) + " | " + kib(few_files) +
+           " | within " + (page ? "4 MiB" : "1 MiB") + " of the first, 1 MiB of the second | " +
+           verdict(season <= short_files + levels_allowance && season <= few_files + 1024) + " |\n";
+}
+
 std::string reading_table(const SeasonReading& figures) {
     const double mb = static_cast<double>(figures.bytes) / 1e6;
     const double wc = median(figures.wc_ms);
@@ -274,45 +289,73 @@ std::string reading_table(const SeasonReading& figures) {
     const double speed = static_cast<double>(figures.bytes) / (check / 1e3) / 1e9;
     std::string out =
         "**Reading a season back** (" + std::to_string(figures.files) +
-        " round files of four "
-        "nodes and 32,767 runs each, " +
+        " round files of four nodes and " + thousands(figures.one_file_runs) + " runs each, " +
         number(mb, 1) +
-        " MB together, on tmpfs; the reference "
-        "is `wc -l` on the same files; each ratio is the median of the ratios of paired runs):\n\n"
-        "| | time | ratio | throughput | target | |\n|---|---:|---:|---:|---|---|\n"
+        " MB together, on tmpfs; the reference is `wc -l` on the same files; each ratio is the "
+        "median of the ratios of paired runs):\n\n"
+        "| | time | against `wc -l` | against `--check` | target | |\n"
+        "|---|---:|---:|---:|---|---|\n"
         "| `wc -l` (reference) | " +
-        ms(wc) + " | 1 × | " + number(static_cast<double>(figures.bytes) / (wc / 1e3) / 1e9, 2) +
-        " GB/s | | |\n" + "| `zorfe --check` | " + ms(check) + " | " + times(check_ratio) + " | " +
-        number(speed, 2) + " GB/s | ≥ 1 GB/s, ≤ 4 × | " + verdict(speed >= 1 && check_ratio <= 4) +
-        " |\n";
+        ms(wc) + " | 1 × | | | |\n" + "| `zorfe --check`, " + number(speed, 2) + " GB/s | " +
+        ms(check) + " | " + times(check_ratio) + " | 1 × | ≥ 1 GB/s, ≤ 4 × | " +
+        verdict(speed >= 1 && check_ratio <= 4) + " |\n";
     for (std::size_t f = 0; f < kStandingsFormats.size(); ++f) {
+        const std::string format = kStandingsFormats[f];
         const double ratio = median_ratio(figures.standings_ms[f], figures.wc_ms);
-        out += std::string("| `zorfe --standings --format=") + kStandingsFormats[f] + "` | " +
-               ms(median(figures.standings_ms[f])) + " | " + times(ratio) + " | | ≤ 5 × | " +
-               verdict(ratio <= 5) + " |\n";
+        const double against_check = median_ratio(figures.standings_ms[f], figures.check_ms);
+        const bool page = format == "html";
+        out += "| `zorfe --standings --format=" + format + "` | " +
+               ms(median(figures.standings_ms[f])) + " | " + times(ratio) + " | " +
+               times(against_check) + " | " +
+               (page ? std::string("≤ 4 × `wc -l`") : std::string("≤ 1.2 × `--check`")) + " | " +
+               verdict(page ? ratio <= 4 : against_check <= 1.2) + " |\n";
     }
+    const double page_mb = static_cast<double>(figures.page_bytes) / 1e6;
+    out += "| the standings page of the season | " + number(page_mb, 1) + " MB | | | ≤ 16 MB | " +
+           verdict(figures.page_bytes <= (std::size_t{16} << 20)) + " |\n";
     // Per byte: the damaged files are a little smaller than the sound ones.
     const double per_byte = median_ratio(figures.damaged_ms, figures.clean_ms) *
                             static_cast<double>(figures.bytes) /
                             static_cast<double>(figures.damaged_bytes);
     out += "| `--check` on the season damaged throughout, per byte | " +
-           ms(median(figures.damaged_ms)) + " | " + times(per_byte) +
-           " of the sound season | | ≤ 1 ×, with 5 % for noise | " + verdict(per_byte <= 1.05) + " |\n";
+           ms(median(figures.damaged_ms)) + " | | " + times(per_byte) +
+           " of the sound season | ≤ 1 ×, with 5 % for noise | " + verdict(per_byte <= 1.05) +
+           " |\n";
     const double one_check = median(figures.one_check_ms);
-    out += "| `zorfe --check` on one file of the season (" +
-           number(static_cast<double>(figures.one_file_bytes) / 1e6, 1) + " MB), on one thread | " +
-           ms(one_check) + " | " + times(median_ratio(figures.one_check_ms, figures.one_wc_ms)) +
-           " of `wc -l` on it | " +
+    const std::string one_file = "one file of the season (" +
+                                 number(static_cast<double>(figures.one_file_bytes) / 1e6, 1) +
+                                 " MB)";
+    out += "| `zorfe --check` on " + one_file + ", on one thread, " +
            number(static_cast<double>(figures.one_file_bytes) / (one_check / 1e3) / 1e9, 2) +
-           " GB/s | reported | |\n";
-    const double season_rss = median(figures.season_rss_kib);
-    const double small_rss = median(figures.small_rss_kib);
-    out += "| `--check` peak memory: the season, against one small file | " +
-           number(season_rss, 0) + " KiB | " + number(small_rss, 0) +
-           " KiB | | does not grow with the files | " + verdict(season_rss <= small_rss + 1024) +
-           " |\n\n" +
-           "The damaged season is the same files, of the same sizes, with a row total one off in "
-           "every thousandth block and a tab for a blank in every thousandth block between them.\n";
+           " GB/s | " + ms(one_check) + " | " +
+           times(median_ratio(figures.one_check_ms, figures.one_wc_ms)) + " | 1 × | reported | |\n";
+    for (std::size_t f = 0; f < kLevelsFormats.size(); ++f) {
+        const double against_check = median_ratio(figures.levels_ms[f], figures.one_check_ms);
+        out += std::string("| `zorfe --levels --format=") + kLevelsFormats[f] + "` on " + one_file +
+               " | " + ms(median(figures.levels_ms[f])) + " | " +
+               times(median_ratio(figures.levels_ms[f], figures.one_wc_ms)) + " | " +
+               times(against_check) + " | ≤ 1.5 × `--check` | " + verdict(against_check <= 1.5) +
+               " |\n";
+    }
+    out +=
+        "\n**Peak memory of the reports** (the `ru_maxrss` of the reaped process; on the "
+        "season beside as many files of one level each, and beside fewer of the season's files "
+        "(twice as many as are read side by side), so that it grows neither with the levels nor "
+        "with the files; the page keeps eight bytes a level of each file being read, for its "
+        "charts):"
+        "\n\n| | the season | " +
+        std::to_string(figures.files) + " files of one level | the first " +
+        std::to_string(figures.few_files) +
+        " files of the season | target | |\n|---|---:|---:|---:|---|---|\n";
+    out += memory_row("`--check`", figures.check_memory, false);
+    for (std::size_t f = 0; f < kStandingsFormats.size(); ++f)
+        out += memory_row(std::string("`--standings --format=") + kStandingsFormats[f] + "`",
+                          figures.standings_memory[f], std::string(kStandingsFormats[f]) == "html");
+    out +=
+        "\nThe damaged season is the same files, of the same sizes, with a row total one off in "
+        "every thousandth block and a tab for a blank in every thousandth block between them. "
+        "`--levels` is measured on the first file of the season, beside `wc -l` and `--check` "
+        "on that file.\n";
     return out;
 }
 

@@ -11,7 +11,6 @@
 namespace zorfe::bench {
 namespace {
 
-constexpr int kRunsPerRound = 32767;
 constexpr int kNodes = 4;
 constexpr int kTournament = 7;
 constexpr const char* kNames[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO", "FOXTROT", "GOLF",
@@ -56,8 +55,8 @@ std::string round_text(int round) {
     for (int i = 0; i < kEntrants; ++i) set_name(state.entrants[i], kNames[i]);
     state.nodes_per_level = kNodes;
     Random random(static_cast<uint64_t>(round) * 7919 + 17);
-    std::string text = format_header(state, kRunsPerRound);
-    for (int run = 1; run <= kRunsPerRound; ++run) {
+    std::string text = format_header(state, kSeasonRuns);
+    for (int run = 1; run <= kSeasonRuns; ++run) {
         if (run > 1) text += kLevelSeparator;
         if (random.below(200) == 0) continue;  // an abandoned run leaves only its separator
         text += format_level_block(random_level(random), kNodes);

@@ -10,6 +10,7 @@
 namespace zorfe::bench {
 
 inline constexpr int kSeasonRounds = 28;
+inline constexpr int kSeasonRuns = 32767;  // runs of each round, the most a level field counts
 
 struct Season {
     std::vector<std::string> files;  // absolute paths, in round order

@@ -65,6 +65,7 @@ _zorfe() {
     elif [[ $cur == -* ]]; then
         local options="--help --version --check --standings --levels --correct --remove --restore"
         [[ -n $formats && -n $command ]] && options+=" --format="
+        [[ $command == standings ]] && options+=" --rank-by= --ratings"
         mapfile -t COMPREPLY < <(compgen -W "-h -V $options" -- "$cur")
         [[ ${COMPREPLY[0]:-} == *= ]] && compopt -o nospace 2>/dev/null
         return

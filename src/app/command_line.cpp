@@ -1,6 +1,8 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "arguments.h"
@@ -15,7 +17,8 @@ namespace {
 constexpr const char* kHelp =
     "Usage: zorfe [TOURNAMENT [ROUND]]\n"
     "       zorfe --check FILE...\n"
-    "       zorfe --standings [--format=text|csv|json|html] FILE...\n"
+    "       zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...]\n"
+    "                       [--ratings] FILE...\n"
     "       zorfe --levels [--format=text|json] FILE\n"
     "       zorfe --correct FILE LEVEL\n"
     "       zorfe --remove FILE LEVEL\n"
@@ -35,6 +38,9 @@ constexpr const char* kHelp =
     "  --remove        remove a recorded level; it reads back as an abandoned run\n"
     "  --restore       put a level that could not be written back into its round file\n"
     "  --format=F      the output format of --standings or --levels\n"
+    "  --rank-by=KEYS  the order of --standings: keys among points, frags, others,\n"
+    "                  taken, self, firsts, places, average, h2h, rating\n"
+    "  --ratings       add each entrant's skill rating to --standings\n"
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
     "\n"
@@ -45,7 +51,7 @@ constexpr const char* kHelp =
     "zorfe --restore; 128+n ended by signal n. The manual page zorfe(1) has every\n"
     "command's statuses.\n";
 
-enum class Action { help, version, command, format };
+enum class Action { help, version, command, format, rank_by, ratings };
 
 struct LongOption {
     std::string_view name;
@@ -63,6 +69,8 @@ constexpr LongOption kLongOptions[] = {
     {"remove", Action::command, Command::remove},
     {"restore", Action::command, Command::restore},
     {"format", Action::format, Command::record},
+    {"rank-by", Action::rank_by, Command::record},
+    {"ratings", Action::ratings, Command::record},
 };
 
 std::string option_name(Command command) {
@@ -117,6 +125,8 @@ public:
             }
         }
         if (line_.error.empty() && !line_.help && !line_.version) check_operands();
+        if (line_.error.empty() && !line_.help && !line_.version && rank_by_given_)
+            read_rank_keys();
         if (!line_.error.empty() && !command_given_) find_command_after_error();
         return line_;
     }
@@ -134,7 +144,9 @@ private:
         const LongOption* option = find_long_option(name, line_.error);
         if (!option) return;
         const std::string full = "--" + std::string(option->name);
-        if (option->action != Action::format) {
+        const bool takes_value =
+            option->action == Action::format || option->action == Action::rank_by;
+        if (!takes_value) {
             if (equals != std::string_view::npos) {
                 line_.error = "option '" + full + "' takes no value";
                 return;
@@ -142,16 +154,48 @@ private:
             act(*option);
             return;
         }
+        const char* needs = option->action == Action::format ? "a format name" : "its keys";
+        std::string value;
         if (equals != std::string_view::npos) {
-            line_.format = std::string(text.substr(equals + 1));
+            value = std::string(text.substr(equals + 1));
         } else if (next_ < arguments_.size()) {
-            line_.format = arguments_[next_++];
+            value = arguments_[next_++];
         } else {
-            line_.error = "option '" + full + "' needs a format name";
+            line_.error = "option '" + full + "' needs " + needs;
             return;
         }
-        if (line_.format.empty()) line_.error = "option '" + full + "' needs a format name";
-        format_given_ = true;
+        if (value.empty()) line_.error = "option '" + full + "' needs " + needs;
+        if (option->action == Action::format) {
+            line_.format = value;
+            format_given_ = true;
+        } else {
+            rank_by_ = value;
+            rank_by_given_ = true;
+        }
+    }
+
+    // The keys of --rank-by, each known and none twice.
+    void read_rank_keys() {
+        const std::string keys = " (" + rank_key_names() + ")";
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t comma = rank_by_.find(',', from);
+            const std::string word = rank_by_.substr(from, comma - from);
+            const std::optional<RankKey> key = rank_key_named(word);
+            if (!key) {
+                line_.error = "unknown key " + quoted_text(word) + " for --rank-by" + keys;
+                return;
+            }
+            if (std::find(line_.rank_by.begin(), line_.rank_by.end(), *key) !=
+                line_.rank_by.end()) {
+                line_.error = "key " + quoted_text(word) +
+                              " is given twice to --rank-by; each key counts once" + keys;
+                return;
+            }
+            line_.rank_by.push_back(*key);
+            if (comma == std::string::npos) return;
+            from = comma + 1;
+        }
     }
 
     // So that the usage hint of a refused line names the command the line was meant for.
@@ -185,7 +229,9 @@ private:
     }
 
     void act(const LongOption& option) {
-        if (option.action == Action::help) {
+        if (option.action == Action::ratings) {
+            line_.ratings = true;
+        } else if (option.action == Action::help) {
             line_.help = true;
         } else if (option.action == Action::version) {
             line_.version = true;
@@ -204,6 +250,9 @@ private:
         const std::string name = option_name(command);
         if (format_given_ && command != Command::standings && command != Command::levels) {
             line_.error = "--format goes with --standings or --levels";
+        } else if ((rank_by_given_ || line_.ratings) && command != Command::standings) {
+            line_.error =
+                std::string(rank_by_given_ ? "--rank-by" : "--ratings") + " goes with --standings";
         } else if (command == Command::record) {
             check_round_numbers();
         } else if (operands.empty()) {
@@ -247,6 +296,8 @@ private:
     std::size_t next_ = 0;
     bool command_given_ = false;
     bool format_given_ = false;
+    bool rank_by_given_ = false;
+    std::string rank_by_;  // as given
     CommandLine line_;
 };
 
@@ -262,7 +313,9 @@ std::string usage_hint(Command command) {
         case Command::record: usage = "zorfe [TOURNAMENT [ROUND]]"; break;
         case Command::check: usage = "zorfe --check FILE..."; break;
         case Command::standings:
-            usage = "zorfe --standings [--format=text|csv|json|html] FILE...";
+            usage =
+                "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] "
+                "[--ratings] FILE...";
             break;
         case Command::levels: usage = "zorfe --levels [--format=text|json] FILE"; break;
         case Command::correct: usage = "zorfe --correct FILE LEVEL"; break;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "report/rank_order.h"
+
 namespace zorfe {
 
 enum class Command { record, check, standings, levels, correct, remove, restore };
@@ -17,6 +19,8 @@ struct CommandLine {
     bool version = false;
     Command command = Command::record;
     std::string format;                 // as given; empty when no --format was given
+    RankOrder rank_by;                  // --rank-by, its keys read; empty when not given
+    bool ratings = false;               // --ratings
     std::vector<std::string> operands;  // the words that are no options, in order
     std::string error;                  // why the command line is refused; empty if usable
 };

@@ -73,7 +73,10 @@ int main(int argc, char** argv) {
                                                       zorfe::quoted_text(line.format) +
                                                       " for --standings (text, csv, json or html)",
                                                   err);
-            return zorfe::run_standings_command(*format, line.operands, out, err);
+            zorfe::StandingsOptions options;
+            if (!line.rank_by.empty()) options.rank_by = line.rank_by;
+            options.ratings = line.ratings;
+            return zorfe::run_standings_command(*format, options, line.operands, out, err);
         }
         case Command::levels:
             return zorfe::run_levels_command(line.format, line.operands, out, err);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
+#include <cstring>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "base/plural.h"
 #include "base/shown_text.h"
+#include "side_by_side.h"
 #include "text_encoding.h"
 
 namespace zorfe {
@@ -16,52 +20,214 @@ int nodes_of(const RoundContents& round) {
     return std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
 }
 
-std::string_view stored_name(const RoundContents& round, int index) {
-    if (index < 0 || index >= std::min<int>(round.header.entrant_count, kMaxEntrants)) return {};
-    return name_text(round.header.entrants[static_cast<std::size_t>(index)]);
+int entrants_of(const RoundContents& round) {
+    return std::clamp<int>(round.header.entrant_count, 0, kMaxEntrants);
 }
 
-// A stored name left-aligned in `width` columns: one column per stored byte.
-std::string padded_name(std::string_view stored, std::size_t width) {
-    return name_utf8(stored) + std::string(width > stored.size() ? width - stored.size() : 0, ' ');
-}
+// A long round's listing is mostly small numbers: each level is written straight into a
+// block made for its part of the round, its numbers digit by digit. The block is left
+// uninitialised, so that only what is written costs anything.
+class LevelText {
+public:
+    // Room for a part of `runs` runs.
+    explicit LevelText(int runs)
+        : size_(kRunMost * static_cast<std::size_t>(std::max(runs, 1))),
+          block_(static_cast<char*>(::operator new(size_))),
+          next_(block_) {}
+    ~LevelText() { ::operator delete(block_, size_); }
+    LevelText(const LevelText&) = delete;
+    LevelText& operator=(const LevelText&) = delete;
 
-const StoredLevel* level_of_run(const RoundContents& round, int run) {
-    for (const StoredLevel& level : round.levels)
-        if (level.run == run) return &level;
-    return nullptr;
-}
+    std::string_view text() const { return {block_, static_cast<std::size_t>(next_ - block_)}; }
 
-std::string cell(int value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%*d", width, value);
-    return text;
+    void add(std::string_view text) {
+        std::memcpy(next_, text.data(), text.size());
+        next_ += text.size();
+    }
+    void add(char c) { *next_++ = c; }
+    void blanks(std::size_t count) {
+        std::memset(next_, ' ', count);
+        next_ += count;
+    }
+    void number(int value) {
+        if (value >= 0 && value < 10) {
+            *next_++ = static_cast<char>('0' + value);
+            return;
+        }
+        next_ = std::to_chars(next_, next_ + 16, value).ptr;
+    }
+    // Right-aligned in the seven columns of a table cell, as printf's "%7d" writes it:
+    // never cut. Every stored figure fits the field; its blanks and digits are then
+    // written in place, from the right.
+    void cell(int value) {
+        if (value <= -1000000 || value >= 10000000) {
+            char digits[16];
+            const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+            const auto length = static_cast<std::size_t>(end - digits);
+            if (length < kCellWidth) blanks(kCellWidth - length);
+            add(std::string_view(digits, length));
+            return;
+        }
+        std::memcpy(next_, "        ", 8);
+        char* digit = next_ + kCellWidth;
+        unsigned rest =
+            value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        do {
+            *--digit = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0) *--digit = '-';
+        next_ += kCellWidth;
+    }
+
+private:
+    // Far above what one run takes: a line, four rows of seven figures and a name.
+    static constexpr std::size_t kRunMost = 2048;
+    static constexpr std::size_t kCellWidth = 7;
+    std::size_t size_;
+    char* block_;
+    char* next_;
+};
+
+// What every level of the round shares, made once: the names as they are written and the
+// table's heading. A level then costs its own figures only, whatever the round's length.
+class LevelWriter {
+public:
+    explicit LevelWriter(const RoundContents& round) : nodes_(nodes_of(round)) {
+        const int entrants = entrants_of(round);
+        for (int i = 0; i < entrants; ++i) {
+            const std::string_view stored = name_text(round.header.entrants[i]);
+            // One column per stored byte.
+            names_[i] =
+                name_utf8(stored) + std::string(stored.size() < 7 ? 7 - stored.size() : 0, ' ');
+            json_names_[i] = json_string(name_utf8(stored));
+        }
+        for (int i = entrants; i <= kMaxEntrants; ++i) {
+            names_[i] = std::string(7, ' ');
+            json_names_[i] = "\"\"";
+        }
+        heading_ = "  Colour  Entrant";
+        for (int column = 0; column < nodes_; ++column)
+            heading_.append(7 - kColourLabel[column].size(), ' ').append(kColourLabel[column]);
+        heading_ += "  Total  Place  Bonus\n";
+    }
+
+    void text(int run, const StoredLevel* level, LevelText& text) const {
+        text.add("Level ");
+        text.number(run);
+        if (!level) {
+            text.add(": abandoned, no results recorded\n");
+            return;
+        }
+        const LevelResult& result = level->result;
+        text.add(": ");
+        text.number(result.minutes);
+        text.add(result.minutes == 1 ? " minute\n" : " minutes\n");
+        text.add(heading_);
+        for (int slot = 0; slot < nodes_; ++slot) {
+            const std::string_view label = kColourLabel[slot];
+            text.add("  ");
+            text.add(label);
+            text.blanks(8 - label.size());
+            text.add(names_[entrant(result.entrant[slot])]);
+            for (int column = 0; column < nodes_; ++column) text.cell(result.frags[slot][column]);
+            text.cell(result.totals[slot]);
+            text.cell(result.place[slot]);
+            text.cell(result.bonus[slot]);
+            text.add('\n');
+        }
+    }
+
+    void json(int run, const StoredLevel* level, LevelText& text) const {
+        text.add(run > 1 ? ",\n    {\"level\": " : "\n    {\"level\": ");
+        text.number(run);
+        if (!level) {
+            text.add(", \"abandoned\": true}");
+            return;
+        }
+        const LevelResult& result = level->result;
+        text.add(", \"abandoned\": false, \"minutes\": ");
+        text.number(result.minutes);
+        text.add(", \"colours\": [");
+        for (int slot = 0; slot < nodes_; ++slot) {
+            text.add(slot ? ",\n      {\"colour\": \"" : "\n      {\"colour\": \"");
+            text.add(kColourLabel[slot]);
+            text.add("\", \"entrant\": ");
+            text.number(result.entrant[slot]);
+            text.add(", \"name\": ");
+            text.add(json_names_[entrant(result.entrant[slot])]);
+            text.add(", \"frags\": [");
+            for (int column = 0; column < nodes_; ++column) {
+                if (column) text.add(", ");
+                text.number(result.frags[slot][column]);
+            }
+            text.add("], \"total\": ");
+            text.number(result.totals[slot]);
+            text.add(", \"place\": ");
+            text.number(result.place[slot]);
+            text.add(", \"bonus\": ");
+            text.number(result.bonus[slot]);
+            text.add('}');
+        }
+        text.add("\n    ]}");
+    }
+
+    const std::string& json_name(int index) const { return json_names_[entrant(index)]; }
+
+private:
+    // A name the header does not hold (never in a sound file) is written as an empty one.
+    static std::size_t entrant(int index) {
+        return index >= 0 && index < kMaxEntrants ? static_cast<std::size_t>(index) : kMaxEntrants;
+    }
+
+    int nodes_;
+    std::array<std::string, kMaxEntrants + 1> names_;
+    std::array<std::string, kMaxEntrants + 1> json_names_;
+    std::string heading_;
+};
+
+// A long round is written in parts of this many runs, side by side on a few threads, and
+// each part is handed on in order; a short one is written in one part, here.
+constexpr int kRunsPerPart = 1024;
+
+// Writes each run in order, with its level or none for a run that was abandoned (the
+// levels are in run order, so each part finds its first one by a binary search), and
+// hands the parts on in order.
+template <typename Write>
+void write_runs(const RoundContents& round, TextOut& out, Write write) {
+    const auto parts = static_cast<std::size_t>((round.runs + kRunsPerPart - 1) / kRunsPerPart);
+    std::vector<std::unique_ptr<LevelText>> texts(parts);
+    run_side_by_side(
+        parts,
+        [&](std::size_t part) {
+            const int first = static_cast<int>(part) * kRunsPerPart + 1;
+            const int last = std::min(round.runs, first + kRunsPerPart - 1);
+            auto next =
+                std::lower_bound(round.levels.begin(), round.levels.end(), first,
+                                 [](const StoredLevel& level, int run) { return level.run < run; });
+            texts[part] = std::make_unique<LevelText>(last - first + 1);
+            LevelText& text = *texts[part];
+            for (int run = first; run <= last; ++run) {
+                while (next != round.levels.end() && next->run < run) ++next;
+                const bool recorded = next != round.levels.end() && next->run == run;
+                write(run, recorded ? &*next : nullptr, text);
+            }
+        },
+        [&](std::size_t part) {
+            out << texts[part]->text();
+            texts[part].reset();
+            return true;
+        });
 }
 
 }  // namespace
 
 void write_level_text(const RoundContents& round, int run, TextOut& out) {
-    const StoredLevel* level = level_of_run(round, run);
-    if (!level) {
-        out << "Level " << run << ": abandoned, no results recorded\n";
-        return;
-    }
-    const int nodes = nodes_of(round);
-    const LevelResult& result = level->result;
-    out << "Level " << run << ": " << plural(result.minutes, "minute", "minutes") << '\n';
-    out << "  Colour  Entrant";
-    for (int column = 0; column < nodes; ++column)
-        out << std::string(7 - kColourLabel[column].size(), ' ') << kColourLabel[column];
-    out << "  Total  Place  Bonus\n";
-    for (int slot = 0; slot < nodes; ++slot) {
-        const auto s = static_cast<std::size_t>(slot);
-        out << "  " << kColourLabel[s] << std::string(8 - kColourLabel[s].size(), ' ')
-            << padded_name(stored_name(round, result.entrant[s]), 7);
-        for (int column = 0; column < nodes; ++column)
-            out << cell(result.frags[s][static_cast<std::size_t>(column)], 7);
-        out << cell(result.totals[s], 7) << cell(result.place[s], 7) << cell(result.bonus[s], 7)
-            << '\n';
-    }
+    const auto level = std::find_if(round.levels.begin(), round.levels.end(),
+                                    [run](const StoredLevel& l) { return l.run == run; });
+    LevelText text(1);
+    LevelWriter(round).text(run, level == round.levels.end() ? nullptr : &*level, text);
+    out << text.text();
 }
 
 void write_levels_text(const std::string& file, const RoundContents& round, TextOut& out) {
@@ -71,41 +237,22 @@ void write_levels_text(const std::string& file, const RoundContents& round, Text
         << plural(round.header.nodes_per_level, "node", "nodes") << " per level, "
         << plural(round.runs, "run", "runs") << ", " << plural(levels, "level", "levels")
         << " recorded\n";
-    for (int run = 1; run <= round.runs; ++run) {
-        out << '\n';
-        write_level_text(round, run, out);
-    }
+    const LevelWriter writer(round);
+    write_runs(round, out, [&](int run, const StoredLevel* level, LevelText& text) {
+        text.add('\n');
+        writer.text(run, level, text);
+    });
 }
 
 void write_levels_json(const RoundContents& round, TextOut& out) {
-    const int nodes = nodes_of(round);
+    const LevelWriter writer(round);
     out << "{\n  \"tournament\": " << round.header.tournament_number << ",\n  \"entrants\": [";
-    for (int i = 0; i < std::min<int>(round.header.entrant_count, kMaxEntrants); ++i)
-        out << (i ? ", " : "") << json_string(name_utf8(stored_name(round, i)));
+    for (int i = 0; i < entrants_of(round); ++i) out << (i ? ", " : "") << writer.json_name(i);
     out << "],\n  \"nodes_per_level\": " << round.header.nodes_per_level
         << ",\n  \"runs\": " << round.runs << ",\n  \"levels\": [";
-    for (int run = 1; run <= round.runs; ++run) {
-        out << (run > 1 ? ",\n" : "\n") << "    {\"level\": " << run;
-        const StoredLevel* level = level_of_run(round, run);
-        if (!level) {
-            out << ", \"abandoned\": true}";
-            continue;
-        }
-        const LevelResult& result = level->result;
-        out << ", \"abandoned\": false, \"minutes\": " << result.minutes << ", \"colours\": [";
-        for (int slot = 0; slot < nodes; ++slot) {
-            const auto s = static_cast<std::size_t>(slot);
-            out << (slot ? ",\n" : "\n") << "      {\"colour\": \"" << kColourLabel[s]
-                << "\", \"entrant\": " << result.entrant[s]
-                << ", \"name\": " << json_string(name_utf8(stored_name(round, result.entrant[s])))
-                << ", \"frags\": [";
-            for (int column = 0; column < nodes; ++column)
-                out << (column ? ", " : "") << result.frags[s][static_cast<std::size_t>(column)];
-            out << "], \"total\": " << result.totals[s] << ", \"place\": " << result.place[s]
-                << ", \"bonus\": " << result.bonus[s] << "}";
-        }
-        out << "\n    ]}";
-    }
+    write_runs(round, out, [&](int run, const StoredLevel* level, LevelText& text) {
+        writer.json(run, level, text);
+    });
     out << (round.runs > 0 ? "\n  ]\n}\n" : "]\n}\n");
 }
 

@@ -1,15 +1,12 @@
 #include "load_file.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <mutex>
+#include <cstring>
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
@@ -38,11 +35,22 @@ Opened open_round_file(const std::string& path) {
 }
 
 // The file's bytes as read(2) gives them, refused once they pass the size limit (the
-// file may grow while it is read).
+// file may grow while it is read). Its first bytes may be looked at before the reader
+// takes them: they are then handed out again, first.
 class FileSource : public ByteSource {
 public:
     explicit FileSource(int fd) : fd_(fd) {}
     std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
+        if (given_ < first_.size()) {
+            const std::size_t n = std::min(size, first_.size() - given_);
+            std::memcpy(buffer, first_.data() + given_, n);
+            given_ += n;
+            return static_cast<std::ptrdiff_t>(n);
+        }
+        if (first_error_ != 0) {
+            errno = first_error_;
+            return -1;
+        }
         const ssize_t n = file_io::read_some(fd_, buffer, size);
         if (n > 0) {
             total_ += static_cast<std::size_t>(n);
@@ -56,50 +64,59 @@ public:
     }
     bool too_large() const { return too_large_; }
 
+    // Up to `size` bytes from the start (fewer at the end of the file or on an error,
+    // which the reader then meets where it happened). Only before the reader reads.
+    std::string_view first_bytes(std::size_t size) {
+        first_.resize(size);
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = file_io::read_some(fd_, first_.data() + got, size - got);
+            if (n < 0) first_error_ = errno;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        first_.resize(got);
+        total_ = got;
+        return first_;
+    }
+
 private:
     int fd_;
     std::size_t total_ = 0;
     bool too_large_ = false;
+    std::string first_;
+    std::size_t given_ = 0;
+    int first_error_ = 0;
 };
 
-// A season is a few dozen files, each read through its own buffer: they are read side by
-// side on up to this many threads.
-constexpr unsigned kMaxReaders = 8;
-
-// The readers take their turns by POSIX threads, a lock and a condition, used directly:
-// the C++ thread library costs every run of the program (a recording run included) the
-// binding of its symbols at start-up, for these few calls.
-class Turns {
+// Some bytes, then the end.
+class BytesSource : public ByteSource {
 public:
-    Turns() = default;
-    ~Turns() {
-        pthread_cond_destroy(&changed_);
-        pthread_mutex_destroy(&lock_);
+    explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+    std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min(size, bytes_.size());
+        std::memcpy(buffer, bytes_.data(), n);
+        bytes_.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
     }
-    Turns(const Turns&) = delete;
-    Turns& operator=(const Turns&) = delete;
-
-    void lock() { pthread_mutex_lock(&lock_); }
-    void unlock() { pthread_mutex_unlock(&lock_); }
-    // Only while locked; locked again on return.
-    void wait() { pthread_cond_wait(&changed_, &lock_); }
-    void notify_all() { pthread_cond_broadcast(&changed_); }
 
 private:
-    pthread_mutex_t lock_ = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t changed_ = PTHREAD_COND_INITIALIZER;
+    std::string_view bytes_;
 };
 
-// As std::thread: a reader that throws ends the program rather than losing a file quietly.
-template <typename Work>
-void* run_reader(void* work) noexcept {
-    (*static_cast<Work*>(work))();
-    return nullptr;
+bool same_header(const RoundState& a, const RoundState& b) {
+    return a.tournament_number == b.tournament_number && a.entrant_count == b.entrant_count &&
+           a.nodes_per_level == b.nodes_per_level && a.level_number == b.level_number &&
+           a.entrants == b.entrants;
 }
+
+// Far more than the header of any sound round file takes (fourteen names of seven
+// letters make a first line of about 130 bytes), and little to read twice.
+constexpr std::size_t kHeaderBytes = 512;
 
 }  // namespace
 
-ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level) {
+ReadRoundFile read_round_file(const std::string& path, void* context, SinkForHeader sink_for) {
     ReadRoundFile file;
     const Opened opened = open_round_file(path);
     if (opened.fd < 0) {
@@ -110,6 +127,15 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
     file.device = opened.device;
     file.inode = opened.inode;
     FileSource source(fd.get());
+    LevelSink on_level;
+    RoundState header;
+    if (sink_for) {
+        // The header is read from the first bytes by the reader itself, so that it is
+        // the header the whole reading then finds.
+        BytesSource first(source.first_bytes(kHeaderBytes));
+        header = read_round_from(first, {}).header;
+        on_level = sink_for(context, header);
+    }
     file.scan = read_round_from(source, on_level);
     if (file.scan.read_error != 0) {
         file.error = source.too_large()
@@ -117,50 +143,27 @@ ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level
                          : "cannot be read: " + file_io::reason(file.scan.read_error);
         return file;
     }
+    // The same bytes give the same header: never otherwise, but the levels handed out
+    // would then have been taken under another header.
+    if (sink_for && file.scan.ok() && !same_header(header, file.scan.header)) {
+        file.error = "its header read differently the second time";
+        return file;
+    }
     file.readable = true;
     return file;
 }
 
-void read_round_files(const std::vector<std::string>& paths, bool with_levels,
-                      const RoundFileHandler& on_file) {
-    std::atomic<std::size_t> next{0};
-    Turns turns;
-    std::size_t handed_on = 0;  // files handed on so far, in order
-    bool stopped = false;
-    auto work = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++) {
-            std::vector<StoredLevel> levels;
-            LevelSink keep;
-            if (with_levels)
-                keep = [&levels](const StoredLevel& level) { levels.push_back(level); };
-            {
-                std::lock_guard<Turns> lock(turns);
-                if (stopped) return;
-            }
-            const ReadRoundFile file = read_round_file(paths[i], keep);
-            levels.resize(std::min(levels.size(), file.scan.levels));
-            std::lock_guard<Turns> lock(turns);
-            while (!stopped && handed_on != i) turns.wait();
-            if (stopped) return;
-            if (!on_file(i, file, levels)) stopped = true;
-            ++handed_on;
-            turns.notify_all();
-        }
-    };
-    const auto cores = static_cast<unsigned>(std::max(1, get_nprocs()));
-    const auto helpers =
-        static_cast<unsigned>(std::min<std::size_t>({paths.size(), cores, kMaxReaders}));
-    // Room for every thread first: a thread once started is always joined.
-    std::vector<pthread_t> threads;
-    threads.reserve(helpers);
-    for (unsigned i = 1; i < helpers; ++i) {
-        pthread_t thread{};
-        // Fewer threads, or none: the files are read here all the same.
-        if (pthread_create(&thread, nullptr, run_reader<decltype(work)>, &work) != 0) break;
-        threads.push_back(thread);
-    }
-    work();
-    for (pthread_t thread : threads) pthread_join(thread, nullptr);
+ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level) {
+    if (!on_level) return read_round_file(path, nullptr, nullptr);
+    return read_round_file(
+        path, const_cast<LevelSink*>(&on_level),
+        [](void* context, const RoundState&) { return *static_cast<const LevelSink*>(context); });
+}
+
+void read_round_files(const std::vector<std::string>& paths, const RoundFileHandler& on_file) {
+    read_round_files(
+        paths, [](const std::string& path) { return read_round_file(path, LevelSink()); },
+        [&on_file](std::size_t i, ReadRoundFile& file) { return on_file(i, file); });
 }
 
 }  // namespace zorfe

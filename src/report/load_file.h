@@ -5,10 +5,13 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "roundfile/round_reader.h"
+#include "side_by_side.h"
 
 namespace zorfe {
 
@@ -25,15 +28,54 @@ struct ReadRoundFile {
 // its levels handed to `on_level` as they are read (it may be empty).
 ReadRoundFile read_round_file(const std::string& path, const LevelSink& on_level);
 
-// Receives each file of read_round_files, in the order given, with its levels when they
-// were asked for; false stops the reading (the files not yet handed on are dropped).
-using RoundFileHandler = std::function<bool(std::size_t index, const ReadRoundFile& file,
-                                            const std::vector<StoredLevel>& levels)>;
+// Gives the sink for a file's levels once its header is known: the header as the reader
+// reads it, given before the first level (a damaged file's may be incomplete; its levels
+// then count for nothing).
+using SinkForHeader = LevelSink (*)(void* context, const RoundState& header);
+
+// The same, the sink made for the file's header by `sink_for` (a null one: none). A
+// sound file is readable only when the whole reading found that same header.
+ReadRoundFile read_round_file(const std::string& path, void* context, SinkForHeader sink_for);
+
+// The same with any callable `sink_for(header)` that gives a LevelSink.
+template <typename SinkFor>
+ReadRoundFile read_round_file_by_header(const std::string& path, SinkFor&& sink_for) {
+    return read_round_file(path, &sink_for, [](void* context, const RoundState& header) {
+        return LevelSink((*static_cast<std::remove_reference_t<SinkFor>*>(context))(header));
+    });
+}
+
+// A season is a few dozen files, each read through its own buffer: they are read side by
+// side on up to this many threads.
+constexpr unsigned kMaxReaders = 8;
+
+// Receives each file of read_round_files, in the order given; false stops the reading
+// (the files not yet handed on are dropped).
+using RoundFileHandler = std::function<bool(std::size_t index, const ReadRoundFile& file)>;
 
 // Reads the files side by side, on a few threads, and hands them on one at a time in the
-// order given, so that the handler needs no lock of its own. At most one file's levels
-// per thread are held at a time, never a file's text.
-void read_round_files(const std::vector<std::string>& paths, bool with_levels,
-                      const RoundFileHandler& on_file);
+// order given, so that the handler needs no lock of its own. Nothing of a file is kept.
+void read_round_files(const std::vector<std::string>& paths, const RoundFileHandler& on_file);
+
+// The same, with work of the caller's own for each file on the thread that reads it:
+// `read_one(path)` reads the file (through read_round_file, with a sink of its own) and
+// adds up whatever it needs of it, touching nothing that another file's reading touches;
+// what it gives back is handed to `on_file` in the order given, then let go. At most a
+// few files' results are held at a time, however many files there are.
+template <typename ReadOne, typename OnFile>
+void read_round_files(const std::vector<std::string>& paths, ReadOne&& read_one, OnFile&& on_file) {
+    using PerFile = decltype(read_one(paths.front()));
+    // A slot for each file, a result only for those read and not yet handed on.
+    std::vector<std::unique_ptr<PerFile>> results(paths.size());
+    run_side_by_side(
+        paths.size(),
+        [&](std::size_t i) { results[i] = std::make_unique<PerFile>(read_one(paths[i])); },
+        [&](std::size_t i) {
+            const bool go_on = on_file(i, *results[i]);
+            results[i].reset();
+            return go_on;
+        },
+        kMaxReaders);
+}
 
 }  // namespace zorfe

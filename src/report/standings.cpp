@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <span>
 #include <string_view>
 
 #include "base/number.h"
@@ -23,72 +24,16 @@ uint64_t pair_key(int fragger, int fragged) {
            static_cast<uint32_t>(fragged);
 }
 
-// What one round adds up to, by header place: a level costs a few additions into small
-// fixed tables, and the round is added to the tournament's figures once, at its end.
-struct RoundFigures {
-    struct Entrant {
-        int64_t levels = 0;
-        int64_t frags = 0;
-        int64_t frags_on_others = 0;
-        int64_t frags_suffered = 0;
-        int64_t self_frags = 0;
-        std::array<int64_t, 4> placed{};
-        int64_t league_points = 0;
-        int64_t minutes = 0;
-    };
-    std::array<Entrant, kMaxEntrants> entrants{};
-    std::array<std::array<int64_t, kMaxEntrants>, kMaxEntrants> pair_frags{};
-    std::array<std::array<int64_t, kMaxEntrants>, kMaxEntrants> pair_levels{};
-};
-
-// A level whose colours are all played by different entrants, the common case, with the
-// count of nodes known to the compiler: no branch depends on the figures.
-template <int kNodes>
-void add_distinct(RoundFigures& figures, const LevelResult& result,
-                  const std::array<int, kMaxNodes>& places) {
-    for (int slot = 0; slot < kNodes; ++slot) {
-        RoundFigures::Entrant& entrant = figures.entrants[places[slot]];
-        auto& pair_frags = figures.pair_frags[places[slot]];
-        auto& pair_levels = figures.pair_levels[places[slot]];
-        int64_t row = 0;
-        int64_t column_sum = 0;
-        for (int other = 0; other < kNodes; ++other) {
-            const int cell = result.frags[slot][other];
-            pair_frags[places[other]] += cell;
-            ++pair_levels[places[other]];
-            row += cell;
-            column_sum += result.frags[other][slot];
-        }
-        const int self = result.frags[slot][slot];
-        ++entrant.levels;
-        entrant.minutes += result.minutes;
-        entrant.frags += result.totals[slot];
-        entrant.self_frags += self;
-        entrant.frags_on_others += row - self;
-        entrant.frags_suffered += column_sum - self;
-        const int place = result.place[slot];
-        if (place >= 1 && place <= 4) ++entrant.placed[static_cast<std::size_t>(place - 1)];
-        entrant.league_points += result.bonus[slot];
-    }
-}
-
 }  // namespace
 
 // Entrants are numbered in the order they first appear until finish() puts them in
-// standings order; a round's header is turned into those numbers once, so that a level
-// costs a few array look-ups however many entrants the tournament has.
-struct StandingsBuilder::Tally {
+// standings order; a round's header is turned into those numbers once, so that joining
+// a round costs its entrants and pairs, and, for the page, a few additions per level.
+struct StandingsBuilder::Joined {
     StandingsDetail detail = StandingsDetail::totals;
+    StandingsOptions options;
     Standings standings;
     std::map<std::string, int, std::less<>> id_of_name;
-    std::array<int, kMaxEntrants> round_ids{};
-    // The first header place with the same name, so that an entrant listed twice in one
-    // header is still one player of a level.
-    std::array<int, kMaxEntrants> round_first{};
-    int entrant_count = 0;
-    int nodes = 0;
-    bool round_open = false;
-    RoundFigures round;
     std::map<uint64_t, std::size_t> pair_at;
 
     HeadToHead& pair(int fragger, int fragged) {
@@ -98,188 +43,126 @@ struct StandingsBuilder::Tally {
         return standings.head_to_head[at->second];
     }
 
-    // A pair met when both played one level; only those get a head-to-head entry.
-    void close_round() {
-        if (!round_open) return;
-        round_open = false;
-        for (int place = 0; place < entrant_count; ++place) {
-            if (round_first[place] != place) continue;
-            const RoundFigures::Entrant& from = round.entrants[place];
-            EntrantStanding& to = standings.entrants[round_ids[place]];
-            to.levels += from.levels;
-            to.frags += from.frags;
-            to.frags_on_others += from.frags_on_others;
-            to.frags_suffered += from.frags_suffered;
-            to.self_frags += from.self_frags;
-            for (std::size_t i = 0; i < to.placed.size(); ++i) to.placed[i] += from.placed[i];
-            to.league_points += from.league_points;
-            to.minutes += from.minutes;
-            for (int other = 0; other < entrant_count; ++other) {
-                if (round.pair_levels[place][other] == 0) continue;
-                HeadToHead& met = pair(round_ids[place], round_ids[other]);
-                met.levels += round.pair_levels[place][other];
-                met.frags += round.pair_frags[place][other];
+    int id_of(std::string name) {
+        const auto [at, added] =
+            id_of_name.try_emplace(name, static_cast<int>(standings.entrants.size()));
+        if (added) standings.entrants.emplace_back().name = std::move(name);
+        return at->second;
+    }
+
+    // The round's levels in order: each player's league points after it (the
+    // tournament's figures stand at the round's start until the round's own are added)
+    // and, when asked, each player's rating.
+    void replay_levels(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
+                       int64_t first_ordinal) {
+        const bool lines = detail == StandingsDetail::levels;
+        std::array<int64_t, kMaxEntrants> round_points{};
+        std::array<RatedPlayer, kMaxNodes> rated{};
+        int64_t ordinal = first_ordinal;
+        for (const LevelTakers& level : round.takers) {
+            for (int p = 0; p < level.count(); ++p) {
+                const int place = level.entrant(p);
+                EntrantStanding& entrant = standings.entrants[ids[place]];
+                if (lines) {
+                    round_points[place] += level.points(p);
+                    entrant.points_line.add(
+                        ordinal, static_cast<double>(entrant.league_points + round_points[place]));
+                }
+                rated[p] = {&entrant.rating, level.place(p)};
+            }
+            if (standings.rated) {
+                rate_level(std::span(rated.data(), static_cast<std::size_t>(level.count())));
+                if (lines) {
+                    for (int p = 0; p < level.count(); ++p)
+                        standings.entrants[ids[level.entrant(p)]].rating_line.add(
+                            ordinal, rated[p].rating->shown());
+                }
+            }
+            ++ordinal;
+        }
+    }
+
+    void keep_level_rows(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
+                         int64_t first_ordinal, RoundSummary& summary) {
+        for (std::size_t i = 0; i < round.whole_levels.size(); ++i) {
+            const StoredLevel& level = round.whole_levels[i];
+            LevelRow& row = summary.level_rows.emplace_back();
+            row.ordinal = first_ordinal + static_cast<int64_t>(i);
+            row.number = static_cast<int>(i) + 1;
+            row.run = level.run;
+            row.minutes = level.result.minutes;
+            for (int slot = 0; slot < round.nodes; ++slot) {
+                const int index = level.result.entrant[slot];
+                if (index < 0 || index >= round.header.entrant_count) continue;  // never
+                row.colours[slot] = {ids[index], level.result.frags[slot],
+                                     level.result.totals[slot], level.result.place[slot],
+                                     level.result.bonus[slot]};
             }
         }
     }
 };
 
-StandingsBuilder::StandingsBuilder(StandingsDetail detail) : tally_(std::make_unique<Tally>()) {
-    tally_->detail = detail;
+StandingsBuilder::StandingsBuilder(StandingsDetail detail, StandingsOptions options)
+    : joined_(std::make_unique<Joined>()) {
+    joined_->detail = detail;
+    joined_->options = std::move(options);
+    if (std::find(joined_->options.rank_by.begin(), joined_->options.rank_by.end(),
+                  RankKey::rating) != joined_->options.rank_by.end())
+        joined_->options.ratings = true;
+    joined_->standings.rank_by = joined_->options.rank_by;
+    joined_->standings.rated = joined_->options.ratings;
 }
 
 StandingsBuilder::~StandingsBuilder() = default;
 
-void StandingsBuilder::begin_round(const std::string& file, const RoundState& header) {
-    Tally& t = *tally_;
-    t.close_round();
-    if (t.standings.rounds.empty()) t.standings.tournament = header.tournament_number;
-    t.entrant_count = std::clamp<int>(header.entrant_count, 0, kMaxEntrants);
-    t.nodes = std::clamp<int>(header.nodes_per_level, 0, kMaxNodes);
-    for (int i = 0; i < t.entrant_count; ++i) {
-        std::string name(name_text(header.entrants[i]));
-        const auto [at, added] =
-            t.id_of_name.try_emplace(name, static_cast<int>(t.standings.entrants.size()));
-        if (added) {
-            t.standings.entrants.emplace_back();
-            t.standings.entrants.back().name = std::move(name);
-        }
-        t.round_ids[i] = at->second;
-        t.round_first[i] = i;
-        for (int j = 0; j < i; ++j) {
-            if (t.round_ids[j] == at->second) {
-                t.round_first[i] = j;
-                break;
-            }
-        }
-    }
-    t.round = RoundFigures{};
-    t.round_open = true;
-    RoundSummary& round = t.standings.rounds.emplace_back();
-    round.file = file;
-    round.round_number = round_number_in(file);
-    round.nodes = t.nodes;
+TallyNeeds StandingsBuilder::needs() const {
+    const bool page = joined_->detail == StandingsDetail::levels;
+    return {page || joined_->options.ratings, page ? kLevelRowsPerRound : 0};
 }
 
-void StandingsBuilder::add_level(const StoredLevel& level) {
-    Tally& t = *tally_;
-    const LevelResult& result = level.result;
-    const int nodes = t.nodes;
-    std::array<int, kMaxNodes> places{};  // header places, one per name
-    for (int slot = 0; slot < nodes; ++slot) {
-        const int index = result.entrant[slot];
-        if (index < 0 || index >= t.entrant_count) return;  // never in a sound file
-        places[slot] = t.round_first[index];
-    }
-    RoundFigures& figures = t.round;
-    unsigned seen = 0;
-    int distinct = 0;
-    for (int slot = 0; slot < nodes; ++slot) {
-        const unsigned bit = 1u << places[slot];
-        distinct += (seen & bit) == 0;
-        seen |= bit;
-    }
-    std::array<int, kMaxNodes> players = places;
-    int player_count = nodes;
-    if (distinct == nodes) {
-        switch (nodes) {
-            case 1:
-                add_distinct<1>(figures, result, places);
-                break;
-            case 2:
-                add_distinct<2>(figures, result, places);
-                break;
-            case 3:
-                add_distinct<3>(figures, result, places);
-                break;
-            case 4:
-                add_distinct<4>(figures, result, places);
-                break;
-        }
-    } else {
-        // The same entrant may play two colours of one level: the level and its minutes
-        // count once, everything of each row counts.
-        player_count = 0;
-        for (int slot = 0; slot < nodes; ++slot) {
-            if (std::find(players.begin(), players.begin() + player_count, places[slot]) ==
-                players.begin() + player_count)
-                players[player_count++] = places[slot];
-        }
-        for (int p = 0; p < player_count; ++p) {
-            RoundFigures::Entrant& entrant = figures.entrants[players[p]];
-            ++entrant.levels;
-            entrant.minutes += result.minutes;
-            for (int q = 0; q < player_count; ++q) ++figures.pair_levels[players[p]][players[q]];
-        }
-        for (int slot = 0; slot < nodes; ++slot) {
-            RoundFigures::Entrant& entrant = figures.entrants[places[slot]];
-            auto& pair_frags = figures.pair_frags[places[slot]];
-            entrant.frags += result.totals[slot];
-            for (int column = 0; column < nodes; ++column) {
-                const int cell = result.frags[slot][column];
-                pair_frags[places[column]] += cell;
-                if (column == slot) {
-                    entrant.self_frags += cell;
-                } else {
-                    entrant.frags_on_others += cell;
-                    figures.entrants[places[column]].frags_suffered += cell;
-                }
-            }
-            const int place = result.place[slot];
-            if (place >= 1 && place <= 4) ++entrant.placed[place - 1];
-            entrant.league_points += result.bonus[slot];
-        }
-    }
+void StandingsBuilder::add_round(const std::string& file, const RoundTally& round) {
+    Joined& j = *joined_;
+    Standings& standings = j.standings;
+    if (standings.rounds.empty()) standings.tournament = round.header.tournament_number;
+    std::array<int, kMaxEntrants> ids{};
+    for (int i = 0; i < round.header.entrant_count; ++i)
+        ids[i] = j.id_of(std::string(name_text(round.header.entrants[i])));
 
-    const int64_t ordinal = ++t.standings.levels;
-    RoundSummary& round = t.standings.rounds.back();
-    ++round.levels;
-    if (t.detail != StandingsDetail::levels) return;
-    // The tournament's figures stand at the round's start until the round closes.
-    for (int p = 0; p < player_count; ++p) {
-        EntrantStanding& standing = t.standings.entrants[t.round_ids[players[p]]];
-        standing.points.push_back(
-            {ordinal, standing.league_points + figures.entrants[players[p]].league_points});
-    }
-    LevelRow& row = round.level_rows.emplace_back();
-    row.ordinal = ordinal;
-    row.number = round.levels;
-    row.run = level.run;
-    row.minutes = result.minutes;
-    for (int slot = 0; slot < nodes; ++slot) {
-        row.colours[slot] = {t.round_ids[places[slot]], result.frags[slot], result.totals[slot],
-                             result.place[slot], result.bonus[slot]};
-    }
-}
+    const int64_t first_ordinal = standings.levels + 1;
+    RoundSummary& summary = standings.rounds.emplace_back();
+    summary.file = file;
+    summary.round_number = round_number_in(file);
+    summary.runs = round.runs;
+    summary.levels = round.levels;
+    summary.nodes = round.nodes;
+    j.replay_levels(round, ids, first_ordinal);
+    if (j.detail == StandingsDetail::levels) j.keep_level_rows(round, ids, first_ordinal, summary);
+    standings.levels += round.levels;
 
-void StandingsBuilder::end_round(int runs) {
-    tally_->close_round();
-    tally_->standings.rounds.back().runs = runs;
+    // A pair met when both played one level; only those get a head-to-head entry.
+    for (int place = 0; place < round.header.entrant_count; ++place) {
+        if (round.first_place[place] != place) continue;
+        standings.entrants[ids[place]].add(round.entrants[place]);
+        for (int other = 0; other < round.header.entrant_count; ++other) {
+            if (round.pair_levels[place][other] == 0) continue;
+            HeadToHead& met = j.pair(ids[place], ids[other]);
+            met.levels += round.pair_levels[place][other];
+            met.frags += round.pair_frags[place][other];
+        }
+    }
 }
 
 Standings StandingsBuilder::finish() {
-    tally_->close_round();
-    Standings standings = std::move(tally_->standings);
+    Standings standings = std::move(joined_->standings);
     std::vector<EntrantStanding>& entrants = standings.entrants;
-    std::vector<int> order(entrants.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&entrants](int a, int b) {
-        const EntrantStanding& x = entrants[a];
-        const EntrantStanding& y = entrants[b];
-        if (x.league_points != y.league_points) return x.league_points > y.league_points;
-        if (x.frags != y.frags) return x.frags > y.frags;
-        return x.name < y.name;
-    });
+    const Ranking ranking = rank_entrants(entrants, standings.head_to_head, standings.rank_by);
     std::vector<int> position(entrants.size());
     std::vector<EntrantStanding> ordered;
     ordered.reserve(entrants.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        position[order[i]] = static_cast<int>(i);
-        ordered.push_back(std::move(entrants[order[i]]));
-        EntrantStanding& entrant = ordered.back();
-        const bool ties = i > 0 && ordered[i - 1].league_points == entrant.league_points &&
-                          ordered[i - 1].frags == entrant.frags;
-        entrant.rank = ties ? ordered[i - 1].rank : static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < ranking.order.size(); ++i) {
+        position[ranking.order[i]] = static_cast<int>(i);
+        ordered.push_back(std::move(entrants[ranking.order[i]]));
+        ordered.back().rank = ranking.rank[i];
     }
     entrants = std::move(ordered);
 
@@ -297,19 +180,21 @@ Standings StandingsBuilder::finish() {
                 row.colours[slot].entrant = position[row.colours[slot].entrant];
         }
     }
-    const StandingsDetail detail = tally_->detail;
-    tally_ = std::make_unique<Tally>();
-    tally_->detail = detail;
+    Joined& done = *joined_;
+    auto fresh = std::make_unique<Joined>();
+    fresh->detail = done.detail;
+    fresh->options = done.options;
+    fresh->standings.rank_by = done.options.rank_by;
+    fresh->standings.rated = done.options.ratings;
+    joined_ = std::move(fresh);
     return standings;
 }
 
-Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail) {
-    StandingsBuilder builder(detail);
-    for (const ReadRound& read : rounds) {
-        builder.begin_round(read.file, read.round.header);
-        for (const StoredLevel& level : read.round.levels) builder.add_level(level);
-        builder.end_round(read.round.runs);
-    }
+Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail,
+                            StandingsOptions options) {
+    StandingsBuilder builder(detail, std::move(options));
+    for (const ReadRound& read : rounds)
+        builder.add_round(read.file, tally_round(read.round, builder.needs()));
     return builder.finish();
 }
 

@@ -1,9 +1,10 @@
 // League standings over the rounds of one tournament, the one model that every format
 // writes: per entrant (matched by name across the round files) what the level blocks add
 // up to and the rank it gives, the head-to-head sums of every pair that met, and, for the
-// page, every level's rows and each entrant's league points level by level. The model
-// holds figures only, never a file's text, and is built level by level as a reader hands
-// the levels over, in work linear in the levels.
+// page, each entrant's league points level by level and every round's first levels. The
+// model holds figures only, never a file's text, and is built a round file at a time from
+// what the thread that read it added up (standings_tally.h), so that its size depends on
+// the entrants and the files, never on the levels.
 #pragma once
 
 #include <array>
@@ -12,28 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "rank_order.h"
+#include "ratings.h"
 #include "roundfile/round_reader.h"
+#include "standings_chart_line.h"
+#include "standings_tally.h"
 
 namespace zorfe {
 
-// The league points of an entrant once the level with this ordinal was played.
-struct PointsAfter {
-    int64_t level = 0;  // the level's ordinal in the tournament, from 1
-    int64_t points = 0;
-};
-
-struct EntrantStanding {
-    std::string name;                 // as stored: code page 437 bytes
-    int rank = 0;                     // equal points and frags share a rank; the next skips
-    int64_t levels = 0;               // levels played, a level counted once per entrant
-    int64_t frags = 0;                // sum of the row totals
-    int64_t frags_on_others = 0;      // cells of the entrant's rows off the diagonal
-    int64_t frags_suffered = 0;       // cells of the entrant's columns off the diagonal
-    int64_t self_frags = 0;           // the diagonal cells
-    std::array<int64_t, 4> placed{};  // times placed 1st, 2nd, 3rd, 4th
-    int64_t league_points = 0;        // sum of the bonuses
-    int64_t minutes = 0;              // minutes of the levels played, a level counted once
-    std::vector<PointsAfter> points;  // after each level played, in order (levels detail)
+struct EntrantStanding : EntrantFigures {
+    std::string name;       // as stored: code page 437 bytes
+    int rank = 0;           // entrants equal on every key of the order share a rank
+    ChartLine points_line;  // league points after each level played (levels detail)
+    SkillRating rating;     // after the last level played (when rated)
+    ChartLine rating_line;  // the rating shown after each level played (levels detail, rated)
 };
 
 // One colour of a recorded level, as stored, with its entrant as an index into
@@ -60,7 +53,7 @@ struct RoundSummary {
     int runs = 0;
     int levels = 0;
     int nodes = 0;
-    std::vector<LevelRow> level_rows;  // levels detail only
+    std::vector<LevelRow> level_rows;  // levels detail only: the first kLevelRowsPerRound
 };
 
 // What the row's entrant took from the column's entrant over every level both played,
@@ -78,31 +71,44 @@ struct HeadToHead {
 struct Standings {
     int tournament = 0;
     int64_t levels = 0;
+    RankOrder rank_by;   // the order of `entrants`, the name last
+    bool rated = false;  // the entrants' skill ratings were worked out
     std::vector<RoundSummary> rounds;
-    std::vector<EntrantStanding> entrants;  // by league points, then frags, then name
+    std::vector<EntrantStanding> entrants;  // in the order rank_by gives
     std::vector<HeadToHead> head_to_head;   // pairs that met, by fragger, then fragged
 };
 
-// Level rows and points series cost memory per level; only the page shows them.
+// Level rows and points lines are kept for the page only.
 enum class StandingsDetail { totals, levels };
 
-// Takes the rounds of one tournament as a reader goes through them: a round's header,
-// then its levels in file order, then the count of runs it found.
+// What the organiser asks of the standings besides their format.
+struct StandingsOptions {
+    RankOrder rank_by = default_rank_order();
+    bool ratings = false;  // also when rank_by holds the rating
+};
+
+// The page shows a round's levels one table each; a round longer than this shows its
+// first levels only and leaves the rest to `zorfe --levels`, so that the page of any
+// season stays a page.
+constexpr std::size_t kLevelRowsPerRound = 100;
+
+// Takes the rounds of one tournament in the order given, each as its reader added it up.
 class StandingsBuilder {
 public:
-    explicit StandingsBuilder(StandingsDetail detail = StandingsDetail::totals);
+    explicit StandingsBuilder(StandingsDetail detail = StandingsDetail::totals,
+                              StandingsOptions options = {});
     ~StandingsBuilder();
     StandingsBuilder(const StandingsBuilder&) = delete;
     StandingsBuilder& operator=(const StandingsBuilder&) = delete;
 
-    void begin_round(const std::string& file, const RoundState& header);
-    void add_level(const StoredLevel& level);
-    void end_round(int runs);
+    // What a round's tally must hold for the model this builder makes.
+    TallyNeeds needs() const;
+    void add_round(const std::string& file, const RoundTally& round);
     Standings finish();
 
 private:
-    struct Tally;
-    std::unique_ptr<Tally> tally_;
+    struct Joined;
+    std::unique_ptr<Joined> joined_;
 };
 
 struct ReadRound {
@@ -112,6 +118,7 @@ struct ReadRound {
 
 // The rounds are those of one tournament, each read without a problem.
 Standings compute_standings(const std::vector<ReadRound>& rounds,
-                            StandingsDetail detail = StandingsDetail::totals);
+                            StandingsDetail detail = StandingsDetail::totals,
+                            StandingsOptions options = {});
 
 }  // namespace zorfe

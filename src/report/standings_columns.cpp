@@ -1,5 +1,7 @@
 #include "standings_columns.h"
 
+#include <charconv>
+
 namespace zorfe {
 
 const std::array<StandingsColumn, 11> kStandingsColumns = {{
@@ -16,5 +18,14 @@ const std::array<StandingsColumn, 11> kStandingsColumns = {{
      &EntrantStanding::league_points},
     {"Minutes", "minutes", "minutes of the levels played", &EntrantStanding::minutes},
 }};
+
+std::string rating_text(double shown) {
+    char text[32];
+    const char* end =
+        std::to_chars(text, text + sizeof text, shown, std::chars_format::fixed, 1).ptr;
+    std::string out(text, static_cast<std::size_t>(end - text));
+    if (out == "-0.0") out = "0.0";
+    return out;
+}
 
 }  // namespace zorfe

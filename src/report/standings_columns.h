@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "standings.h"
@@ -24,5 +25,12 @@ extern const std::array<StandingsColumn, 11> kStandingsColumns;
 inline int64_t value_of(const EntrantStanding& entrant, const StandingsColumn& column) {
     return column.field ? entrant.*column.field : entrant.placed[column.place];
 }
+
+// The rating column, after the others: its heading, key and meaning.
+inline constexpr StandingsColumn kRatingColumn = {
+    "Rating", "rating", "skill rating: the skill the entrant has with 99.7 % certainty"};
+
+// The rating shown with one decimal, as printf's "%.1f" writes it, but never as "-0.0".
+std::string rating_text(double shown);
 
 }  // namespace zorfe

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,22 +18,42 @@
 
 namespace zorfe {
 
+namespace {
+
+// A round file as its reading thread leaves it: read, and added up when it is sound.
+struct ReadForStandings {
+    ReadRoundFile file;
+    std::optional<RoundTally> tally;
+};
+
+}  // namespace
+
 // Every round file must read without a problem and belong to the same tournament; the
 // report is written only when all of them do, so that nothing partial reaches the output.
-// Each file's levels go into the model as soon as it is read, and its contents are let go.
-int run_standings_command(StandingsFormat format, const std::vector<std::string>& files,
-                          TextOut& out, TextOut& err) {
-    StandingsBuilder builder(detail_for(format));
+// Each file is added up on the thread that reads it, and only its figures are kept.
+int run_standings_command(StandingsFormat format, const StandingsOptions& options,
+                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
+    StandingsBuilder builder(detail_for(format), options);
+    const TallyNeeds needs = builder.needs();
     std::set<std::pair<dev_t, ino_t>> seen;
     std::string first_file;
     int tournament = 0;
-    // The files are read side by side and handed on in order, each with its levels; only
-    // the levels are kept, never a file's text.
     bool refused = false;
     read_round_files(
-        files, true,
-        [&](std::size_t i, const ReadRoundFile& file, const std::vector<StoredLevel>& levels) {
+        files,
+        [needs](const std::string& path) {
+            std::optional<RoundTallier> tallier;
+            ReadForStandings read;
+            read.file = read_round_file_by_header(path, [&](const RoundState& header) {
+                return tallier.emplace(header, needs).sink();
+            });
+            if (read.file.readable && read.file.scan.ok())
+                read.tally = tallier->finish(read.file.scan);
+            return read;
+        },
+        [&](std::size_t i, ReadForStandings& read) {
             const std::string& path = files[i];
+            const ReadRoundFile& file = read.file;
             refused = true;
             if (!file.readable) {
                 write_message(err, path, file.error);
@@ -59,9 +80,7 @@ int run_standings_command(StandingsFormat format, const std::vector<std::string>
                                   "; standings are over the rounds of one tournament");
                 return false;
             }
-            builder.begin_round(path, header);
-            for (const StoredLevel& level : levels) builder.add_level(level);
-            builder.end_round(file.scan.runs);
+            builder.add_round(path, *read.tally);
             refused = false;
             return true;
         });

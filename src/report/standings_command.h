@@ -11,7 +11,7 @@ namespace zorfe {
 
 // files: the round files in the order given, at least one (the command line sees to
 // that). Returns the exit status.
-int run_standings_command(StandingsFormat format, const std::vector<std::string>& files,
-                          TextOut& out, TextOut& err);
+int run_standings_command(StandingsFormat format, const StandingsOptions& options,
+                          const std::vector<std::string>& files, TextOut& out, TextOut& err);
 
 }  // namespace zorfe

@@ -31,11 +31,13 @@ std::string csv_name(const std::string& utf8) {
 void write_standings_csv(const Standings& standings, TextOut& out) {
     out << "rank,name";
     for (const StandingsColumn& column : kStandingsColumns) out << ',' << column.key;
+    if (standings.rated) out << ',' << kRatingColumn.key;
     out << "\r\n";
     for (const EntrantStanding& entrant : standings.entrants) {
         out << entrant.rank << ',' << csv_name(name_utf8(entrant.name));
         for (const StandingsColumn& column : kStandingsColumns)
             out << ',' << value_of(entrant, column);
+        if (standings.rated) out << ',' << rating_text(entrant.rating.shown());
         out << "\r\n";
     }
 }

@@ -14,17 +14,9 @@
 namespace zorfe {
 namespace {
 
-// The four colours as the frag screen shows them: the PC's green, light blue, brown, red.
-struct ColourStyle {
-    const char* label;
-    const char* css_class;
-};
-constexpr std::array<ColourStyle, kMaxNodes> kColourStyles = {{
-    {"GREEN", "c-green"},
-    {"INDIGO", "c-indigo"},
-    {"BROWN", "c-brown"},
-    {"RED", "c-red"},
-}};
+// The class that gives each colour slot's rows the frag screen's colour (see kStyle).
+constexpr std::array<const char*, kMaxNodes> kColourClasses = {"c-green", "c-indigo", "c-brown",
+                                                               "c-red"};
 
 // Everything the page needs to look right is here: nothing is fetched, and the policy
 // tells a browser to fetch nothing even where the page is put on a site.
@@ -34,6 +26,11 @@ constexpr const char* kHead = R"(<meta charset="utf-8">
 <meta name="generator" content="zorfe">
 )";
 
+// Every text stands at a contrast of 4.5:1 or more against what is behind it, on screen
+// and in print: the frag tables keep the frag screen's hues, lighter on its black, darker
+// on paper. On a narrow screen the page never scrolls sideways: wide tables scroll in
+// their own boxes, the standings with rank and name held at the left and the points (and
+// the rating) at the right, and the charts shrink to the width.
 constexpr const char* kStyle = R"(<style>
 :root { color-scheme: light; }
 body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 62rem; padding: 0 1rem;
@@ -42,23 +39,33 @@ h1 { margin: 0 0 .25rem; font-size: 1.8rem; }
 h2 { margin: 2rem 0 .5rem; font-size: 1.35rem; border-bottom: 2px solid #ccc; }
 h3 { margin: 1.5rem 0 .4rem; font-size: 1.1rem; }
 .file { font-family: ui-monospace, monospace; font-weight: normal; color: #555; }
+.file, code { overflow-wrap: anywhere; }
 .note { color: #444; font-size: .9rem; }
 .scroll { overflow-x: auto; }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 th, td { padding: .25rem .4rem; text-align: right; }
 thead th { border-bottom: 2px solid #888; vertical-align: bottom; }
+.standings tr, .h2h tr { background: #fff; }
 .standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: #f2f2f2; }
 th.name, td.name { text-align: left; }
+.standings .rank, .standings .name, .standings .points, .standings .rating, .h2h th.name {
+  position: sticky; background: inherit; }
+.standings .rank { left: 0; width: 2.6rem; min-width: 2.6rem; box-sizing: border-box; }
+.standings .name { left: 2.6rem; }
+.h2h th.name { left: 0; }
+.standings .points { right: 0; }
+.standings.rated .points { right: 3.6rem; }
+.standings .rating { right: 0; width: 3.6rem; min-width: 3.6rem; box-sizing: border-box; }
 .h2h td.self { background: #e3e3e3; font-style: italic; }
-.h2h td.none { color: #999; }
+.h2h td.none { color: #6b6b6b; }
 .h2h thead th.corner { text-align: left; font-weight: normal; font-size: .85rem; }
 figure { margin: 0; }
-svg.points-chart { width: 100%; height: auto; min-width: 36rem; max-width: 48rem; display: block;
-  font-size: 13px; }
-svg.points-chart .grid { stroke: #ddd; }
-svg.points-chart .round { stroke: #999; stroke-dasharray: 3 3; }
-svg.points-chart .line { fill: none; stroke-width: 2; }
-svg.points-chart .label { font-weight: bold; }
+svg.chart { width: 100%; height: auto; max-width: 48rem; display: block; font-size: 13px;
+  background: #fff; }
+svg.chart .grid { stroke: #ddd; }
+svg.chart .round { stroke: #999; stroke-dasharray: 3 3; }
+svg.chart .line { fill: none; stroke-width: 2; }
+svg.chart .label { font-weight: bold; }
 .legend { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: .3rem 1.2rem; }
 .legend li { white-space: nowrap; }
 .legend svg { vertical-align: middle; }
@@ -66,15 +73,15 @@ svg.points-chart .label { font-weight: bold; }
 .levels > .scroll { max-width: 100%; }
 table.level { background: #000; color: #aaa; font-family: ui-monospace, monospace;
   border: 3px double #555; }
-table.level caption { caption-side: top; text-align: left; color: #1a1a1a; padding: .2rem 0;
-  font-family: system-ui, sans-serif; }
-table.level thead th { border-bottom: 1px solid #555; color: #aaa; }
+table.level caption { caption-side: top; text-align: left; color: #1a1a1a; background: #fff;
+  padding: .2rem 0; font-family: system-ui, sans-serif; }
+table.level thead th { border-bottom: 1px solid #555; color: #aaa; background: #000; }
 table.level td.self { text-decoration: underline dotted; }
 table.level th.colour { text-align: left; }
 .c-green { color: #00aa00 !important; }
-.c-indigo { color: #5555ff !important; }
-.c-brown { color: #aa5500 !important; }
-.c-red { color: #aa0000 !important; }
+.c-indigo { color: #7777ff !important; }
+.c-brown { color: #d07020 !important; }
+.c-red { color: #ff5555 !important; }
 footer { margin-top: 2rem; color: #666; font-size: .85rem; }
 @media (max-width: 56rem) {
   table { font-size: .9rem; }
@@ -91,9 +98,14 @@ footer { margin-top: 2rem; color: #666; font-size: .85rem; }
   .scroll { overflow: visible; }
   h2 { break-after: avoid; }
   table, figure { break-inside: avoid; }
-  .standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: none; }
+  .standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: #fff; }
   table.level { background: #fff; color: #000; border: 1px solid #000; }
-  table.level thead th { color: #000; }
+  table.level caption { color: #000; }
+  table.level thead th { color: #000; background: #fff; }
+  .c-green { color: #007a00 !important; }
+  .c-indigo { color: #3333cc !important; }
+  .c-brown { color: #8a4500 !important; }
+  .c-red { color: #aa0000 !important; }
   * { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 }
 </style>
@@ -131,23 +143,41 @@ void write_header(const Standings& standings, TextOut& out) {
 void write_standings_table(const Standings& standings, const std::vector<std::string>& names,
                            TextOut& out) {
     out << "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\">\n"
-           "<table class=\"standings\">\n<thead><tr><th scope=\"col\">Rank</th>"
+           "<table class=\"standings"
+        << (standings.rated ? " rated" : "")
+        << "\">\n<thead><tr><th scope=\"col\" class=\"rank\">Rank</th>"
            "<th scope=\"col\" class=\"name\">Entrant</th>";
-    for (const StandingsColumn& column : kStandingsColumns)
-        out << "<th scope=\"col\" title=\"" << column.meaning << "\">" << column.heading << "</th>";
+    // The rating stands beside the points.
+    auto is_points = [](const StandingsColumn& column) { return column.key == "league_points"; };
+    for (const StandingsColumn& column : kStandingsColumns) {
+        out << "<th scope=\"col\"" << (is_points(column) ? " class=\"points\"" : "") << " title=\""
+            << column.meaning << "\">" << column.heading << "</th>";
+        if (is_points(column) && standings.rated)
+            out << "<th scope=\"col\" class=\"rating\" title=\"" << kRatingColumn.meaning << "\">"
+                << kRatingColumn.heading << "</th>";
+    }
     out << "</tr></thead>\n<tbody>\n";
     for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
         const EntrantStanding& entrant = standings.entrants[e];
         out << "<tr><td class=\"rank\">" << entrant.rank << "</td><th scope=\"row\" class=\"name\">"
             << names[e] << "</th>";
-        for (const StandingsColumn& column : kStandingsColumns)
-            out << "<td>" << value_of(entrant, column) << "</td>";
+        for (const StandingsColumn& column : kStandingsColumns) {
+            out << (is_points(column) ? "<td class=\"points\">" : "<td>")
+                << value_of(entrant, column) << "</td>";
+            if (is_points(column) && standings.rated)
+                out << "<td class=\"rating\">" << rating_text(entrant.rating.shown()) << "</td>";
+        }
         out << "</tr>\n";
     }
-    out << "</tbody>\n</table>\n</div>\n<p class=\"note\">Entrants with equal points and frags "
-           "share a rank, and the next rank is skipped. Frags: frags on others less self-frags. "
+    const std::string order = rank_order_sentence(standings.rank_by);
+    out << "</tbody>\n</table>\n</div>\n<p class=\"note\">" << order.substr(0, order.size() - 1)
+        << ", and the next rank is skipped. Frags: frags on others less self-frags. "
            "Others: frags on others. Taken: frags suffered from others. Self: self-frags. "
-           "Points: league points, the bonuses added up.</p>\n</section>\n";
+           "Points: league points, the bonuses added up.";
+    if (standings.rated)
+        out << " Rating: the mean of the entrant's skill less three deviations, the skill it "
+               "has with 99.7&#160;% certainty, worked out level by level in the order played.";
+    out << "</p>\n</section>\n";
 }
 
 // The pairs come sorted by fragger, then fragged, so one walk fills the table.
@@ -197,9 +227,9 @@ public:
             "</caption>\n<thead><tr><th scope=\"col\" class=\"colour\">Colour</th>"
             "<th scope=\"col\" class=\"name\">Entrant</th>";
         for (int column = 0; column < nodes; ++column) {
-            head_ += std::string("<th scope=\"col\" class=\"") + kColourStyles[column].css_class +
-                     "\" title=\"frags on " + kColourStyles[column].label + "\">" +
-                     kColourStyles[column].label + "</th>";
+            const std::string label(kColourLabel[column]);
+            head_ += std::string("<th scope=\"col\" class=\"") + kColourClasses[column] +
+                     "\" title=\"frags on " + label + "\">" + label + "</th>";
         }
         head_ +=
             "<th scope=\"col\">Total</th><th scope=\"col\">Place</th><th scope=\"col\">Bonus</th>"
@@ -218,9 +248,9 @@ public:
         for (int slot = 0; slot < nodes_; ++slot) {
             const ColourRow& colour = level.colours[slot];
             text_ += "<tr class=\"";
-            text_ += kColourStyles[slot].css_class;
+            text_ += kColourClasses[slot];
             text_ += "\"><th scope=\"row\" class=\"colour\">";
-            text_ += kColourStyles[slot].label;
+            text_ += kColourLabel[slot];
             text_ += "</th><td class=\"name\">";
             text_ += names_[static_cast<std::size_t>(colour.entrant)];
             text_ += "</td>";
@@ -260,7 +290,15 @@ void write_rounds(const Standings& standings, const std::vector<std::string>& na
                "class=\"levels\">\n";
         LevelTables tables(names, round.nodes);
         for (const LevelRow& level : round.level_rows) tables.write(level, out);
-        out << "</div>\n</section>\n";
+        out << "</div>\n";
+        if (round.level_rows.size() < static_cast<std::size_t>(round.levels)) {
+            out << "<p class=\"more\">These are the first " << round.level_rows.size()
+                << " of the round's " << round.levels << " levels; <code>zorfe --levels "
+                << html_escaped(shown_text(round.file))
+                << "</code> lists every one of them (with <code>--format=json</code>, for "
+                   "other programs).</p>\n";
+        }
+        out << "</section>\n";
     }
     out << "</section>\n";
 }
@@ -276,8 +314,13 @@ void write_standings_html(const Standings& standings, TextOut& out) {
     out << "<main>\n";
     write_standings_table(standings, names, out);
     out << "<section id=\"points\">\n<h2>League points, level by level</h2>\n";
-    write_points_chart(standings, out);
+    write_chart(standings, ChartOf::points, out);
     out << "</section>\n";
+    if (standings.rated) {
+        out << "<section id=\"ratings\">\n<h2>Skill ratings, level by level</h2>\n";
+        write_chart(standings, ChartOf::rating, out);
+        out << "</section>\n";
+    }
     write_head_to_head(standings, names, out);
     write_rounds(standings, names, out);
     out << "</main>\n<footer>Made by zorfe from the round files named above.</footer>\n"

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,13 @@ void write_array(TextOut& out, const Items& items, Write write) {
     out << (first ? "]" : "\n  ]");
 }
 
+// The shortest decimal that reads back as exactly this double.
+std::string shortest(double value) {
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, static_cast<std::size_t>(end - text));
+}
+
 }  // namespace
 
 void write_standings_json(const Standings& standings, TextOut& out) {
@@ -34,7 +42,10 @@ void write_standings_json(const Standings& standings, TextOut& out) {
         names.push_back(json_string(name_utf8(entrant.name)));
 
     out << "{\n  \"layout_version\": " << kJsonLayoutVersion
-        << ",\n  \"tournament\": " << standings.tournament << ",\n  \"rounds\": ";
+        << ",\n  \"tournament\": " << standings.tournament << ",\n  \"rank_by\": [";
+    for (std::size_t k = 0; k < standings.rank_by.size(); ++k)
+        out << (k ? ", \"" : "\"") << rank_key_name(standings.rank_by[k]) << '"';
+    out << "],\n  \"rounds\": ";
     write_array(out, standings.rounds, [&out](const RoundSummary& round) {
         out << "{\"file\": " << json_string(valid_utf8(round.file)) << ", \"runs\": " << round.runs
             << ", \"levels\": " << round.levels << '}';
@@ -45,6 +56,11 @@ void write_standings_json(const Standings& standings, TextOut& out) {
         out << "{\"rank\": " << entrant.rank << ", \"name\": " << names[e++];
         for (const StandingsColumn& column : kStandingsColumns)
             out << ", \"" << column.key << "\": " << value_of(entrant, column);
+        if (standings.rated) {
+            out << ", \"mu\": " << shortest(entrant.rating.mu)
+                << ", \"sigma\": " << shortest(entrant.rating.sigma) << ", \"" << kRatingColumn.key
+                << "\": " << shortest(entrant.rating.shown());
+        }
         out << '}';
     });
     out << ",\n  \"head_to_head\": ";

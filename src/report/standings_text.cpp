@@ -20,6 +20,28 @@ std::string padded_left(std::string_view text, std::size_t width) {
     return std::string(width - std::min(width, columns_of(text)), ' ') + std::string(text);
 }
 
+// The words in lines of at most `width` columns, each line ended.
+std::string wrapped(std::string_view words, std::size_t width) {
+    std::string out;
+    std::size_t line = 0;
+    while (!words.empty()) {
+        const std::size_t end = std::min(words.find(' '), words.size());
+        const std::string_view word = words.substr(0, end);
+        if (line > 0 && line + 1 + word.size() > width) {
+            out += '\n';
+            line = 0;
+        }
+        if (line > 0) {
+            out += ' ';
+            ++line;
+        }
+        out += word;
+        line += word.size();
+        words.remove_prefix(std::min(end + 1, words.size()));
+    }
+    return out + '\n';
+}
+
 }  // namespace
 
 void write_standings_text(const Standings& standings, TextOut& out) {
@@ -35,33 +57,46 @@ void write_standings_text(const Standings& standings, TextOut& out) {
         name_width = std::max(name_width, columns_of(names.back()));
         rank_width = std::max(rank_width, std::to_string(entrant.rank).size());
     }
-    std::array<std::size_t, kStandingsColumns.size()> width{};
-    for (std::size_t c = 0; c < kStandingsColumns.size(); ++c) {
-        width[c] = kStandingsColumns[c].heading.size();
-        for (const EntrantStanding& entrant : standings.entrants)
-            width[c] =
-                std::max(width[c], std::to_string(value_of(entrant, kStandingsColumns[c])).size());
+    // The columns' figures as written, the rating last when there is one.
+    std::vector<StandingsColumn> columns(kStandingsColumns.begin(), kStandingsColumns.end());
+    if (standings.rated) columns.push_back(kRatingColumn);
+    std::vector<std::vector<std::string>> cells(standings.entrants.size());
+    for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
+        const EntrantStanding& entrant = standings.entrants[e];
+        for (const StandingsColumn& column : kStandingsColumns)
+            cells[e].push_back(std::to_string(value_of(entrant, column)));
+        if (standings.rated) cells[e].push_back(rating_text(entrant.rating.shown()));
     }
-    auto gap = [](const StandingsColumn& column) {
-        return std::string(static_cast<std::size_t>(column.gap), ' ');
+    std::vector<std::size_t> width(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        width[c] = columns[c].heading.size();
+        for (const auto& row : cells) width[c] = std::max(width[c], row[c].size());
+    }
+    // With the rating a column more, every column stands one blank from the last.
+    auto gap = [&standings](const StandingsColumn& column) {
+        return std::string(standings.rated ? 1 : static_cast<std::size_t>(column.gap), ' ');
     };
     std::string line = padded_left("#", rank_width) + ' ' + padded_right("Entrant", name_width);
-    for (std::size_t c = 0; c < kStandingsColumns.size(); ++c)
-        line += gap(kStandingsColumns[c]) + padded_left(kStandingsColumns[c].heading, width[c]);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        line += gap(columns[c]) + padded_left(columns[c].heading, width[c]);
     out << line << '\n';
     for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
         const EntrantStanding& entrant = standings.entrants[e];
         line = padded_left(std::to_string(entrant.rank), rank_width) + ' ' +
                padded_right(names[e], name_width);
-        for (std::size_t c = 0; c < kStandingsColumns.size(); ++c) {
-            line += gap(kStandingsColumns[c]) +
-                    padded_left(std::to_string(value_of(entrant, kStandingsColumns[c])), width[c]);
-        }
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            line += gap(columns[c]) + padded_left(cells[e][c], width[c]);
         out << line << '\n';
     }
-    out << "\n#: rank; equal points and frags share one. Others: frags on others.\n"
-           "Taken: frags suffered from others. Self: self-frags. Frags: Others less Self.\n"
-           "Points: league points, the bonuses added up.\n";
+    std::string notes = "#: rank. " + rank_order_sentence(standings.rank_by) +
+                        " Others: frags on others. Taken: frags suffered from others. Self: "
+                        "self-frags. Frags: Others less Self. Points: league points, the "
+                        "bonuses added up.";
+    if (standings.rated)
+        notes +=
+            " Rating: the mean of the entrant's skill less three deviations, the skill it "
+            "has with 99.7% certainty.";
+    out << '\n' << wrapped(notes, 80);
 }
 
 }  // namespace zorfe

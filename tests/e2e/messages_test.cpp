@@ -39,7 +39,7 @@ std::string usage(const std::string& command) {
 const std::string kRecordUsage = usage("zorfe [TOURNAMENT [ROUND]]");
 const std::string kCheckUsage = usage("zorfe --check FILE...");
 const std::string kStandingsUsage =
-    usage("zorfe --standings [--format=text|csv|json|html] FILE...");
+    usage("zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] [--ratings] FILE...");
 const std::string kLevelsUsage = usage("zorfe --levels [--format=text|json] FILE");
 const std::string kCorrectUsage = usage("zorfe --correct FILE LEVEL");
 const std::string kRemoveUsage = usage("zorfe --remove FILE LEVEL");
@@ -175,6 +175,8 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
     const std::string too_big = round + "too large to be a round file (over 16 MiB)\n";
     const std::string no_read = round + "cannot be read: Permission denied\n";
     const std::string other_round = "4" + kSound.substr(1);
+    const std::string rank_keys =
+        " (points, frags, others, taken, self, firsts, places, average, h2h or rating)";
     const std::string two_names_said =
         round + "has 2 names (hard links); zorfe writes only to a file with one name\n";
     const auto screen = std::nullopt;
@@ -192,6 +194,14 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
         {"--standings in an unknown format", sound, {"--standings", "--format=xml", kName}, "", 2,
          "zorfe: unknown format 'xml' for --standings (text, csv, json or html)\n" +
              kStandingsUsage},
+        {"--standings ranked by an unknown key", sound, {"--standings", "--rank-by=bogus", kName},
+         "", 2, "zorfe: unknown key 'bogus' for --rank-by" + rank_keys + "\n" + kStandingsUsage},
+        {"--standings ranked by one key twice", sound,
+         {"--standings", "--rank-by=points,points", kName}, "", 2,
+         "zorfe: key 'points' is given twice to --rank-by; each key counts once" + rank_keys +
+             "\n" + kStandingsUsage},
+        {"--ratings without --standings", sound, {"--check", "--ratings", kName}, "", 2,
+         "zorfe: --ratings goes with --standings\n" + kCheckUsage},
         {"--levels in an unknown format", sound, {"--levels", "--format=csv", kName}, "", 2,
          "zorfe: unknown format 'csv' for --levels (text or json)\n" + kLevelsUsage},
         {"--levels with two files", sound, {"--levels", kName, "x"}, "", 2,
@@ -444,6 +454,9 @@ TEST(Messages, NothingFromOutsideReachesTheTerminalAsAControl) {
         {"an unknown format", nothing, {"--standings", "--format=" + title, kName}, "", 2,
          "zorfe: unknown format '" + title_shown + "' for --standings (text, csv, json or html)\n" +
              kStandingsUsage, ""},
+        {"a rank key", nothing, {"--standings", "--rank-by=" + title, kName}, "", 2,
+         "zorfe: unknown key '" + title_shown + "' for --rank-by (points, frags, others, taken, "
+         "self, firsts, places, average, h2h or rating)\n" + kStandingsUsage, ""},
         {"a round number", nothing, {"3", title}, "", 2,
          "zorfe: '" + title_shown + "' is not a round number\n" + kRecordUsage, ""},
         {"a level number", nothing, {"--remove", kName, title}, "", 2,

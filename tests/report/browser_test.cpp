@@ -1,6 +1,8 @@
 // The standings page as a person sees it: the built zorfe writes it, headless Chromium
 // lays it out, and the rendered document is read back: the tables hold the figures, the
-// chart has one line per entrant, names stay text, and nothing was fetched.
+// charts have one line per entrant and say in words who leads, names stay text, nothing
+// was fetched, every text can be read against what is behind it on screen and on paper,
+// and a phone shows every entrant's rank, name and points without sideways scrolling.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,23 +69,100 @@ std::vector<std::string> strings_of(const JsonValue& list) {
     return out;
 }
 
+// The contrast of every text drawn on the page against the colour behind it: the first
+// background that is not transparent, from the text's own element up. SVG text is drawn
+// in its fill.
+constexpr const char* kReadContrast = R"((() => {
+  const parse = c => {
+    const m = /rgba?\(([^)]*)\)/.exec(c);
+    if (!m) return null;
+    const p = m[1].split(',').map(Number);
+    return {r: p[0], g: p[1], b: p[2], a: p.length > 3 ? p[3] : 1, css: c};
+  };
+  const luminance = c => {
+    const f = v => { v /= 255; return v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
+  };
+  const behind = element => {
+    for (let e = element; e; e = e.parentElement) {
+      const b = parse(getComputedStyle(e).backgroundColor);
+      if (b && b.a > 0) return b;
+    }
+    return parse('rgb(255, 255, 255)');
+  };
+  const below = [];
+  let checked = 0;
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const element = node.parentElement;
+    if (!node.textContent.trim() || element.closest('title, desc')) continue;
+    if (!element.getClientRects().length) continue;
+    const style = getComputedStyle(element);
+    const fg = parse(element instanceof SVGElement ? style.fill : style.color);
+    const bg = behind(element);
+    const [hi, lo] = [luminance(fg), luminance(bg)].sort((a, b) => b - a);
+    const ratio = (hi + 0.05) / (lo + 0.05);
+    ++checked;
+    if (ratio < 4.5) below.push({text: node.textContent.trim().slice(0, 40), fg: fg.css, bg: bg.css, ratio});
+  }
+  return {checked, below};
+})())";
+
+// The layout on the screen it was laid out for: how wide the page is; which of each
+// entrant's rank, name, points and rating cells are not wholly in view (inside the
+// screen and their table's box, on top of whatever else is there) once the entrant's
+// row is scrolled to, up or down only; and each chart's box, its texts' boxes, its title
+// and its description.
+constexpr const char* kReadLayout = R"((() => {
+  const hidden = [];
+  for (const row of document.querySelectorAll('table.standings tbody tr')) {
+    row.scrollIntoView({block: 'center', inline: 'nearest'});
+    const box = row.closest('.scroll').getBoundingClientRect();
+    for (const cell of row.querySelectorAll('.rank, .name, .points, .rating')) {
+      const r = cell.getBoundingClientRect();
+      const hit = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      const inside = r.left >= Math.max(0, box.left) - 0.5 &&
+                     r.right <= Math.min(innerWidth, box.right) + 0.5;
+      if (!inside || !hit || !cell.contains(hit)) hidden.push(cell.textContent.trim());
+    }
+  }
+  const charts = [...document.querySelectorAll('svg.chart')].map(svg => {
+    svg.scrollIntoView();
+    const b = svg.getBoundingClientRect();
+    const outside = [...svg.querySelectorAll('text')].filter(t => {
+      const r = t.getBoundingClientRect();
+      return r.left < b.left - 0.5 || r.right > b.right + 0.5 || r.top < b.top - 0.5 ||
+             r.bottom > b.bottom + 0.5;
+    }).map(t => t.textContent);
+    return {left: b.left, right: b.right, width: b.width, outside,
+            title: svg.querySelector('title').textContent,
+            desc: svg.querySelector('desc').textContent};
+  });
+  return {page_width: document.documentElement.scrollWidth, screen_width: innerWidth,
+          rows: document.querySelectorAll('table.standings tbody tr').length, hidden, charts};
+})())";
+
 // What the print style changes: the frag screen's black turns to white paper.
 constexpr const char* kReadPrinted = R"((() => ({
   level_background: getComputedStyle(document.querySelector('table.level')).backgroundColor,
-  scroll_overflow: getComputedStyle(document.querySelector('.scroll')).overflowX
+  scroll_overflow: getComputedStyle(document.querySelector('.scroll')).overflowX,
+  colours: [...document.querySelector('table.level').tBodies[0].rows].map(r => getComputedStyle(r).color)
 }))())";
 
 struct Page {
     JsonValue seen;
     JsonValue printed;
+    JsonValue contrast, printed_contrast;  // kReadContrast on screen and in print
+    JsonValue layout;
     std::vector<std::string> requested;
     std::string url;
 };
 
 // The page that zorfe writes for these files, rendered at the given width.
 Page render(const TempDir& dir, const std::vector<std::string>& files, int width = 1024,
-            bool mobile = false) {
+            bool mobile = false, const std::vector<std::string>& options = {}) {
     std::vector<std::string> args = {"--standings", "--format=html"};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), files.begin(), files.end());
     const RunResult made = run_zorfe(dir.path(), args, "");
     EXPECT_EQ(made.status, 0) << made.err;
@@ -95,10 +174,23 @@ Page render(const TempDir& dir, const std::vector<std::string>& files, int width
     rendered.url = "file://" + page;
     browser.open(rendered.url);
     rendered.seen = browser.evaluate(kRead);
+    rendered.contrast = browser.evaluate(kReadContrast);
+    rendered.layout = browser.evaluate(kReadLayout);
     browser.set_media("print");
     rendered.printed = browser.evaluate(kReadPrinted);
+    rendered.printed_contrast = browser.evaluate(kReadContrast);
     rendered.requested = browser.requested();
     return rendered;
+}
+
+// Every text of the page is legible against what lies behind it, as WCAG AA asks
+// (4.5:1), and there is text enough to say so.
+void expect_legible(const JsonValue& contrast) {
+    EXPECT_GT(contrast["checked"].integer(), 20);
+    for (const JsonValue& text : contrast["below"].array) {
+        ADD_FAILURE() << "\"" << text["text"].string << "\" in " << text["fg"].string << " on "
+                      << text["bg"].string << ": " << text["ratio"].number << ":1";
+    }
 }
 
 void expect_nothing_fetched(const Page& page) {
@@ -165,12 +257,22 @@ TEST(StandingsPage, WorkedExampleAsRendered) {
     EXPECT_EQ(rows_of(round["levels"][1]["rows"]),
               (Rows{{"GREEN", "BRAVO", "0", "5", "5", "1", "8"},
                     {"INDIGO", "DELTA", "2", "2", "0", "2", "2"}}));
-    // The frag screen's green and light blue.
+    // The frag screen's green and light blue, the blue lighter for its black.
     EXPECT_EQ(strings_of(round["levels"][0]["colours"]),
-              (std::vector<std::string>{"rgb(0, 170, 0)", "rgb(85, 85, 255)"}));
+              (std::vector<std::string>{"rgb(0, 170, 0)", "rgb(119, 119, 255)"}));
+    expect_legible(page.contrast);
+    expect_legible(page.printed_contrast);
+    // The chart says in words who leads, and by how much.
+    ASSERT_EQ(page.layout["charts"].array.size(), 1u);
+    EXPECT_EQ(page.layout["charts"][0]["title"].string,
+              "League points of each entrant after each level");
+    EXPECT_EQ(page.layout["charts"][0]["desc"].string,
+              "BRAVO leads with 8 points, 2 points ahead of CHARLIE (6 points).");
 
     EXPECT_EQ(page.printed["level_background"].string, "rgb(255, 255, 255)");
     EXPECT_EQ(page.printed["scroll_overflow"].string, "visible");
+    EXPECT_EQ(strings_of(page.printed["colours"]),
+              (std::vector<std::string>{"rgb(0, 122, 0)", "rgb(51, 51, 204)"}));
     expect_nothing_fetched(page);
 }
 
@@ -248,6 +350,41 @@ TEST(StandingsPage, NamesStayTextOnAPhone) {
     EXPECT_EQ(seen["series"][0]["label"].string, "<b>ob");
     EXPECT_EQ(rows_of(seen["rounds"][0]["levels"][0]["rows"])[1][1], "&amp;");
     EXPECT_LE(seen["page_width"].integer(), 360);
+    expect_nothing_fetched(page);
+}
+
+// On a phone 390 pixels wide, with the widest standings there are (fourteen entrants of
+// seven letters) and their ratings: the page never scrolls sideways, every entrant's rank,
+// name, points and rating are in view without scrolling the table sideways, both charts
+// fit the screen with every label, each says who leads, and every text is legible on
+// screen and on paper.
+TEST(StandingsPage, ReadsOnAPhone) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T09"), kFourteenEntrants);
+    const Page page = render(dir, {"ROUND001.T09"}, 390, true, {"--ratings"});
+    const JsonValue& layout = page.layout;
+    EXPECT_EQ(layout["screen_width"].integer(), 390);
+    EXPECT_LE(layout["page_width"].integer(), 390);
+    EXPECT_EQ(layout["rows"].integer(), 14);
+    EXPECT_EQ(strings_of(layout["hidden"]), std::vector<std::string>{});
+    ASSERT_EQ(layout["charts"].array.size(), 2u);
+    for (const JsonValue& chart : layout["charts"].array) {
+        SCOPED_TRACE(chart["title"].string);
+        EXPECT_GE(chart["left"].number, 0);
+        EXPECT_LE(chart["right"].number, 390);
+        EXPECT_GT(chart["width"].number, 300);
+        EXPECT_EQ(strings_of(chart["outside"]), std::vector<std::string>{});
+    }
+    // By hand: AAAAAAA placed 1st for 8 points; DDDDDDD (place 3, 4 points) is the second
+    // player of the level, NNNNNNN (place 2, 6 points) the first; the rating of the winner
+    // of a four-player level is 27.795 - 3 x 8.264 = 3.0, the runner-up's 2.0.
+    EXPECT_EQ(layout["charts"][0]["desc"].string,
+              "AAAAAAA leads with 8 points, 2 points ahead of N\u00f6N\u00f6N\u00f6N (6 points).");
+    EXPECT_EQ(layout["charts"][1]["title"].string, "Skill rating of each entrant after each level");
+    EXPECT_EQ(layout["charts"][1]["desc"].string,
+              "AAAAAAA leads with rating 3.0, 1.0 ahead of N\u00f6N\u00f6N\u00f6N (rating 2.0).");
+    expect_legible(page.contrast);
+    expect_legible(page.printed_contrast);
     expect_nothing_fetched(page);
 }
 

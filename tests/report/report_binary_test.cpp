@@ -167,9 +167,12 @@ TEST(ReportBinary, OutputThatCannotBeWrittenFailsTheRun) {
 
 // Refused as every refused command line is: why, then how the command is written.
 TEST(ReportBinary, RefusesBadArguments) {
+    const std::string kStandingsUsage =
+        "Usage: zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] [--ratings] "
+        "FILE...  ('zorfe --help' lists every command)\n";
     struct Case {
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
     };
     const Case cases[] = {
         {{"--check"},
@@ -179,9 +182,34 @@ TEST(ReportBinary, RefusesBadArguments) {
          "zorfe: --format goes with --standings or --levels\n"
          "Usage: zorfe --check FILE...  ('zorfe --help' lists every command)\n"},
         {{"--standings", "--format=xml", "f"},
-         "zorfe: unknown format 'xml' for --standings (text, csv, json or html)\n"
-         "Usage: zorfe --standings [--format=text|csv|json|html] FILE...  ('zorfe --help' "
-         "lists every command)\n"},
+         "zorfe: unknown format 'xml' for --standings (text, csv, json or html)\n" +
+             kStandingsUsage},
+        // Every key refused by name, with the keys there are.
+        {{"--standings", "--rank-by=points,wins", "f"},
+         "zorfe: unknown key 'wins' for --rank-by (points, frags, others, taken, self, firsts, "
+         "places, average, h2h or rating)\n" +
+             kStandingsUsage},
+        {{"--standings", "--rank-by", "h2h,points,h2h", "f"},
+         "zorfe: key 'h2h' is given twice to --rank-by; each key counts once (points, frags, "
+         "others, taken, self, firsts, places, average, h2h or rating)\n" +
+             kStandingsUsage},
+        {{"--standings", "--rank-by=points,", "f"},
+         "zorfe: unknown key '' for --rank-by (points, frags, others, taken, self, firsts, "
+         "places, average, h2h or rating)\n" +
+             kStandingsUsage},
+        {{"--rank-by=name", "--standings", "f"},
+         "zorfe: unknown key 'name' for --rank-by (points, frags, others, taken, self, firsts, "
+         "places, average, h2h or rating)\n" +
+             kStandingsUsage},
+        {{"--standings", "f", "--rank-by="},
+         "zorfe: option '--rank-by' needs its keys\n" + kStandingsUsage},
+        {{"--check", "--ratings", "f"},
+         "zorfe: --ratings goes with --standings\n"
+         "Usage: zorfe --check FILE...  ('zorfe --help' lists every command)\n"},
+        {{"--levels", "--rank-by=points", "f"},
+         "zorfe: --rank-by goes with --standings\n"
+         "Usage: zorfe --levels [--format=text|json] FILE  ('zorfe --help' lists every "
+         "command)\n"},
     };
     TempDir dir;
     for (const Case& c : cases) {

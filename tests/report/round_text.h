@@ -48,23 +48,34 @@ struct Outcome {
     std::string err;
 };
 
-// args: the command first ("--check" or "--standings"), then "--format=F" and the files.
+// args: the command first ("--check" or "--standings"), then "--format=F",
+// "--rank-by=KEY,...", "--ratings" and the files.
 inline Outcome run(const std::vector<std::string>& args) {
     std::string out_text, err_text;
     std::string format;
+    StandingsOptions options;
     std::vector<std::string> files;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i].rfind("--format=", 0) == 0)
+        if (args[i].rfind("--format=", 0) == 0) {
             format = args[i].substr(9);
-        else
+        } else if (args[i].rfind("--rank-by=", 0) == 0) {
+            options.rank_by.clear();
+            std::string keys = args[i].substr(10) + ",";
+            for (std::size_t at = 0, comma; (comma = keys.find(',', at)) != std::string::npos;
+                 at = comma + 1)
+                options.rank_by.push_back(rank_key_named(keys.substr(at, comma - at)).value());
+        } else if (args[i] == "--ratings") {
+            options.ratings = true;
+        } else {
             files.push_back(args[i]);
+        }
     }
     TextOut out(out_text), err(err_text);
     const int status =
         args.at(0) == "--standings"
             ? run_standings_command(
                   format.empty() ? StandingsFormat::text : standings_format_named(format).value(),
-                  files, out, err)
+                  options, files, out, err)
             : check_round_files(files, out, err);
     return {status, out_text, err_text};
 }

@@ -31,4 +31,18 @@ inline const std::string kMarkupNames = crlf(
     "1 1 0 1 2 3\n"
     "\n");
 
+// Tournament 9 again, one level of four nodes among fourteen entrants, each name as long
+// as a name goes (the last with a letter of the PC character set): the widest standings.
+inline const std::string kFourteenEntrants = crlf(
+    "9 14 AAAAAAA BBBBBBB CCCCCCC DDDDDDD EEEEEEE FFFFFFF GGGGGGG HHHHHHH IIIIIII JJJJJJJ "
+    "KKKKKKK LLLLLLL MMMMMMM N\x94N\x94N\x94N \n"
+    "1 4\n"
+    "\n"
+    "15\n"
+    "0 9 45 63 27 126 1 8\n"
+    "13 50 9 70 99 210 2 6\n"
+    "5 17 28 0 33 78 3 4\n"
+    "9 60 11 5 2 74 4 2\n"
+    "\n");
+
 }  // namespace zorfe::test

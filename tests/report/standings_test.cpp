@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
 #include "json_value.h"
+#include "report/text_encoding.h"
 #include "rounds.h"
 #include "support/temp_dir.h"
 
@@ -31,9 +33,10 @@ TEST(Standings, WorkedExampleAsATable) {
               " 3 ALPHA         1      4       4      7     0    0   1   0   0       3       15\n"
               " 4 DELTA         1      0       2      5     2    0   1   0   0       2       20\n"
               "\n"
-              "#: rank; equal points and frags share one. Others: frags on others.\n"
-              "Taken: frags suffered from others. Self: self-frags. Frags: Others less Self.\n"
-              "Points: league points, the bonuses added up.\n");
+              "#: rank. Ranked by league points, then frags, then name; entrants equal on all\n"
+              "but the name share a rank. Others: frags on others. Taken: frags suffered from\n"
+              "others. Self: self-frags. Frags: Others less Self. Points: league points, the\n"
+              "bonuses added up.\n");
     std::istringstream lines(outcome.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
@@ -54,6 +57,7 @@ TEST(Standings, WorkedExampleAsJson) {
               "{\n"
               "  \"layout_version\": 2,\n"
               "  \"tournament\": 3,\n"
+              "  \"rank_by\": [\"points\", \"frags\"],\n"
               "  \"rounds\": [\n"
               "    {\"file\": \"" +
                   path +
@@ -135,6 +139,17 @@ TEST(Standings, CsvQuotesNamesAndWritesUtf8) {
                    "1,\"\"\"ACE\"\"\",1,2,2,2,0,1,0,0,0,5,7\n"
                    "1,\"SMITH,J\",1,2,2,2,0,1,0,0,0,5,7\n"
                    "3,J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
+}
+
+// Minutes are added up as stored, below zero too.
+TEST(Standings, MinutesAsStoredEvenBelowZero) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), replaced(worked_example(), "\r\n15\r\n", "\r\n-5\r\n"));
+    const Outcome outcome = run({"--standings", "--format=csv", dir.file("ROUND012.T03")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("\r\n2,CHARLIE,1,6,7,4,1,1,0,0,0,6,-5\r\n"), std::string::npos)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("\r\n3,ALPHA,1,4,4,7,0,0,1,0,0,3,-5\r\n"), std::string::npos);
 }
 
 // The rank and name columns of the CSV for one round file.
@@ -259,8 +274,8 @@ TEST(Standings, AnEntrantOnTwoColoursCountsTheLevelOnce) {
         ASSERT_TRUE(read.ok());
         const Standings standings =
             compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::levels);
-        ASSERT_EQ(standings.entrants[0].points.size(), 1u);
-        EXPECT_EQ(standings.entrants[0].points[0].points, 8);
+        EXPECT_EQ(standings.entrants[0].points_line.played(), 1);
+        EXPECT_EQ(standings.entrants[0].points_line.last_value(), 8);
     }
 }
 
@@ -347,6 +362,156 @@ TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
                               "http:", "https:", "//"}) {
         EXPECT_EQ(page.find(never), std::string::npos) << never;
     }
+}
+
+// Every format says the order in use, and with ratings carries them; the text table stays
+// within 80 columns whatever the options, with names as long as names go and a rank for
+// every one of fourteen entrants.
+TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T09"), kFourteenEntrants);
+    const std::string file = dir.file("ROUND001.T09");
+    const std::vector<std::string> every_key = {
+        "points,frags,others,taken,self,firsts,places,average,h2h,rating"};
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> rank_by;
+        bool rated;
+    };
+    const std::vector<Case> cases = {
+        {{}, {"points", "frags"}, false},
+        {{"--ratings"}, {"points", "frags"}, true},
+        {{"--rank-by=h2h,taken"}, {"h2h", "taken"}, false},
+        // Ranked by rating, the ratings are worked out and shown.
+        {{"--rank-by=rating"}, {"rating"}, true},
+        {{"--rank-by=" + every_key[0]},
+         {"points", "frags", "others", "taken", "self", "firsts", "places", "average", "h2h",
+          "rating"},
+         true},
+        {{"--ratings", "--rank-by=" + every_key[0]},
+         {"points", "frags", "others", "taken", "self", "firsts", "places", "average", "h2h",
+          "rating"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        auto standings_as = [&](const char* format) {
+            std::vector<std::string> args = {"--standings", std::string("--format=") + format};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            args.push_back(file);
+            const Outcome outcome = run(args);
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            return outcome.out;
+        };
+        RankOrder order;
+        for (const std::string& key : c.rank_by) order.push_back(rank_key_named(key).value());
+        const std::string sentence = rank_order_sentence(order);
+
+        const std::string text = standings_as("text");
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(columns_of(line), 80u) << line;
+        // Under the table, its lines joined.
+        std::string notes = text.substr(text.rfind("\n\n") + 2);
+        std::replace(notes.begin(), notes.end(), '\n', ' ');
+        EXPECT_NE(notes.find(sentence), std::string::npos) << notes;
+        EXPECT_EQ(text.find(" Rating\n") != std::string::npos, c.rated);
+
+        const JsonValue json = parse_json(standings_as("json"));
+        std::vector<std::string> rank_by;
+        for (const JsonValue& key : json["rank_by"].array) rank_by.push_back(key.string);
+        EXPECT_EQ(rank_by, c.rank_by);
+        const JsonValue& first = json["entrants"][0];
+        EXPECT_EQ(first.has("mu"), c.rated);
+        if (c.rated) {
+            EXPECT_NEAR(first["rating"].number, first["mu"].number - 3 * first["sigma"].number,
+                        1e-12);
+        }
+
+        const std::string csv = standings_as("csv");
+        EXPECT_EQ(csv.find(",minutes,rating\r\n") != std::string::npos, c.rated);
+        const std::string page = standings_as("html");
+        EXPECT_NE(page.find(html_escaped(sentence.substr(0, sentence.size() - 1))),
+                  std::string::npos);
+    }
+}
+
+// A round file of `runs` runs of four nodes among six entrants, each run recording a
+// level (figures that vary from level to level, so that the lines rise unevenly).
+std::string long_round(int tournament, int runs) {
+    std::string text =
+        std::to_string(tournament) + " 6 A B C D E F \n" + std::to_string(runs) + " 4\n\n";
+    for (int run = 1; run <= runs; ++run) {
+        if (run > 1) text += "\n\n";
+        text += std::to_string(10 + run % 40) + "\n";
+        for (int slot = 0; slot < 4; ++slot) {
+            const int entrant = (run + slot * (1 + run % 5)) % 6;
+            text += std::to_string(entrant);
+            int total = 0;
+            for (int column = 0; column < 4; ++column) {
+                const int cell = (run * 3 + slot * 7 + column * 11) % 50;
+                text += " " + std::to_string(cell);
+                total += column == slot ? -cell : cell;
+            }
+            text += " " + std::to_string(total) + " " + std::to_string(slot + 1) + " " +
+                    std::to_string(2 + (run + slot) % 7) + "\n";
+        }
+        text += "\n";
+    }
+    return crlf(text);
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// Each round shows its first hundred levels as tables and names the command that lists
+// the rest; the page of a season of long rounds is as large whatever their length.
+TEST(Standings, APageOfLongRoundsStaysAPage) {
+    TempDir dir;
+    const struct {
+        const char* file;
+        int runs;
+        std::size_t tables;
+    } rounds[] = {{"ROUND001.T05", 100, 100}, {"ROUND002.T05", 101, 100}, {"ROUND003.T05", 7, 7}};
+    std::vector<std::string> args = {"--standings", "--format=html"};
+    for (const auto& round : rounds) {
+        write_file(dir.file(round.file), long_round(5, round.runs));
+        args.push_back(dir.file(round.file));
+    }
+    const Outcome outcome = run(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    for (std::size_t r = 0; r < std::size(rounds); ++r) {
+        SCOPED_TRACE(rounds[r].file);
+        const std::size_t from = outcome.out.find("<section class=\"round\" id=\"round-" +
+                                                  std::to_string(r + 1) + "\">");
+        const std::string section =
+            outcome.out.substr(from, outcome.out.find("</section>", from) - from);
+        EXPECT_EQ(count_of(section, "<table class=\"level\">"), rounds[r].tables);
+        const bool more = rounds[r].runs > 100;
+        EXPECT_EQ(section.find("These are the first 100 of the round's 101 levels; <code>zorfe "
+                               "--levels " +
+                               dir.file(rounds[r].file) + "</code> lists every one of them") !=
+                      std::string::npos,
+                  more);
+    }
+
+    auto page_of = [&](int runs) {
+        std::vector<std::string> season = {"--standings", "--format=html"};
+        for (int round = 1; round <= 3; ++round) {
+            const std::string name = dir.file("ROUND01" + std::to_string(round) + ".T06");
+            write_file(name, long_round(6, runs));
+            season.push_back(name);
+        }
+        const Outcome page = run(season);
+        EXPECT_EQ(page.status, 0) << page.err;
+        return page.out.size();
+    };
+    const std::size_t shorter = page_of(2000);
+    const std::size_t longer = page_of(20000);
+    EXPECT_LT(static_cast<double>(longer), 1.05 * static_cast<double>(shorter));
 }
 
 TEST(Standings, RefusesWhatCannotBeAddedUp) {

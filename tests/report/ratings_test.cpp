@@ -1,0 +1,121 @@
+// Skill ratings against levels worked out by hand (the expected figures come from the
+// update written out afresh in Python, apart from this code): a level of two players,
+// of four, with ties, a player on two colours of one level, ratings carried from level to
+// level in the order played, and an abandoned run that counts for nothing.
+#include "report/ratings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "report/standings.h"
+#include "round_text.h"
+
+namespace zorfe::test {
+namespace {
+
+constexpr double kClose = 1e-9;
+
+struct Expected {
+    double mu, sigma;
+};
+
+void expect_ratings(const std::vector<SkillRating>& got, const std::vector<Expected>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(got[i].mu, expected[i].mu, kClose);
+        EXPECT_NEAR(got[i].sigma, expected[i].sigma, kClose);
+        EXPECT_NEAR(got[i].shown(), expected[i].mu - 3 * expected[i].sigma, kClose);
+    }
+}
+
+// One level of fresh entrants with these places.
+std::vector<SkillRating> after_one_level(const std::vector<int>& places) {
+    std::vector<SkillRating> ratings(places.size());
+    std::vector<RatedPlayer> players;
+    for (std::size_t i = 0; i < places.size(); ++i) players.push_back({&ratings[i], places[i]});
+    rate_level(players);
+    return ratings;
+}
+
+TEST(Ratings, OneLevelOfFreshEntrants) {
+    const struct {
+        const char* what;
+        std::vector<int> places;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {"two players",
+         {1, 2},
+         {{27.635389493140497, 8.0659014135436813}, {22.364610506859503, 8.0659014135436813}}},
+        {"two players, the winner given second",
+         {2, 1},
+         {{22.364610506859503, 8.0659014135436813}, {27.635389493140497, 8.0659014135436813}}},
+        {"four players",
+         {1, 2, 3, 4},
+         {{27.795252672501135, 8.2635717912594178},
+          {26.55291815138952, 8.1796179883726605},
+          {24.689416369722096, 8.0841278801687864},
+          {20.962412806387245, 8.0841278801687864}}},
+        {"four players, two tied for second",
+         {1, 2, 2, 4},
+         {{27.795252672501135, 8.2635717912594178},
+          {24.689416369722096, 8.1796179883726605},
+          {24.689416369722096, 8.1796179883726605},
+          {22.825914588054673, 8.1796179883726605}}},
+        {"three players, all tied",
+         {1, 1, 1},
+         {{25, 8.2052433773979949}, {25, 8.2052433773979949}, {25, 8.2052433773979949}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_ratings(after_one_level(c.places), c.expected);
+    }
+}
+
+// The ratings that --standings works out for a round file, by name.
+std::vector<SkillRating> ratings_of(const std::string& round,
+                                    const std::vector<std::string>& names) {
+    const RoundRead read = read_round(crlf(round));
+    EXPECT_TRUE(read.ok());
+    const Standings standings =
+        compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::totals, {{}, true});
+    EXPECT_TRUE(standings.rated);
+    std::vector<SkillRating> out;
+    for (const std::string& name : names) {
+        for (const EntrantStanding& entrant : standings.entrants)
+            if (entrant.name == name) out.push_back(entrant.rating);
+    }
+    EXPECT_EQ(out.size(), names.size());
+    return out;
+}
+
+TEST(Ratings, LevelsOfARoundInTheOrderPlayed) {
+    // X plays GREEN (third) and BROWN (first), Y INDIGO (second): X takes part once,
+    // first, so the level is the two-player level with X the winner.
+    EXPECT_NO_FATAL_FAILURE(expect_ratings(ratings_of("5 3 X Y Z \n1 3\n\n12\n"
+                                                      "0 1 2 3 4 3 2\n"
+                                                      "1 1 0 2 3 2 4\n"
+                                                      "0 5 1 1 5 1 6\n\n",
+                                                      {"X", "Y", "Z"}),
+                                           {{27.635389493140497, 8.0659014135436813},
+                                            {22.364610506859503, 8.0659014135436813},
+                                            {25, 25.0 / 3}}));
+    // A first, B second, C third; then an abandoned run, which counts for nothing; then B
+    // first, C second and A third, each with what the first level left.
+    EXPECT_NO_FATAL_FAILURE(expect_ratings(ratings_of("5 3 A B C \n3 3\n\n5\n"
+                                                      "0 0 1 0 1 1 6\n"
+                                                      "1 2 0 0 2 2 3\n"
+                                                      "2 0 0 0 0 3 2\n\n\n\n\n\n"
+                                                      "5\n"
+                                                      "1 0 1 0 1 1 6\n"
+                                                      "2 2 0 0 2 2 3\n"
+                                                      "0 0 0 0 0 3 2\n\n",
+                                                      {"A", "B", "C"}),
+                                           {{23.625992936635932, 7.9252314922122062},
+                                            {28.415642741044131, 7.9368512132587465},
+                                            {22.807690405114197, 7.8231733148571339}}));
+}
+
+}  // namespace
+}  // namespace zorfe::test
