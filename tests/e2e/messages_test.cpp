@@ -38,8 +38,8 @@ std::string usage(const std::string& command) {
 }
 const std::string kRecordUsage = usage("zorfe [TOURNAMENT [ROUND]]");
 const std::string kCheckUsage = usage("zorfe --check FILE...");
-const std::string kStandingsUsage =
-    usage("zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] [--ratings] FILE...");
+const std::string kStandingsUsage = usage(
+    "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] [--ratings] FILE...");
 const std::string kLevelsUsage = usage("zorfe --levels [--format=text|json] FILE");
 const std::string kCorrectUsage = usage("zorfe --correct FILE LEVEL");
 const std::string kRemoveUsage = usage("zorfe --remove FILE LEVEL");
