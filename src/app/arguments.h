@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace zorfe {
 
@@ -11,5 +14,13 @@ int16_t argument_value(const char* text);
 // Whether a digit follows the leading white space and the sign: a word without one is
 // no number at all, although argument_value would read it as 0.
 bool starts_with_number(const char* text);
+
+// Why a tournament and a round number cannot name a round file (they would put something
+// other than digits into its name); empty when they can.
+std::string round_numbers_problem(int tournament, int round);
+
+// The level operand of --correct and --remove, as the frag screen's title shows a level:
+// decimal digits only, 1 or more.
+std::optional<int> level_operand(std::string_view text);
 
 }  // namespace zorfe

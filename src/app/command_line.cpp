@@ -7,8 +7,9 @@
 
 #include "arguments.h"
 #include "base/exit_status.h"
+#include "base/message.h"
+#include "base/shown_text.h"
 #include "base/text_out.h"
-#include "roundfile/shown_bytes.h"
 
 namespace zorfe {
 namespace {
@@ -86,10 +87,6 @@ std::string option_name(Command command) {
     return "";
 }
 
-// A word of the command line inside a message: a control byte in it must not reach the
-// terminal as one.
-std::string quoted(std::string_view word) { return shown_bytes(word, '\''); }
-
 // As getopt_long: an exact name first, then a prefix of exactly one name.
 const LongOption* find_long_option(std::string_view name, std::string& error) {
     for (const LongOption& option : kLongOptions)
@@ -103,7 +100,7 @@ const LongOption* find_long_option(std::string_view name, std::string& error) {
         found = &option;
     }
     if (matches == 1 && !name.empty()) return found;
-    const std::string given = quoted("--" + std::string(name));
+    const std::string given = quoted_text("--" + std::string(name));
     error = matches == 0 || name.empty() ? "unknown option " + given
                          : "option " + given + " is ambiguous: " + candidates;
     return nullptr;
@@ -186,12 +183,12 @@ private:
             const std::string word = rank_by_.substr(from, comma - from);
             const std::optional<RankKey> key = rank_key_named(word);
             if (!key) {
-                line_.error = "unknown key " + quoted(word) + " for --rank-by" + keys;
+                line_.error = "unknown key " + quoted_text(word) + " for --rank-by" + keys;
                 return;
             }
             if (std::find(line_.rank_by.begin(), line_.rank_by.end(), *key) !=
                 line_.rank_by.end()) {
-                line_.error = "key " + quoted(word) +
+                line_.error = "key " + quoted_text(word) +
                               " is given twice to --rank-by; each key counts once" + keys;
                 return;
             }
@@ -225,7 +222,7 @@ private:
             } else if (letter == 'V') {
                 line_.version = true;
             } else {
-                line_.error = "unknown option " + quoted("-" + std::string(1, letter));
+                line_.error = "unknown option " + quoted_text("-" + std::string(1, letter));
                 return;
             }
         }
@@ -265,18 +262,19 @@ private:
                                   : command == Command::restore ? " needs a saved level's file"
                                                                 : " needs at least one round file");
         } else if (command == Command::levels && operands.size() > 1) {
-            line_.error = name + " takes one round file; " + quoted(operands[1]) + " is one too many";
-        } else if (command == Command::restore && operands.size() > 1) {
             line_.error =
-                name + " takes one saved level's file; " + quoted(operands[1]) + " is one too many";
+                name + " takes one round file; " + quoted_text(operands[1]) + " is one too many";
+        } else if (command == Command::restore && operands.size() > 1) {
+            line_.error = name + " takes one saved level's file; " + quoted_text(operands[1]) +
+                          " is one too many";
         } else if (command == Command::correct || command == Command::remove) {
             if (operands.size() < 2)
                 line_.error = name + " needs a level number after the round file";
-            else if (!starts_with_number(operands[1].c_str()))
-                line_.error = quoted(operands[1]) + " is not a level number";
+            else if (!level_operand(operands[1]))
+                line_.error = quoted_text(operands[1]) + " is not a level number (1 or more)";
             else if (operands.size() > 2)
                 line_.error = name + " takes a round file and a level number; " +
-                              quoted(operands[2]) + " is one too many";
+                              quoted_text(operands[2]) + " is one too many";
         }
     }
 
@@ -284,17 +282,13 @@ private:
     void check_round_numbers() {
         const std::vector<std::string>& operands = line_.operands;
         if (!operands.empty() && !starts_with_number(operands[0].c_str())) {
-            line_.error = quoted(operands[0]) + " is not a tournament number";
+            line_.error = quoted_text(operands[0]) + " is not a tournament number";
         } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
-            line_.error = quoted(operands[1]) + " is not a round number";
-        } else if (!operands.empty() && argument_value(operands[0].c_str()) < 0) {
-            line_.error = "tournament number " +
-                          std::to_string(argument_value(operands[0].c_str())) +
-                          " is negative; it must be 0 or more";
-        } else if (operands.size() > 1) {
-            const int round = argument_value(operands[1].c_str());
-            if (round < 0 || round > 999)
-                line_.error = "round number " + std::to_string(round) + " is outside 0 to 999";
+            line_.error = quoted_text(operands[1]) + " is not a round number";
+        } else if (!operands.empty()) {
+            line_.error = round_numbers_problem(
+                argument_value(operands[0].c_str()),
+                operands.size() > 1 ? argument_value(operands[1].c_str()) : 0);
         }
     }
 
@@ -334,7 +328,8 @@ std::string usage_hint(Command command) {
 }
 
 int refuse_command_line(Command command, const std::string& why, TextOut& err) {
-    err << "zorfe: " << why << '\n' << usage_hint(command) << '\n';
+    write_message(err, why);
+    err << usage_hint(command) << '\n';
     return exit_status::kRefused;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/exit_status.h"
+#include "base/message.h"
 #include "base/text_out.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
@@ -37,7 +38,8 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
         try {
             backend = std::make_unique<TerminalBackend>();
         } catch (const std::exception& error) {
-            TextOut(STDERR_FILENO).write("zorfe: ").write(error.what()).put('\n');
+            TextOut err(STDERR_FILENO);
+            write_message(err, error.what());
             return exit_status::kRefused;
         }
     } else {
@@ -53,18 +55,18 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
     } catch (const std::exception& error) {
-        end = {exit_status::kRefused, std::string("unexpected failure: ") + error.what(), {}};
+        end = {exit_status::kRefused, Message(std::string("unexpected failure: ") + error.what())};
     }
     backend->finish(console.screen(),
                     end.keep_screen ? Backend::LastScreen::kept : Backend::LastScreen::not_kept);
     backend.reset();
-    // Whatever curses left in the C library's buffer goes before the closing lines.
+    // Whatever curses left in the C library's buffer goes before the closing line.
     std::fflush(stdout);
     {
-        TextOut out(STDOUT_FILENO);
-        TextOut err(STDERR_FILENO, out);
-        if (!end.notice.empty()) write_closing_line(out, STDOUT_FILENO, end.notice);
-        if (!end.message.empty()) write_closing_line(err, STDERR_FILENO, "zorfe: " + end.message);
+        TextOut err(STDERR_FILENO);
+        for (const Message& message : end.before)
+            write_closing_line(err, STDERR_FILENO, message_line(message));
+        if (!end.message.empty()) write_closing_line(err, STDERR_FILENO, message_line(end.message));
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

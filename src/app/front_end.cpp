@@ -45,11 +45,8 @@ bool welcome(Console& console) {
 
 // Numbers from the command line that would put anything but digits into the file name.
 void check_arguments(const RoundState& state) {
-    if (state.tournament_number < 0)
-        throw RunEnd{exit_status::kRefused, format_text("tournament number %d is negative; it must be 0 or more",
-                                    state.tournament_number)};
-    if (state.round_number < 0 || state.round_number > 999)
-        throw RunEnd{exit_status::kRefused, format_text("round number %d is outside 0 to 999", state.round_number)};
+    std::string problem = round_numbers_problem(state.tournament_number, state.round_number);
+    if (!problem.empty()) throw RunEnd{exit_status::kRefused, Message(std::move(problem))};
 }
 
 void ask_numbers(Console& console, RoundState& state) {
@@ -62,26 +59,30 @@ void ask_numbers(Console& console, RoundState& state) {
                                      "  Round Number, 0 to 999 --> ", "the round number"});
 }
 
-std::string file_message(const RoundFile& file, const std::string& what) {
-    return file.path() + ": " + what;
-}
+Message file_message(const RoundFile& file, const std::string& what) { return {file.path(), what}; }
 
 std::string level_name(int level) { return "level " + std::to_string(level); }
 
 std::string check_hint(const RoundFile& file) { return "run zorfe --check " + file.path(); }
 
+// What the input ended before: the answer awaited, or the round's set-up as a whole.
+std::string input_ended(const InputEnded& ended) {
+    if (ended.awaited.empty()) return "input ended before the round was set up";
+    return "input ended before " + ended.awaited + " was given";
+}
+
 // A round file that cannot be used at the start of the run, or whose start could not be
 // completed: what is wrong, and where in the file when the problem has a line.
 RunEnd start_failed(const RoundFile& file, const RoundFileError& error, const char* after) {
-    const std::string where =
-        error.line() ? file.path() + ":" + std::to_string(error.line()) : file.path();
     if (error.changed()) {
         return {exit_status::kUnknown,
-                where + ": " + error.what() + "; it could not be put back as it was, so what it "
-                                              "holds is unknown: " +
-                    check_hint(file)};
+                {file.path(), error.line(),
+                 error.what() +
+                     std::string("; it could not be put back as it was, so what it "
+                                 "holds is unknown: ") +
+                     check_hint(file)}};
     }
-    return {exit_status::kRefused, where + ": " + error.what() + after};
+    return {exit_status::kRefused, {file.path(), error.line(), error.what() + std::string(after)}};
 }
 
 // Reads the stored header back, counts its level field up and appends the separator;
@@ -107,10 +108,8 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
     } catch (const InputEnded& ended) {
         // A registration that did not complete leaves no file behind.
         file.remove_new_file();
-        const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
         throw RunEnd{exit_status::kRefused,
-                     file_message(file, "input ended before " + what +
-                                            " was given; no round file was left")};
+                     file_message(file, input_ended(ended) + "; no round file was left")};
     } catch (...) {
         file.remove_new_file();
         throw;
@@ -207,19 +206,18 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
 
 // The problems that the file had before the run and keeps, told before the run's own
 // ending (each as --check gives it, the first few of them), so that nobody takes them for
-// this run's. The message is written as lines that each begin "zorfe: ".
-std::string with_kept_problems(const RoundFile& file, const std::string& message) {
+// this run's.
+std::vector<Message> kept_problems(const RoundFile& file) {
     constexpr std::size_t kShown = 3;
     const std::vector<RoundProblem>& kept = file.kept_problems();
-    if (kept.empty()) return message;
-    const std::string next_line = "\nzorfe: ";
-    std::string note = file.path() + ": problems it already had, left as they were:";
+    if (kept.empty()) return {};
+    std::vector<Message> told = {{file.path(), "problems it already had, left as they were:"}};
     for (std::size_t i = 0; i < kept.size() && i < kShown; ++i)
-        note += next_line + file.path() + ":" + std::to_string(kept[i].line) + ": " + kept[i].what;
+        told.push_back({file.path(), kept[i].line, kept[i].what});
     if (kept.size() > kShown)
-        note += next_line + file.path() + ": and " + std::to_string(kept.size() - kShown) +
-                " more (zorfe --check lists them)";
-    return message.empty() ? note : note + next_line + message;
+        told.push_back({file.path(), "and " + std::to_string(kept.size() - kShown) +
+                                         " more (zorfe --check lists them)"});
+    return told;
 }
 
 std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
@@ -266,17 +264,17 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         RoundFile file(name.data());
         prepare_round_file(console, state, file);
         RunOutcome outcome = record_and_close(console, state, file);
-        outcome.message = with_kept_problems(file, outcome.message);
+        outcome.before = kept_problems(file);
         return outcome;
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};
     } catch (const Interrupted& interrupted) {
         return {exit_status::kSignalBase + interrupted.signal,
-                signal_text(interrupted.signal) + " before the round was set up; nothing was changed",
+                Message(signal_text(interrupted.signal) +
+                        " before the round was set up; nothing was changed"),
                 interrupted.signal};
     } catch (const InputEnded& ended) {
-        const std::string what = ended.awaited.empty() ? "the round was set up" : ended.awaited;
-        return {exit_status::kRefused, "input ended before " + what + " was given; nothing was changed", 0};
+        return {exit_status::kRefused, Message(input_ended(ended) + "; nothing was changed"), 0};
     }
 }
 

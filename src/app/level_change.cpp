@@ -25,21 +25,25 @@ bool reads_as_meant(const RoundContents& before, const std::optional<LevelResult
 
 }  // namespace
 
+std::string left_unchanged(int run) {
+    return "level " + std::to_string(run) + " left as it was; the file was not changed";
+}
+
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
                                   const std::string& new_bytes,
                                   const std::optional<LevelResult>& result) {
     if (!reads_as_meant(before, result))
         return {exit_status::kWriteFailed,
-                file.path() +
-                    ": the changed file would not read back as meant; it was not "
-                    "changed (please report this)",
+                {file.path(),
+                 "the changed file would not read back as meant; it was not changed (please "
+                 "report this)"},
                 {}};
     try {
         return {exit_status::kDone, {}, file.replace(new_bytes)};
     } catch (const ChangeNotDurable& error) {
-        return {exit_status::kUnknown, file.path() + ": " + error.what(), {}};
+        return {exit_status::kUnknown, {file.path(), error.what()}, {}};
     } catch (const RoundFileError& error) {
-        return {exit_status::kWriteFailed, file.path() + ": " + error.what(), {}};
+        return {exit_status::kWriteFailed, {file.path(), error.what()}, {}};
     }
 }
 

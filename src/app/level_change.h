@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/message.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_reader.h"
@@ -13,9 +14,12 @@ namespace zorfe {
 
 struct ChangeOutcome {
     int status = 0;
-    std::string message;  // for standard error; empty when the change went in
-    std::string kept;     // where the file as it was is kept, once the change went in
+    Message message;   // for standard error; empty when the change went in
+    std::string kept;  // where the file as it was is kept, once the change went in
 };
+
+// What a change that did not go in says, in the same words for a correction and a removal.
+std::string left_unchanged(int run);
 
 // `new_bytes`: the file with one level's block replaced by `result`, or taken out
 // (nullopt), by with_level_replaced or with_level_removed.

@@ -8,6 +8,7 @@
 
 #include "base/exit_status.h"
 #include "base/file_io.h"
+#include "base/shown_text.h"
 #include "base/text_out.h"
 #include "command_line.h"
 #include "console_session.h"
@@ -32,8 +33,8 @@ int print_and_flush(const std::string& text) {
 int run_recording(const std::vector<std::string>& operands) {
     return zorfe::run_console_session([&](zorfe::Console& console) {
         const zorfe::RunOutcome outcome = zorfe::run_front_end(console, operands);
-        return zorfe::SessionEnd{
-            outcome.status, outcome.message, {}, outcome.signal, !outcome.refused};
+        return zorfe::SessionEnd{outcome.status, outcome.message, outcome.signal, !outcome.refused,
+                                 outcome.before};
     });
 }
 
@@ -68,8 +69,9 @@ int main(int argc, char** argv) {
                                                     : zorfe::standings_format_named(line.format);
             if (!format)
                 return zorfe::refuse_command_line(Command::standings,
-                                                  "unknown format '" + line.format +
-                                                      "' for --standings (text, csv, json or html)",
+                                                  "unknown format " +
+                                                      zorfe::quoted_text(line.format) +
+                                                      " for --standings (text, csv, json or html)",
                                                   err);
             zorfe::StandingsOptions options;
             if (!line.rank_by.empty()) options.rank_by = line.rank_by;

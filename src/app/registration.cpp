@@ -14,9 +14,11 @@ void register_round(Console& console, RoundState& state) {
             format_text("\r    Enter Player #%d: _______\b\b\b\b\b\b\b", i + 1);
         const std::string retry = format_text(
             "    Player #%d, up to 7 characters: _______\b\b\b\b\b\b\b", i + 1);
+        const std::string control =
+            format_text("    Player #%d, no control characters: _______\b\b\b\b\b\b\b", i + 1);
         const std::string what = format_text("the name of player #%d", i + 1);
-        const std::string name =
-            ask_word(console, {text.c_str(), kMaxNameLength, retry.c_str(), what.c_str()});
+        const std::string name = ask_word(console, {text.c_str(), kMaxNameLength, retry.c_str(),
+                                                    what.c_str(), nullptr, control.c_str()});
         set_name(state.entrants[static_cast<std::size_t>(i)], name);
     }
     state.nodes_per_level = ask_number(console,

@@ -7,6 +7,8 @@
 
 #include "base/exit_status.h"
 #include "base/file_io.h"
+#include "base/message.h"
+#include "base/shown_text.h"
 #include "level_change.h"
 #include "report/level_list.h"
 #include "roundfile/level_edit.h"
@@ -16,12 +18,15 @@ namespace zorfe {
 namespace {
 
 // One line of standard input without its line end (what came before the input ended, if
-// it ended first). Only the first bytes are kept: a long line is no "y" anyway.
-std::string read_answer() {
+// it ended first); nullopt when the input ended before a line began. Only the first bytes
+// are kept: a long line is no "y" anyway.
+std::optional<std::string> read_answer() {
     std::string answer;
-    for (;;) {
+    for (bool begun = false;; begun = true) {
         char c = 0;
-        if (file_io::read_some(STDIN_FILENO, &c, 1) <= 0 || c == '\n') return answer;
+        if (file_io::read_some(STDIN_FILENO, &c, 1) <= 0)
+            return begun ? std::optional(answer) : std::nullopt;
+        if (c == '\n') return answer;
         if (answer.size() < 16) answer += c;
     }
 }
@@ -32,22 +37,27 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
                  TextOut& out, TextOut& err) {
     const std::string run = std::to_string(level.run);
     write_level_text(round, level.run, out);
-    out << "\nRemove level " << run << " from " << file.path()
+    out << "\nRemove level " << run << " from " << shown_text(file.path())
         << "? It then reads as an abandoned run. Type y to remove it: ";
     // Nothing is removed on an answer to a question that could not be shown.
+    const std::string unchanged = left_unchanged(level.run);
     if (!finish_output(out, err)) {
-        err << "zorfe: " << file.path() << ": level " << run
-            << " left as it was; the file was not changed\n";
+        write_message(err, file.path(), unchanged);
         return exit_status::kRefused;
     }
-    std::string word = read_answer();
+    const std::optional<std::string> answer = read_answer();
+    if (!answer) {
+        out << '\n';  // the question's line ends before the message
+        write_message(err, file.path(), "input ended; " + unchanged);
+        return exit_status::kNotDone;
+    }
+    std::string word = *answer;
     word.erase(std::remove(word.begin(), word.end(), '\r'), word.end());
     // A terminal echoed the answer and its line end; a script's answer is shown as a
     // terminal would have shown it.
-    if (!isatty(STDIN_FILENO)) out << word << '\n';
+    if (!isatty(STDIN_FILENO)) out << shown_text(word) << '\n';
     if (word != "y" && word != "Y") {
-        err << "zorfe: " << file.path() << ": level " << run
-            << " left as it was; the file was not changed\n";
+        write_message(err, file.path(), unchanged);
         return exit_status::kNotDone;
     }
 
@@ -59,14 +69,12 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
                                      std::nullopt);
     }
     if (!change.message.empty()) {
-        err << "zorfe: " << change.message << '\n';
+        write_message(err, change.message);
         return change.status;
     }
-    out << file.path() << ": level " << run << " removed; the file as it was is kept as "
-        << change.kept << '\n';
-    // The level is out of the file whether or not this line could be shown; the message
-    // on standard error says that it was not.
-    finish_output(out, err);
+    // The level is out of the file whether or not this line could be shown.
+    write_message(err, file.path(),
+                  "level " + run + " removed; the file as it was is kept as " + change.kept);
     return exit_status::kDone;
 }
 

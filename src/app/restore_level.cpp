@@ -9,6 +9,7 @@
 #include "base/descriptor.h"
 #include "base/exit_status.h"
 #include "base/file_io.h"
+#include "base/message.h"
 #include "base/number.h"
 #include "base/plural.h"
 #include "round_edit_command.h"
@@ -206,9 +207,7 @@ private:
         return exit_status::kDone;
     }
 
-    void say(const std::string& path, const std::string& what) {
-        err_ << "zorfe: " << path << ": " << what << '\n';
-    }
+    void say(const std::string& path, const std::string& what) { write_message(err_, path, what); }
 
     std::string saved_path_;
     SavedName name_;
@@ -223,8 +222,8 @@ int run_restore_command(const std::vector<std::string>& operands, TextOut& err) 
     file_io::ignore_file_size_signal();
     const std::optional<SavedName> name = saved_name(operands.front());
     if (!name) {
-        err << "zorfe: " << operands.front()
-            << ": is not the name of a saved level (such as ROUND012.T03.level5)\n";
+        write_message(err, operands.front(),
+                      "is not the name of a saved level (such as ROUND012.T03.level5)");
         return exit_status::kRefused;
     }
     return Restore(operands.front(), *name, err).run();

@@ -2,13 +2,13 @@
 // error) back to run_front_end, so every way out closes the file and restores the terminal.
 #pragma once
 
-#include <string>
+#include "base/message.h"
 
 namespace zorfe {
 
 struct RunEnd {
     int status;
-    std::string message;  // what happened and what the round file holds now
+    Message message;  // what happened and what the round file holds now
 };
 
 }  // namespace zorfe

@@ -1,6 +1,7 @@
 #include "base/text_out.h"
 
 #include "base/file_io.h"
+#include "base/message.h"
 
 namespace zorfe {
 
@@ -47,7 +48,7 @@ void TextOut::write_past_block(std::string_view text) {
 
 bool finish_output(TextOut& out, TextOut& err) {
     if (out.flush()) return true;
-    err.write("zorfe: standard output: write error\n");
+    write_message(err, "standard output", "write error");
     return false;
 }
 

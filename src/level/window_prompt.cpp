@@ -62,6 +62,12 @@ std::string unstorable_retry(const WordPrompt& prompt, int code, bool typed) {
     return text + ": " + std::string(prompt.max_length, '_') + std::string(prompt.max_length, '\b');
 }
 
+// "  No control characters: _______", with the cursor on the first place.
+std::string control_retry(const WordPrompt& prompt) {
+    return "  No control characters: " + std::string(prompt.max_length, '_') +
+           std::string(prompt.max_length, '\b');
+}
+
 // A control byte in a name would break the header line it is stored on (a zero byte cuts
 // the name, a Ctrl-Z ends what any reader reads of the file).
 bool has_control_byte(const std::string& word) {
@@ -99,16 +105,20 @@ std::string ask_word(Console& console, const WordPrompt& prompt) {
         if (console.stdin_scan_word(word) == ScanResult::EndOfInput) input_ended(prompt.what);
         // One byte per character: the length is counted in characters.
         const bool unstorable = has_unstorable_character(word);
-        if (!unstorable && word.size() <= prompt.max_length && !has_control_byte(word))
-            return word;
+        const bool control = has_control_byte(word);
+        if (!unstorable && !control && word.size() <= prompt.max_length) return word;
         console.discard_pending_line();
-        const std::string retry = unstorable && prompt.unstorable == nullptr
-                                      ? unstorable_retry(prompt, console.unstorable_in(word),
-                                                         console.backend().interactive())
-                                      : std::string();
-        show_refusal(console, before, prompt_row,
-                     !unstorable ? prompt.retry
-                                 : (prompt.unstorable ? prompt.unstorable : retry.c_str()));
+        // The refusal names what is wrong with the answer, the first of these that is.
+        std::string retry;
+        if (unstorable)
+            retry = prompt.unstorable ? prompt.unstorable
+                                      : unstorable_retry(prompt, console.unstorable_in(word),
+                                                         console.backend().interactive());
+        else if (control)
+            retry = prompt.control ? prompt.control : control_retry(prompt);
+        else
+            retry = prompt.retry;
+        show_refusal(console, before, prompt_row, retry.c_str());
     }
 }
 

@@ -29,6 +29,9 @@ struct WordPrompt {
     // Replaces the prompt when the answer holds a character that the round file's
     // character set (code page 437) cannot hold; null: one is made from `what`.
     const char* unstorable = nullptr;
+    // Replaces the prompt when the answer holds a control character (a script's input can
+    // hold any byte); null: a general one.
+    const char* control = nullptr;
 };
 
 std::string ask_word(Console& console, const WordPrompt& prompt);

@@ -1,20 +1,21 @@
 #include "check.h"
 
 #include "base/exit_status.h"
+#include "base/message.h"
 #include "load_file.h"
 
 namespace zorfe {
 void write_problems(const std::string& path, const std::vector<RoundProblem>& problems,
                     TextOut& out) {
     for (const RoundProblem& problem : problems)
-        out << path << ':' << problem.line << ": " << problem.what << '\n';
+        write_located(out, path, problem.line, problem.what);
 }
 
 int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
     int status = exit_status::kDone;
     read_round_files(paths, [&](std::size_t i, const ReadRoundFile& file) {
         if (!file.readable) {
-            err << "zorfe: " << paths[i] << ": cannot be read: " << file.error << '\n';
+            write_message(err, paths[i], file.error);
             status = exit_status::kRefused;
             return true;
         }

@@ -4,11 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "base/plural.h"
+#include "base/shown_text.h"
 #include "text_encoding.h"
 
 namespace zorfe {
@@ -220,7 +219,7 @@ void write_level_text(const RoundContents& round, int run, TextOut& out) {
 
 void write_levels_text(const std::string& file, const RoundContents& round, TextOut& out) {
     const int levels = static_cast<int>(round.levels.size());
-    out << file << ": tournament " << round.header.tournament_number << ", "
+    out << shown_text(file) << ": tournament " << round.header.tournament_number << ", "
         << plural(round.header.entrant_count, "entrant", "entrants") << ", "
         << plural(round.header.nodes_per_level, "node", "nodes") << " per level, "
         << plural(round.runs, "run", "runs") << ", " << plural(levels, "level", "levels")

@@ -15,11 +15,6 @@
 namespace zorfe {
 namespace {
 
-std::string too_large() {
-    return "too large to be a round file (over " + std::to_string(kMaxRoundFileBytes >> 20) +
-           " MiB)";
-}
-
 // An open regular file of a size worth reading, or why not.
 struct Opened {
     int fd = -1;
@@ -143,7 +138,9 @@ ReadRoundFile read_round_file(const std::string& path, void* context, SinkForHea
     }
     file.scan = read_round_from(source, on_level);
     if (file.scan.read_error != 0) {
-        file.error = source.too_large() ? too_large() : std::strerror(file.scan.read_error);
+        file.error = source.too_large()
+                         ? too_large_for_a_round_file()
+                         : "cannot be read: " + file_io::reason(file.scan.read_error);
         return file;
     }
     // The same bytes give the same header: never otherwise, but the levels handed out

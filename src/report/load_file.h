@@ -17,7 +17,7 @@ namespace zorfe {
 
 struct ReadRoundFile {
     bool readable = false;  // false: `error` says why, and `scan` means nothing
-    std::string error;
+    std::string error;      // as a message gives it after the file's name
     dev_t device = 0;
     ino_t inode = 0;  // with device: the same file under two names is the same file
     RoundScan scan;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/plural.h"
+#include "base/shown_text.h"
 #include "standings_chart_line.h"
 #include "standings_columns.h"
 #include "text_encoding.h"
@@ -230,7 +231,7 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
         first_level += round.levels;
         const double room = (r + 1 < standings.rounds.size() ? x_of(first_level - 1) : width) - x;
         std::string name = round.round_number >= 0 ? "Round " + std::to_string(round.round_number)
-                                                   : valid_utf8(round.file);
+                                                   : shown_text(round.file);
         if (static_cast<double>(columns_of(name)) * kCharWidth + 8 > room &&
             round.round_number >= 0)
             name = std::to_string(round.round_number);

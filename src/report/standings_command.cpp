@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/exit_status.h"
+#include "base/message.h"
 #include "check.h"
 #include "load_file.h"
 #include "standings.h"
@@ -55,16 +56,17 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
             const ReadRoundFile& file = read.file;
             refused = true;
             if (!file.readable) {
-                err << "zorfe: " << path << ": cannot be read: " << file.error << '\n';
+                write_message(err, path, file.error);
                 return false;
             }
             if (!seen.insert({file.device, file.inode}).second) {
-                err << "zorfe: " << path << ": given twice; each round counts once\n";
+                write_message(err, path, "given twice; each round counts once");
                 return false;
             }
             if (!file.scan.ok()) {
-                write_problems(path, file.scan.problems, err);
-                err << "zorfe: " << path << ": damaged; no standings made (see zorfe --check)\n";
+                for (const RoundProblem& problem : file.scan.problems)
+                    write_message(err, path, problem.line, problem.what);
+                write_message(err, path, "damaged; no standings made");
                 return false;
             }
             const RoundState& header = file.scan.header;
@@ -72,9 +74,10 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
                 first_file = path;
                 tournament = header.tournament_number;
             } else if (header.tournament_number != tournament) {
-                err << "zorfe: " << path << ": tournament " << header.tournament_number << ", but "
-                    << first_file << " is tournament " << tournament
-                    << "; standings are over the rounds of one tournament\n";
+                write_message(err, path,
+                              "tournament " + std::to_string(header.tournament_number) + ", but " +
+                                  first_file + " is tournament " + std::to_string(tournament) +
+                                  "; standings are over the rounds of one tournament");
                 return false;
             }
             builder.add_round(path, *read.tally);

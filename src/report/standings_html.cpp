@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/plural.h"
+#include "base/shown_text.h"
 #include "standings_chart.h"
 #include "standings_columns.h"
 #include "standings_format.h"
@@ -120,7 +121,7 @@ std::vector<std::string> escaped_names(const Standings& standings) {
 }
 
 std::string round_title(const RoundSummary& round) {
-    const std::string file = html_escaped(valid_utf8(round.file));
+    const std::string file = html_escaped(shown_text(round.file));
     if (round.round_number < 0) return "<span class=\"file\">" + file + "</span>";
     return "Round " + std::to_string(round.round_number) + " <span class=\"file\">" + file +
            "</span>";
@@ -293,7 +294,7 @@ void write_rounds(const Standings& standings, const std::vector<std::string>& na
         if (round.level_rows.size() < static_cast<std::size_t>(round.levels)) {
             out << "<p class=\"more\">These are the first " << round.level_rows.size()
                 << " of the round's " << round.levels << " levels; <code>zorfe --levels "
-                << html_escaped(valid_utf8(round.file))
+                << html_escaped(shown_text(round.file))
                 << "</code> lists every one of them (with <code>--format=json</code>, for "
                    "other programs).</p>\n";
         }

@@ -40,11 +40,7 @@ void HeldRoundFile::open(Use use) {
     const bool update = use == Use::update;
     const OpenedRoundFile opened =
         open_round_file(path_, update ? RoundAccess::update : RoundAccess::read);
-    if (opened.fd < 0) {
-        throw RoundFileError(update || opened.error_number == EFBIG
-                                 ? opened.error
-                                 : "cannot be read: " + opened.error);
-    }
+    if (opened.fd < 0) throw RoundFileError(opened.error);
     fd_ = opened.fd;
     look_ = opened.look;
     // Every change of a held file puts a new file in its place.

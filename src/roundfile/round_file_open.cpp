@@ -149,9 +149,12 @@ OpenedRoundFile open_for_update(const std::string& path) {
 OpenedRoundFile open_for_reading(const std::string& path) {
     // Not blocking, so that a named pipe is refused instead of waiting for a writer.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) return failed(errno, reason(errno));
+    if (fd.get() < 0) {
+        const int error = errno;
+        return failed(error, error == ENOENT ? "no such file" : "cannot be read: " + reason(error));
+    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return failed(errno, reason(errno));
+    if (::fstat(fd.get(), &st) != 0) return failed(errno, "cannot be read: " + reason(errno));
     if (S_ISDIR(st.st_mode)) return failed(EISDIR, "is a folder, not a round file");
     if (!S_ISREG(st.st_mode)) return failed(0, "is not a regular file");
     if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)

@@ -32,9 +32,9 @@ struct OpenedRoundFile {
     int sync_error = 0;    // create_round_file: errno when the new name could not be synced
 };
 
-// For reading, `error` is the reason alone ("No such file or directory", "is a folder,
-// not a round file"); for an update, the whole of what is wrong ("is read-only", "is in
-// use by process 1234 (zorfe)").
+// `error` is the whole of what is wrong, in the same words for every command that meets
+// it ("no such file", "is a folder, not a round file", "is in use by process 1234
+// (zorfe)"), for a message to put the file's name in front of.
 OpenedRoundFile open_round_file(const std::string& path, RoundAccess access);
 
 // A round file of that name that did not exist: made beside it with `bytes` in it (synced

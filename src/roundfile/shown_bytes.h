@@ -1,6 +1,7 @@
 // Bytes of a round file as a message may show them: printable ASCII as it stands and
-// anything else as \xNN, cut after the first few, so that no control byte of a damaged
-// or foreign file reaches the terminal.
+// anything else as \xNN (the file's bytes are code page 437, not the terminal's
+// characters), cut after the first few, so that no control byte of a damaged or foreign
+// file reaches the terminal.
 #pragma once
 
 #include <string>

@@ -38,7 +38,7 @@ TEST(CommandLine, OptionsAnywhereAndBothFormatSpellings) {
         {{"--levels", "--format=json", "f"}, Command::levels, "json", {"f"}},
         {{"--check", "--check", "f"}, Command::check, "", {"f"}},
         {{"--correct", "f", "2"}, Command::correct, "", {"f", "2"}},
-        {{"--remove", "f", " +2x"}, Command::remove, "", {"f", " +2x"}},
+        {{"--remove", "f", "007"}, Command::remove, "", {"f", "007"}},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.words);
@@ -89,7 +89,11 @@ TEST(CommandLine, RefusedWithAReason) {
         {{"--levels", "f", "g"}, "--levels takes one round file; 'g' is one too many"},
         {{"--correct"}, "--correct needs a round file and a level number"},
         {{"--remove", "f"}, "--remove needs a level number after the round file"},
-        {{"--correct", "f", "x2"}, "'x2' is not a level number"},
+        // A level as the frag screen's title shows it, whatever a round number would take.
+        {{"--correct", "f", "x2"}, "'x2' is not a level number (1 or more)"},
+        {{"--remove", "f", " +2x"}, "' +2x' is not a level number (1 or more)"},
+        {{"--remove", "f", "0"}, "'0' is not a level number (1 or more)"},
+        {{"--correct", "f", "100000"}, "'100000' is not a level number (1 or more)"},
         {{"--correct", "f", "2", "3"},
          "--correct takes a round file and a level number; '3' is one too many"},
         {{"abc"}, "'abc' is not a tournament number"},

@@ -37,7 +37,7 @@ for option in $("$zorfe" --help | grep -oE -- '(^|[ [|])--?[A-Za-z][a-z-]*' | tr
     status=1
   fi
 done
-for section in SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES \
+for section in SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS" DIAGNOSTICS EXAMPLES \
     BUGS "REPORTING BUGS" AUTHORS COPYRIGHT "SEE ALSO"; do
   grep -q "^$section\$" <<<"$text" || { echo "no section $section"; status=1; }
 done

@@ -172,8 +172,13 @@ TEST(PtyConsole, TerminalTypesThatCannotWorkAreRefusedWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {std::string("no-such-terminal"), "zorfe: cannot use the terminal type \"no-such-terminal\""},
+        {std::string("no-such-terminal"),
+         "zorfe: cannot use the terminal type \"no-such-terminal\""},
         {std::string("dumb"), "zorfe: the terminal type \"dumb\" cannot place the cursor"},
+        // From the environment, so shown escaped: it neither clears the screen nor moves the
+        // message off its row.
+        {std::string("x\x1b[2J\x1b[5;5Hy"),
+         "zorfe: cannot use the terminal type \"x\\x1B[2J\\x1B[5;5Hy\""},
         {std::nullopt, "zorfe: TERM is not set"},
         {std::string(""), "zorfe: TERM is not set"},
     };

@@ -77,6 +77,14 @@ TEST(PtyCorrect, ASignalLeavesTheFileAsItWas) {
     session.signal(SIGTERM);
     EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
     EXPECT_FALSE(session.alternate_screen());
+    // What happened is said once the terminal is restored, broken into rows of 80 columns
+    // that go on indented.
+    std::string shown = session.screen_text();
+    for (std::size_t at; (at = shown.find("\n  ")) != std::string::npos;) shown.replace(at, 3, " ");
+    EXPECT_NE(shown.find("zorfe: ROUND012.T03: ended by signal 15; level 1 left as it was; the "
+                         "file was not changed"),
+              std::string::npos)
+        << session.screen_text();
     EXPECT_EQ(read_file(file), kRound);
     EXPECT_FALSE(file_exists(dir.file("ROUND012-T03.bak")));
 }

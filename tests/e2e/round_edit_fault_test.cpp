@@ -99,8 +99,8 @@ TEST(RoundEditFault, AFailureAtAnyStepLeavesAWholeFile) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].rfind("ROUND012-T03.bak.tmp-", 0), 0u) << entries[0];
     EXPECT_EQ(read_file(dir.file(entries[0])), kRound);
-    EXPECT_NE(run.out.find("the file as it was is kept as " + entries[0]), std::string::npos)
-        << run.out;
+    EXPECT_EQ(run.err, "zorfe: ROUND012.T03: level 1 removed; the file as it was is kept as " +
+                           entries[0] + "\n");
 }
 
 }  // namespace

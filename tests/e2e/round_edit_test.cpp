@@ -22,14 +22,7 @@ namespace {
 const char* const kName = "ROUND012.T03";
 const char* const kKeptName = "ROUND012-T03.bak";
 
-// Every answer of a two-node level kept: two entrants, four cells, the save prompt, the
-// minutes, two places and two bonuses.
-const std::string kKeepAll =
-    "\n\n"
-    "\n\n\n\n"
-    "\n"
-    "\n"
-    "\n\n\n\n";
+const std::string kKeepAll = worked_example::kKeepEveryAnswer;
 
 struct Round {
     TempDir dir;
@@ -170,8 +163,10 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
                   kHeader + correction.block + kSeparator + kBlock2 + kSeparator);
         if (correction.block != kBlock1) {
             EXPECT_EQ(read_file(round.kept), kRound);
-            const std::string said = "level 1 corrected; the file as it was is kept as ";
-            EXPECT_NE(run.out.find(said + kKeptName), std::string::npos) << run.out;
+            // What happened is a message, whatever the screen showed.
+            EXPECT_EQ(run.err, std::string("zorfe: ") + kName +
+                                   ": level 1 corrected; the file as it was is kept as " +
+                                   kKeptName + "\n");
         }
         EXPECT_EQ(round.run({"--check", kName}).status, 0);
     }
@@ -265,10 +260,10 @@ TEST(RoundEdit, RemovedLevelReadsAsAnAbandonedRun) {
     const RunResult run = round.run({"--remove", kName, "1"}, "y\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("Level 1: 15 minutes\n", 0), 0u) << run.out;
-    EXPECT_NE(
-        run.out.find(std::string("level 1 removed; the file as it was is kept as ") + kKeptName),
-        std::string::npos)
-        << run.out;
+    // The level and the question are what was asked for; what happened is a message.
+    EXPECT_EQ(run.out.find("removed"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, std::string("zorfe: ") + kName +
+                           ": level 1 removed; the file as it was is kept as " + kKeptName + "\n");
     EXPECT_EQ(read_file(round.file), kHeader + kSeparator + kBlock2 + kSeparator);
     EXPECT_EQ(read_file(round.kept), kRound);
 
@@ -414,7 +409,7 @@ TEST(RoundEdit, RequestsThatCannotBeMetAreRefused) {
         {{"--correct", kName}, "level number"},
         {{"--levels", kName, kName}, "one round file"},
         {{"--levels", "--format=csv", kName}, "'csv'"},
-        {{"--levels", "ROUND099.T03"}, "ROUND099.T03: cannot be read: No such file or directory"},
+        {{"--levels", "ROUND099.T03"}, "ROUND099.T03: no such file"},
         {{"--correct", "ROUND099.T03", "1"}, "ROUND099.T03: no such file"},
     };
     for (const auto& c : cases) {

@@ -252,10 +252,8 @@ TEST(RoundCheck, ManyFilesOneReportAndTheWorstStatus) {
         run({"--check", dir.file("bad"), dir.file("none"), dir.path(), dir.file("good")});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.out, dir.file("bad") + ":4: minutes 'x' is not a number\n");
-    EXPECT_EQ(unreadable.err, "zorfe: " + dir.file("none") +
-                                  ": cannot be read: No such file or directory\n"
-                                  "zorfe: " +
-                                  dir.path() + ": cannot be read: is a folder, not a round file\n");
+    EXPECT_EQ(unreadable.err, "zorfe: " + dir.file("none") + ": no such file\nzorfe: " +
+                                  dir.path() + ": is a folder, not a round file\n");
 }
 
 TEST(RoundCheck, AFileOfGarbageGivesABoundedReport) {

@@ -94,10 +94,11 @@ TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {
     const RunResult standings = run_zorfe(dir.path(), {"--standings", "ROUND012.T03"}, "");
     EXPECT_EQ(standings.status, 2);
     EXPECT_EQ(standings.out, "");
-    EXPECT_EQ(standings.err,
-              "ROUND012.T03:11: row total 6 is not the row's cells added up with its own cell "
-              "subtracted (5)\n"
-              "zorfe: ROUND012.T03: damaged; no standings made (see zorfe --check)\n");
+    EXPECT_EQ(
+        standings.err,
+        "zorfe: ROUND012.T03:11: row total 6 is not the row's cells added up with its own cell "
+        "subtracted (5)\n"
+        "zorfe: ROUND012.T03: damaged; no standings made\n");
 }
 
 // The problems and the files that cannot be read, as one log shows them: in the order of
@@ -113,7 +114,7 @@ TEST(ReportBinary, MessagesAndProblemsKeepTheirOrderInOneLog) {
         run_into(dir.path(), {"--check", "ROUND001.T03", "ROUND002.T03", "ROUND003.T03"}, log, log),
         2);
     EXPECT_EQ(read_file(log), "ROUND001.T03" + problem +
-                                  "zorfe: ROUND002.T03: cannot be read: No such file or directory\n"
+                                  "zorfe: ROUND002.T03: no such file\n"
                                   "ROUND003.T03" +
                                   problem);
 }

@@ -531,14 +531,14 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
              " is tournament 3; standings are over the rounds of one tournament\n"},
         {"a damaged file",
          {example, dir.file("damaged")},
-         dir.file("damaged") + ":5: bonus 9 is outside 2..8\nzorfe: " + dir.file("damaged") +
-             ": damaged; no standings made (see zorfe --check)\n"},
+         "zorfe: " + dir.file("damaged") + ":5: bonus 9 is outside 2..8\nzorfe: " +
+             dir.file("damaged") + ": damaged; no standings made\n"},
         {"a file given twice",
          {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
         {"a file that is not there",
          {dir.file("none")},
-         "zorfe: " + dir.file("none") + ": cannot be read: No such file or directory\n"},
+         "zorfe: " + dir.file("none") + ": no such file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -59,4 +59,14 @@ inline const std::string kCorrectionInput =
     "\n";       // the correction written
 inline const std::string kBlock1Corrected = "15\r\n2 1 70 69 1 6\r\n0 4 0 4 2 3\r\n\r\n";
 
+// What --correct reads to keep every answer of one of its stored levels: two entrants,
+// four cells, the save prompt, the minutes, two places and two bonuses (the last prompt,
+// which writes or leaves the level, not included).
+inline const std::string kKeepEveryAnswer =
+    "\n\n"
+    "\n\n\n\n"
+    "\n"
+    "\n"
+    "\n\n\n\n";
+
 }  // namespace zorfe::worked_example
