@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "arguments.h"
@@ -13,12 +14,23 @@
 #include "correct_level.h"
 #include "remove_level.h"
 #include "report/level_list.h"
+#include "report/load_file.h"
 #include "report/text_encoding.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/round_reader.h"
 
 namespace zorfe {
 namespace {
+
+// Only a sound file is listed or changed: one that the checker would find a problem in
+// is refused with its first problem.
+bool refused_as_damaged(const std::string& path, const std::vector<RoundProblem>& problems,
+                        TextOut& err) {
+    if (problems.empty()) return false;
+    write_message(err, path, problems.front().line, problems.front().what);
+    write_message(err, path, "damaged; it is not used (zorfe --check lists every problem)");
+    return true;
+}
 
 }  // namespace
 
@@ -30,13 +42,7 @@ std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use u
         return std::nullopt;
     }
     RoundRead read = read_round(file.bytes());
-    if (!read.ok()) {
-        const RoundProblem& first = read.problems.front();
-        write_message(err, file.path(), first.line, first.what);
-        write_message(err, file.path(),
-                      "damaged; it is not used (zorfe --check lists every problem)");
-        return std::nullopt;
-    }
+    if (refused_as_damaged(file.path(), read.problems, err)) return std::nullopt;
     return std::move(read.round);
 }
 
@@ -92,14 +98,27 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
         return refuse_command_line(
             Command::levels,
             "unknown format " + quoted_text(format) + " for --levels (text or json)", err);
-    HeldRoundFile file(operands.at(0));
-    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::read, err);
-    if (!round) return exit_status::kRefused;
+    // Streamed through the reader as every report reads a file, the levels kept as they
+    // come: nothing of the file's text is held.
+    const std::string& path = operands.at(0);
+    RoundContents round;
+    const ReadRoundFile file = read_round_file_by_header(path, [&round](const RoundState& header) {
+        // A sound file holds no more blocks than its level field counts.
+        round.levels.reserve(static_cast<std::size_t>(std::max<int>(header.level_number, 0)));
+        return LevelSink([&round](const StoredLevel& level) { round.levels.push_back(level); });
+    });
+    if (!file.readable) {
+        write_message(err, path, file.error);
+        return exit_status::kRefused;
+    }
+    if (refused_as_damaged(path, file.scan.problems, err)) return exit_status::kRefused;
+    round.header = file.scan.header;
+    round.runs = file.scan.runs;
     if (format == "json")
-        write_levels_json(*round, out);
+        write_levels_json(round, out);
     else
         write_for_terminal(out, STDOUT_FILENO,
-                           [&](TextOut& to) { write_levels_text(file.path(), *round, to); });
+                           [&](TextOut& to) { write_levels_text(path, round, to); });
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 

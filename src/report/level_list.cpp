@@ -104,6 +104,13 @@ public:
             names_[i] = std::string(7, ' ');
             json_names_[i] = "\"\"";
         }
+        // Each row of the table begins with its colour and its entrant's name.
+        for (int slot = 0; slot < nodes_; ++slot) {
+            const std::string_view label = kColourLabel[slot];
+            for (int i = 0; i <= kMaxEntrants; ++i)
+                row_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
+                    "  " + std::string(label) + std::string(8 - label.size(), ' ') + names_[i];
+        }
         heading_ = "  Colour  Entrant";
         for (int column = 0; column < nodes_; ++column)
             heading_.append(7 - kColourLabel[column].size(), ' ').append(kColourLabel[column]);
@@ -123,11 +130,7 @@ public:
         text.add(result.minutes == 1 ? " minute\n" : " minutes\n");
         text.add(heading_);
         for (int slot = 0; slot < nodes_; ++slot) {
-            const std::string_view label = kColourLabel[slot];
-            text.add("  ");
-            text.add(label);
-            text.blanks(8 - label.size());
-            text.add(names_[entrant(result.entrant[slot])]);
+            text.add(row_starts_[static_cast<std::size_t>(slot)][entrant(result.entrant[slot])]);
             for (int column = 0; column < nodes_; ++column) text.cell(result.frags[slot][column]);
             text.cell(result.totals[slot]);
             text.cell(result.place[slot]);
@@ -181,6 +184,7 @@ private:
     int nodes_;
     std::array<std::string, kMaxEntrants + 1> names_;
     std::array<std::string, kMaxEntrants + 1> json_names_;
+    std::array<std::array<std::string, kMaxEntrants + 1>, kMaxNodes> row_starts_;
     std::string heading_;
 };
 
