@@ -75,12 +75,18 @@ constexpr LongOption kLongOptions[] = {
 
 std::string option_name(Command command) {
     switch (command) {
-        case Command::record: return "";
-        case Command::check: return "--check";
-        case Command::standings: return "--standings";
-        case Command::levels: return "--levels";
-        case Command::correct: return "--correct";
-        case Command::remove: return "--remove";
+        case Command::record:
+            return "";
+        case Command::check:
+            return "--check";
+        case Command::standings:
+            return "--standings";
+        case Command::levels:
+            return "--levels";
+        case Command::correct:
+            return "--correct";
+        case Command::remove:
+            return "--remove";
         case Command::restore:
             return "--restore";
     }
@@ -102,7 +108,7 @@ const LongOption* find_long_option(std::string_view name, std::string& error) {
     if (matches == 1 && !name.empty()) return found;
     const std::string given = quoted_text("--" + std::string(name));
     error = matches == 0 || name.empty() ? "unknown option " + given
-                         : "option " + given + " is ambiguous: " + candidates;
+                                         : "option " + given + " is ambiguous: " + candidates;
     return nullptr;
 }
 
@@ -310,16 +316,26 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 std::string usage_hint(Command command) {
     std::string usage;
     switch (command) {
-        case Command::record: usage = "zorfe [TOURNAMENT [ROUND]]"; break;
-        case Command::check: usage = "zorfe --check FILE..."; break;
+        case Command::record:
+            usage = "zorfe [TOURNAMENT [ROUND]]";
+            break;
+        case Command::check:
+            usage = "zorfe --check FILE...";
+            break;
         case Command::standings:
             usage =
                 "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] "
                 "[--ratings] FILE...";
             break;
-        case Command::levels: usage = "zorfe --levels [--format=text|json] FILE"; break;
-        case Command::correct: usage = "zorfe --correct FILE LEVEL"; break;
-        case Command::remove: usage = "zorfe --remove FILE LEVEL"; break;
+        case Command::levels:
+            usage = "zorfe --levels [--format=text|json] FILE";
+            break;
+        case Command::correct:
+            usage = "zorfe --correct FILE LEVEL";
+            break;
+        case Command::remove:
+            usage = "zorfe --remove FILE LEVEL";
+            break;
         case Command::restore:
             usage = "zorfe --restore FILE.levelN";
             break;

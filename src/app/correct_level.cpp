@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/exit_status.h"
 #include "console/keys.h"
 #include "console_session.h"
-#include "base/exit_status.h"
 #include "level/level_results.h"
 #include "level_change.h"
 #include "roundfile/level_edit.h"

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "abort_level.h"
-#include "base/exit_status.h"
 #include "arguments.h"
-#include "level/level_results.h"
+#include "base/exit_status.h"
+#include "base/file_io.h"
 #include "console/pc_colour.h"
+#include "level/level_results.h"
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "round_file_name.h"
-#include "base/file_io.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_file.h"
@@ -51,12 +51,11 @@ void check_arguments(const RoundState& state) {
 
 void ask_numbers(Console& console, RoundState& state) {
     state.tournament_number =
-        ask_number(console,
-                   {"  Input Tournament Number --> ", 0, 32767,
-                    "  Tournament Number, 0 or more --> ", "the tournament number"});
-    state.round_number = ask_number(console,
-                                    {"\r  Input Round Number for this tournament --> ", 0, 999,
-                                     "  Round Number, 0 to 999 --> ", "the round number"});
+        ask_number(console, {"  Input Tournament Number --> ", 0, 32767,
+                             "  Tournament Number, 0 or more --> ", "the tournament number"});
+    state.round_number =
+        ask_number(console, {"\r  Input Round Number for this tournament --> ", 0, 999,
+                             "  Round Number, 0 to 999 --> ", "the round number"});
 }
 
 Message file_message(const RoundFile& file, const std::string& what) { return {file.path(), what}; }
@@ -178,8 +177,9 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
             file.close();
             return {exit_status::kUnknown,
                     file_message(file, level_name(level) + " unknown: it could not be written (" +
-                                           error + ") and what went in could not be taken out "
-                                                   "again: " +
+                                           error +
+                                           ") and what went in could not be taken out "
+                                           "again: " +
                                            check_hint(file)),
                     0};
         }
@@ -259,8 +259,8 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
         if (!welcome(console)) return {exit_status::kNotDone, {}, 0, true};
         if (arguments.empty()) ask_numbers(console, state);
 
-        const RoundFileName name = make_round_file_name(state.round_number,
-                                                        state.tournament_number);
+        const RoundFileName name =
+            make_round_file_name(state.round_number, state.tournament_number);
         RoundFile file(name.data());
         prepare_round_file(console, state, file);
         RunOutcome outcome = record_and_close(console, state, file);

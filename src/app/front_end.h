@@ -12,9 +12,9 @@ namespace zorfe {
 
 struct RunOutcome {
     int status = 0;
-    Message message;       // for standard error, once the terminal is restored
-    int signal = 0;        // the signal that ended the run, to be raised again
-    bool refused = false;  // at the welcome screen: nothing of the run is kept on screen
+    Message message;                // for standard error, once the terminal is restored
+    int signal = 0;                 // the signal that ended the run, to be raised again
+    bool refused = false;           // at the welcome screen: nothing of the run is kept on screen
     std::vector<Message> before{};  // told before `message`: what the file already had
 };
 

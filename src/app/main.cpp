@@ -27,7 +27,8 @@ int print_and_flush(const std::string& text) {
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
     out.write(text);
-    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone : zorfe::exit_status::kRefused;
+    return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone
+                                          : zorfe::exit_status::kRefused;
 }
 
 int run_recording(const std::vector<std::string>& operands) {

@@ -94,7 +94,7 @@ private:
 
     AnsiTerminal terminal_;
     std::optional<Screen> shown_;
-    int pen_ = -1;           // the PC attribute (plus kReversed) the terminal writes with, -1 unknown
+    int pen_ = -1;  // the PC attribute (plus kReversed) the terminal writes with, -1 unknown
     int line_drawing_ = -1;  // whether the line-drawing set is in use, -1 unknown
     int column_ = 0;         // where the terminal's cursor stands, 0 when unknown
     int row_ = 0;

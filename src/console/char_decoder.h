@@ -45,8 +45,8 @@ private:
     bool utf8_ = true;
     std::array<int, 128> high_{};  // single-byte sets: 0x80..0xFF as decoded
     char32_t code_point_ = 0;
-    uint8_t lead_ = 0;      // the first byte of the character being put together
-    int needed_ = 0;        // continuation bytes still to come
+    uint8_t lead_ = 0;        // the first byte of the character being put together
+    int needed_ = 0;          // continuation bytes still to come
     std::size_t length_ = 0;  // the bytes of the whole sequence
 };
 

@@ -149,8 +149,8 @@ void erase_echo(Screen& screen, const EchoStart& start) {
     const int shift = static_cast<int>(screen.stream_scrolls() - start.scrolls);
     const int row = start.row - shift;
     if (row < 1) return;  // scrolled off: nothing of it is left to take back
-    const int cells = (screen.cursor_row() - row) * Screen::kColumns +
-                      (screen.cursor_column() - start.column);
+    const int cells =
+        (screen.cursor_row() - row) * Screen::kColumns + (screen.cursor_column() - start.column);
     screen.place_cursor(start.column, row);
     for (int i = 0; i < cells; ++i) screen.stream_putc(' ');
     screen.place_cursor(start.column, row);

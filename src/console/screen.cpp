@@ -127,7 +127,6 @@ void Screen::wrap_in_window() {
     }
 }
 
-
 void Screen::console_write(std::string_view text) {
     const char* next = text.data();
     const char* const end = next + text.size();
@@ -142,7 +141,8 @@ void Screen::console_write(std::string_view text) {
         // Most of what a screen prints is plain text from a cursor inside the window: it
         // lands in one row up to the window's edge, where console_putc's clipping, wrapping
         // and scrolling have nothing to do until the last cell.
-        const char* const limit = next + std::min<std::ptrdiff_t>(end - next, w.right - cursor_column_ + 1);
+        const char* const limit =
+            next + std::min<std::ptrdiff_t>(end - next, w.right - cursor_column_ + 1);
         const char* run_end = next + 1;
         while (limit - run_end >= 8) {
             uint64_t word;

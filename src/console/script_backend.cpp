@@ -2,16 +2,15 @@
 
 #include <cerrno>
 
-#include "console.h"
-#include "keys.h"
 #include "base/file_io.h"
 #include "base/text_bytes.h"
+#include "console.h"
+#include "keys.h"
 #include "signals.h"
 
 namespace zorfe {
 
-namespace {
-}
+namespace {}
 
 ScriptBackend::ScriptBackend(int input_fd, int output_fd)
     : input_fd_(input_fd), output_fd_(output_fd) {}

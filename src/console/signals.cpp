@@ -34,7 +34,7 @@ void on_ending_signal(int signal) {
         // is given its own modes back when it is restored); one stopped by a program, on
         // TCOON.
         const int saved = errno;
-        termios modes {};
+        termios modes{};
         if (tcgetattr(g_terminal_fd, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
             modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
             tcsetattr(g_terminal_fd, TCSANOW, &modes);

@@ -29,10 +29,10 @@ void discard_unread_input(int input_fd);
 
 struct TerminalKind {
     bool utf8 = false;
-    bool colour = false;             // eight colours or more, and NO_COLOR not set
-    bool bright_colours = false;     // sixteen: the bright ones without bold
-    bool alternate_screen = false;   // the program draws on a screen of its own
-    LastColumn last_column;          // how the terminal's last column is written safely
+    bool colour = false;            // eight colours or more, and NO_COLOR not set
+    bool bright_colours = false;    // sixteen: the bright ones without bold
+    bool alternate_screen = false;  // the program draws on a screen of its own
+    LastColumn last_column;         // how the terminal's last column is written safely
     GlyphSet glyphs;
     // Set where the terminal takes the ECMA-48 sequences of our own update.
     std::optional<AnsiTerminal> ansi;

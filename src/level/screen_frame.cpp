@@ -45,7 +45,8 @@ void draw_screen_frame(Console& console) {
     // (where every screen draws it) the same cells come out of one fill of the blanks
     // and the frame's own characters, the cursor ending where the printed lines leave it.
     const Screen& screen = console.screen();
-    if (!(screen.window() == kWholeScreen) || screen.cursor_column() != 1 || screen.cursor_row() != 1) {
+    if (!(screen.window() == kWholeScreen) || screen.cursor_column() != 1 ||
+        screen.cursor_row() != 1) {
         print_frame_lines(console);
         return;
     }

@@ -7,7 +7,6 @@
 #include "console/keys.h"
 #include "console/pc_colour.h"
 
-
 namespace zorfe {
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "roundfile/round_reader.h"
 #include "base/text_out.h"
+#include "roundfile/round_reader.h"
 
 namespace zorfe {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "roundfile/round_reader.h"
 #include "base/text_out.h"
+#include "roundfile/round_reader.h"
 
 namespace zorfe {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "standings_format.h"
 #include "base/text_out.h"
+#include "standings_format.h"
 
 namespace zorfe {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "standings.h"
 #include "base/text_out.h"
+#include "standings.h"
 
 namespace zorfe {
 

@@ -26,8 +26,8 @@ inline constexpr FieldRange kPlaceRange{1, 4};
 inline constexpr FieldRange kBonusRange{2, 8};
 
 // The colour slots in their fixed order: a level block's k-th colour line is slot k's.
-inline constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO",
-                                                                         "BROWN", "RED"};
+inline constexpr std::array<std::string_view, kMaxNodes> kColourLabel = {"GREEN", "INDIGO", "BROWN",
+                                                                         "RED"};
 
 // A colour line's total frags: the first `nodes` cells of its frag row added up, its own
 // cell (the self-frags, in the line's own column) subtracted instead of added.

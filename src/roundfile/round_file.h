@@ -126,7 +126,7 @@ private:
     int put_header_back();
 
     std::string path_;
-    int fd_ = -1;  // the run's lock is held on this descriptor for as long as it is open
+    int fd_ = -1;             // the run's lock is held on this descriptor for as long as it is open
     struct stat look_ {};     // the file as this run last left it
     bool appending_ = false;  // O_APPEND is set on fd_
     bool created_ = false;
@@ -139,8 +139,8 @@ private:
     bool canonical_ = false;         // the stored header is exactly what the writer writes
     std::string original_header_;    // the header's bytes as this run found them
     std::vector<RoundProblem> kept_problems_;
-    off_t readable_end_ = 0;         // the size without the Ctrl-Zs at its very end
-    int runs_ = 0;  // the runs the file holds, as the one reader counts them
+    off_t readable_end_ = 0;     // the size without the Ctrl-Zs at its very end
+    int runs_ = 0;               // the runs the file holds, as the one reader counts them
     bool separator_in_ = false;  // this run's separator(s) are in the file
     bool counted_up_ = false;    // and the header with the level field counted up
     off_t opened_size_ = 0;

@@ -90,7 +90,7 @@ struct RoundScan {
     int runs = 0;
     std::size_t levels = 0;              // level blocks handed out (counted, in layout scope)
     std::vector<RoundProblem> problems;  // exactly as read_round gives them
-    int read_error = 0;  // errno of a read that failed: the problems then mean nothing
+    int read_error = 0;              // errno of a read that failed: the problems then mean nothing
     std::size_t header_bytes = 0;    // the stored header's bytes, its closing empty line included
     std::size_t readable_bytes = 0;  // the bytes before the first Ctrl-Z (all, without one)
     bool ok() const { return problems.empty() && read_error == 0; }

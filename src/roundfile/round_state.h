@@ -11,7 +11,6 @@
 
 namespace zorfe {
 
-
 // One word of up to seven characters and a terminating zero byte.
 using EntrantName = std::array<char, kMaxNameLength + 1>;
 using EntrantTable = std::array<EntrantName, kMaxEntrants>;
