@@ -13,7 +13,8 @@ build=(g++ make cmake pkg-config libncurses-dev)
 # descriptions (xterm-16color, ...) and tmux for the terminal tests; the locale data from
 # which a Latin-1 locale is made for the tests of the terminal's character set; headless
 # Chromium for the web page; the manual page's renderers, its checker and man; hexdump for
-# the bytes of the format's worked example; the Debian package's tools and lintian.
+# the bytes of the format's worked example; the Debian package's tools and lintian;
+# clang-format, whose layout CI checks.
 tests=(libgtest-dev libvterm-dev ncurses-term tmux locales chromium groff mandoc man-db
        bsdextrautils file dpkg-dev fakeroot lintian clang-format)
 # The locale that the character-set tests run in (a fresh machine has only C and C.UTF-8).
