@@ -10,13 +10,14 @@
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
 
-const std::string kLine1 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n";
-const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
-const std::string kSeparator = "\r\n\r\n";
+const std::string& kLine1 = worked_example::kNamesLine;
+const std::string& kBlock1 = worked_example::kBlock1;
+const std::string& kSeparator = worked_example::kSeparator;
 
 std::string header(int level) { return kLine1 + std::to_string(level) + " 2\r\n\r\n"; }
 

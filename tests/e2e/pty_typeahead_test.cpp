@@ -10,11 +10,12 @@
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
 
-const std::string kRound = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n";
+const std::string kRound = worked_example::header(1);
 
 // More than one read of the terminal takes, so that some stays queued behind the key that
 // ends the run.

@@ -13,12 +13,13 @@
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/terminal_description.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
 
-const std::string kHeader = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n";
-const std::string kBlock = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+const std::string kHeader = worked_example::header(1);
+const std::string& kBlock = worked_example::kBlock1;
 
 // The cells where two terminals differ, as "column,row" (empty when none).
 std::string differences(const PtySession& a, const PtySession& b, int rows, int columns) {

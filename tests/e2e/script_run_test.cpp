@@ -11,6 +11,7 @@
 
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
@@ -24,13 +25,10 @@ const std::string kFirstLevel = "20" "01070400" "\n" "15\n" "16" "23";
 // bonuses 8, 2.
 const std::string kSecondLevel = "y13" "00050202" "\n" "20\n" "18" "22";
 
-const std::string kHeader1 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n";
-const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
-const std::string kBlock2 = "\r\n\r\n20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
-
-std::string header(int level) {
-    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level) + " 2\r\n\r\n";
-}
+using worked_example::header;
+const std::string kHeader1 = header(1);
+const std::string& kBlock1 = worked_example::kBlock1;
+const std::string kBlock2 = worked_example::kSeparator + worked_example::kBlock2;
 
 TEST(ScriptRun, WorkedExampleRunByRun) {
     TempDir dir;

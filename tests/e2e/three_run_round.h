@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "support/worked_example.h"
+
 namespace zorfe::test {
 
-inline const std::string kHeader = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n3 2\r\n\r\n";
-inline const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
-inline const std::string kBlock2 = "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
-inline const std::string kSeparator = "\r\n\r\n";
-inline const std::string kRound = kHeader + kBlock1 + kSeparator + kBlock2 + kSeparator;
+inline const std::string kHeader = worked_example::header(3);
+inline const std::string& kBlock1 = worked_example::kBlock1;
+inline const std::string& kBlock2 = worked_example::kBlock2;
+inline const std::string& kSeparator = worked_example::kSeparator;
+inline const std::string& kRound = worked_example::kAfterRun3;
 
 }  // namespace zorfe::test

@@ -10,6 +10,7 @@
 
 #include "level_fixture.h"
 #include "roundfile/text_mode.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
@@ -37,7 +38,7 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
         {"the worked example, with ignored keys at the place and bonus prompts",
          make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2),
          "20" "01070400\r" "15\n" "\x1b\b\r0591" "0196" "2" "3Z",
-         "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n",
+         worked_example::kBlock1,
          {"     CHARLIE: 6", "       ALPHA: 4", "", "Enter number of minutes --> 15", "",
           "Enter Place Attained for CHARLIE --> 1", "Enter League Points Bonus for CHARLIE --> 6",
           "", "Enter Place Attained for ALPHA --> 2", "Enter League Points Bonus for ALPHA --> 3"}},

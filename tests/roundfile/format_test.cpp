@@ -4,6 +4,7 @@
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/text_mode.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
@@ -26,10 +27,9 @@ TEST(TextMode, LineFeedsAreStoredAsCrLf) {
 
 TEST(HeaderFormat, WorkedExampleHeaderIs39Bytes) {
     const std::string bytes = to_file_text(format_header(worked_example_round(), 1));
-    EXPECT_EQ(bytes, "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n");
+    EXPECT_EQ(bytes, worked_example::header(1));
     EXPECT_EQ(bytes.size(), 39u);
-    EXPECT_EQ(to_file_text(format_header(worked_example_round(), 10)),
-              "3 4 ALPHA BRAVO CHARLIE DELTA \r\n10 2\r\n\r\n");
+    EXPECT_EQ(to_file_text(format_header(worked_example_round(), 10)), worked_example::header(10));
 }
 
 TEST(HeaderFormat, NoEntrantsAndNegativeNumbers) {
@@ -50,8 +50,7 @@ TEST(LevelBlockFormat, WorkedExampleBlock) {
     result.totals = {6, 4, 0, 0};
     result.place = {1, 2, 0, 0};
     result.bonus = {6, 3, 0, 0};
-    EXPECT_EQ(to_file_text(format_level_block(result, 2)),
-              "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n");
+    EXPECT_EQ(to_file_text(format_level_block(result, 2)), worked_example::kBlock1);
 }
 
 TEST(LevelBlockFormat, OneNodeHasFiveNumbersFourNodesEightAndNegativesKeepTheirSign) {

@@ -20,15 +20,17 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
 
-const std::string kHeader1 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n";
-const std::string kHeader2 = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n2 2\r\n\r\n";
-const std::string kBlock1 = "15\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
-const std::string kBlock2 = "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
-const std::string kSeparator = "\r\n\r\n";
+using worked_example::header;
+const std::string kHeader1 = header(1);
+const std::string kHeader2 = header(2);
+const std::string& kBlock1 = worked_example::kBlock1;
+const std::string& kBlock2 = worked_example::kBlock2;
+const std::string& kSeparator = worked_example::kSeparator;
 const std::string kOneNode = "9\r\n0 5 -5 1 2\r\n\r\n";  // a block of one node
 constexpr const char* kName = "ROUND012.T03";
 
@@ -110,7 +112,7 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
     EXPECT_EQ(read_file(path).size(), 107u);
 
     EXPECT_EQ(run_on_existing(path).level_number, 2);  // abandoned: no block
-    EXPECT_EQ(read_file(path), "3 4 ALPHA BRAVO CHARLIE DELTA \r\n3 2\r\n\r\n" + kBlock1 +
+    EXPECT_EQ(read_file(path), header(3) + kBlock1 +
                                    kSeparator + kBlock2 + kSeparator);
     EXPECT_EQ(read_file(path).size(), 111u);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
@@ -123,8 +125,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
         std::string before, after;
     } cases[] = {
         {kHeader1, kHeader2},
-        {"3 4 ALPHA BRAVO CHARLIE DELTA \r\n8 2\r\n\r\n",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n9 2\r\n\r\n"},
+        {header(8), header(9)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
@@ -151,8 +152,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
         const char* what;
         std::string before, after;
     } cases[] = {
-        {"level field gains a digit", "3 4 ALPHA BRAVO CHARLIE DELTA \r\n9 2\r\n\r\n" + kBlock1,
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n10 2\r\n\r\n" + kBlock1},
+        {"level field gains a digit", header(9) + kBlock1, header(10) + kBlock1},
         {"header with LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + kBlock1,
          kHeader2 + kBlock1},
         {"other spacing, shorter", "3  0\t\r\n 1  1 \r\n\r\n" + kOneNode,

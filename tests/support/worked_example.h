@@ -10,9 +10,12 @@ namespace zorfe::worked_example {
 
 inline constexpr const char* kFileName = "ROUND012.T03";
 
-// The header with the given level field.
-inline std::string header(int level_field) {
-    return "3 4 ALPHA BRAVO CHARLIE DELTA \r\n" + std::to_string(level_field) + " 2\r\n\r\n";
+// The header's first line: the tournament, the entrants and their names.
+inline const std::string kNamesLine = "3 4 ALPHA BRAVO CHARLIE DELTA \r\n";
+
+// The header with the given level field (and nodes per level: two in the example).
+inline std::string header(int level_field, int nodes = 2) {
+    return kNamesLine + std::to_string(level_field) + " " + std::to_string(nodes) + "\r\n\r\n";
 }
 
 inline const std::string kSeparator = "\r\n\r\n";
