@@ -184,6 +184,12 @@ int exchange_names(const std::string& a, const std::string& b) {
     return 0;
 }
 
+int rename_over(const std::string& from, const std::string& to) {
+    // With no flags the C library renames as rename(2) does, on every kernel.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return errno;
+    return 0;
+}
+
 int sync_folder(const std::string& path) {
     const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -192,15 +198,17 @@ int sync_folder(const std::string& path) {
     return error;
 }
 
-int remove_stale_beside(const std::string& path, const struct stat* held) {
+int remove_stale_beside(const std::string& path, const struct stat* held, const std::string& also) {
     const std::size_t slash = path.rfind('/');
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string also_base = also.substr(also.rfind('/') + 1);
     DIR* folder = ::opendir(folder_of(path).c_str());
     if (!folder) return 0;
     const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     int removed = 0;
     while (const dirent* entry = ::readdir(folder)) {
-        const pid_t owner = temp_owner(entry->d_name, base);
+        pid_t owner = temp_owner(entry->d_name, base);
+        if (owner == 0 && !also_base.empty()) owner = temp_owner(entry->d_name, also_base);
         if (owner <= 0 || owner == ::getpid()) continue;
         const std::string name = prefix + entry->d_name;
         struct stat st {};
@@ -274,9 +282,15 @@ pid_t lock_holder(const struct stat& file) {
         if (!descriptors) continue;  // gone, or another user's
         while (const dirent* fd = ::readdir(descriptors)) {
             if (fd->d_name[0] == '.') continue;
-            struct stat st {};
+            // What the descriptor's link leads to, through open and fstat (stat itself
+            // would be one more symbol for every run to bind, for this rare look).
             const std::string link = process + "/fd/" + fd->d_name;
-            if (::stat(link.c_str(), &st) != 0 || !same_file(st, file)) continue;
+            const int target = ::open(link.c_str(), O_PATH | O_CLOEXEC);
+            if (target < 0) continue;
+            struct stat st {};
+            const bool same = ::fstat(target, &st) == 0 && same_file(st, file);
+            ::close(target);
+            if (!same) continue;
             if (fdinfo_holds_lock(process + "/fdinfo/" + fd->d_name, file)) {
                 holder = static_cast<pid_t>(*pid);
                 break;

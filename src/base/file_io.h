@@ -71,16 +71,22 @@ int link_beside(int fd, const std::string& path, std::string& name);
 // the file system cannot).
 int exchange_names(const std::string& a, const std::string& b);
 
+// Renames `from` over `to` in one step, as rename(2) does: 0 or errno. (Through the call
+// that exchange_names needs too: rename itself would be one more symbol to bind.)
+int rename_over(const std::string& from, const std::string& to);
+
 // Makes the entries of the folder that holds `path` durable: a new or renamed name
 // survives a crash. 0 or errno.
 int sync_folder(const std::string& path);
 
 // The temporary names beside `path` ("<path>.tmp-PID-N", as create_beside makes them)
-// whose process is gone (killed before it could remove them) are removed. Only to be
-// called while holding the lock of the file they were made for, so that no live writer of
-// it can be making one; a name that is a second name of `held` (the file whose lock we
-// hold), is stale whatever its process id says. The number of names removed.
-int remove_stale_beside(const std::string& path, const struct stat* held = nullptr);
+// whose process is gone (killed before it could remove them) are removed, and in the same
+// look at the folder those beside `also`, a second name in that folder, when one is given.
+// Only to be called while holding the lock of the file they were made for, so that no
+// live writer of it can be making one; a name that is a second name of `held` (the file
+// whose lock we hold), is stale whatever its process id says. The number of names removed.
+int remove_stale_beside(const std::string& path, const struct stat* held = nullptr,
+                        const std::string& also = {});
 
 // Takes the write lock on the whole open file, waiting for it. The lock belongs to the
 // open file description, not to the process, so closing another descriptor of the same

@@ -130,8 +130,8 @@ OpenedRoundFile open_for_update(const std::string& path) {
         // Under the lock no live writer of this file is making a temporary name: the ones
         // left by killed writers go before the names are counted, since a copy killed
         // before it could remove its name would otherwise count as a second name for good.
-        file_io::remove_stale_beside(temp_name_base(path), &st);
-        file_io::remove_stale_beside(path, &st);  // as earlier versions named them
+        // Also those named after the round file itself, as earlier versions named them.
+        file_io::remove_stale_beside(temp_name_base(path), &st, path);
         if (::fstat(fd.get(), &st) != 0)
             return failed(errno, "cannot be opened for update: " + reason(errno));
         // Updated in place, the other names would change along with this one; replaced by
@@ -181,7 +181,7 @@ OpenedRoundFile create_round_file(const std::string& path, std::string_view byte
     if (!error) error = file_io::lock_now(fd.get());
     if (error) return failed(error, "cannot be created: " + reason(error));
 
-    if (::link(temp.c_str(), path.c_str()) == 0) {
+    if (::linkat(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), 0) == 0) {
         // Should the temporary name stay (a failed unlink, a kill right here), the next
         // writer removes it under the lock before it counts the file's names.
         temp.remove_now();
@@ -211,8 +211,8 @@ OpenedRoundFile create_round_file(const std::string& path, std::string_view byte
     OpenedRoundFile opened;
     if (::fstat(fd.get(), &opened.look) != 0)
         return failed(errno, "cannot be created: " + reason(errno));
-    file_io::remove_stale_beside(temp_name_base(path), &opened.look);
-    file_io::remove_stale_beside(path, &opened.look);
+    // Also those named after the round file itself, as earlier versions named them.
+    file_io::remove_stale_beside(temp_name_base(path), &opened.look, path);
     // The name must survive a crash as well as the bytes; the caller says what a failure
     // here means for what it writes next.
     opened.sync_error = file_io::sync_folder(path);

@@ -125,7 +125,7 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
             // The old file itself becomes the kept copy: nothing of it is written again.
             const std::string kept_name = kept_copy_name(path);
             outcome.kept =
-                ::rename(new_temp.c_str(), kept_name.c_str()) == 0 ? kept_name : new_path;
+                file_io::rename_over(new_temp.c_str(), kept_name) == 0 ? kept_name : new_path;
             new_temp.keep();
         }
         outcome.sync_error = file_io::sync_folder(path);
@@ -143,15 +143,16 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
             return fail(error, "the file as it was could not be kept: " + reason(error));
     }
     file_io::TempName kept_temp(kept_path);
-    if (::rename(new_temp.c_str(), path.c_str()) != 0)
-        return fail(errno, "cannot be replaced: " + reason(errno));
+    if (const int error = file_io::rename_over(new_temp.c_str(), path))
+        return fail(error, "cannot be replaced: " + reason(error));
     new_temp.keep();
     outcome.fd = fd.release();
     if (replacement.keep_old) {
         // The copy takes the kept name only now, so that a change that did not happen
         // never costs the previous step of undo.
         const std::string kept_name = kept_copy_name(path);
-        outcome.kept = ::rename(kept_temp.c_str(), kept_name.c_str()) == 0 ? kept_name : kept_path;
+        outcome.kept =
+            file_io::rename_over(kept_temp.c_str(), kept_name) == 0 ? kept_name : kept_path;
         kept_temp.keep();
     }
     outcome.sync_error = file_io::sync_folder(path);

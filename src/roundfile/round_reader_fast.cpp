@@ -229,6 +229,20 @@ constexpr auto kRemainder = [] {
 }
 #endif
 
+// The set bits of a word. Without the processor's instruction std::popcount is a call
+// into the compiler's support library, one more symbol for every run to bind: the bits
+// are added up in place instead.
+[[gnu::always_inline]] inline int count_bits(uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+#if defined(ZORFE_X86)
+[[gnu::target("popcnt")]] inline int count_bits_popcnt(uint64_t x) { return std::popcount(x); }
+#endif
+
 // The runs are read window by window from the masks, with a step per block but none per
 // line. A window is 64 bytes: the 5 before the ones it reads (so that what a byte needs to
 // know of the bytes before it is at hand) and 59 bytes more. Where every line end is CR LF,
@@ -260,7 +274,7 @@ template <Masks (*Load)(const char*)>
 }
 
 template <Masks (*Load)(const char*), uint64_t (*Parity)(uint64_t),
-          uint64_t (*Deposit)(uint64_t, uint64_t)>
+          uint64_t (*Deposit)(uint64_t, uint64_t), int (*Popcount)(uint64_t)>
 inline PlainRuns scan(const char* begin, std::size_t size, int nodes, bool after_block) {
     PlainRuns taken;
     // The empty lines before the first block: two for each separator, and after a block
@@ -309,10 +323,10 @@ inline PlainRuns scan(const char* begin, std::size_t size, int nodes, bool after
             unsound = ~((misplaced & (0 - misplaced)) - 1);
             break;
         }
-        next_block = kRemainder[nodes][std::popcount(nonempty) - next_block + kMaxNodes];
+        next_block = kRemainder[nodes][Popcount(nonempty) - next_block + kMaxNodes];
         parity_before = 0 - (parity >> 63);
-        starts_before += static_cast<uint64_t>(std::popcount(starts));
-        nonempty_before += static_cast<uint64_t>(std::popcount(nonempty));
+        starts_before += static_cast<uint64_t>(Popcount(starts));
+        nonempty_before += static_cast<uint64_t>(Popcount(nonempty));
         at += kStep;
         if (at + kStep > size) break;
     }
@@ -328,8 +342,8 @@ inline PlainRuns scan(const char* begin, std::size_t size, int nodes, bool after
             if (step == at) {
                 block_starts &= ~unsound;
             } else {
-                starts_before -= static_cast<uint64_t>(std::popcount(starts));
-                nonempty_before -= static_cast<uint64_t>(std::popcount(nonempty));
+                starts_before -= static_cast<uint64_t>(Popcount(starts));
+                nonempty_before -= static_cast<uint64_t>(Popcount(nonempty));
             }
         }
         if (block_starts != 0) {
@@ -340,7 +354,7 @@ inline PlainRuns scan(const char* begin, std::size_t size, int nodes, bool after
     }
     const uint64_t bit = uint64_t{1} << (63 - std::countl_zero(block_starts));
     const uint64_t blocks_lines =
-        nonempty_before + static_cast<uint64_t>(std::popcount(nonempty & (bit - 1)));
+        nonempty_before + static_cast<uint64_t>(Popcount(nonempty & (bit - 1)));
     const uint64_t blocks = blocks_lines / block_lines;  // each of them sound
     if (blocks == 0) return taken;
     // From there back over the separators to the end of the closing line before them: an
@@ -349,7 +363,7 @@ inline PlainRuns scan(const char* begin, std::size_t size, int nodes, bool after
     std::size_t end = start;
     while (from[end - 5] == '\n') end -= 2;
     const auto separator_lines = static_cast<uint64_t>((start - end) / 2);
-    const uint64_t lines = starts_before + static_cast<uint64_t>(std::popcount(starts & (bit - 1)));
+    const uint64_t lines = starts_before + static_cast<uint64_t>(Popcount(starts & (bit - 1)));
     taken.bytes = first + end;
     taken.lines = first / 2 + static_cast<std::size_t>(lines - separator_lines);
     taken.blocks = static_cast<std::size_t>(blocks);
@@ -361,13 +375,13 @@ inline PlainRuns scan(const char* begin, std::size_t size, int nodes, bool after
 
 [[gnu::flatten]] PlainRuns scan_plain(const char* begin, std::size_t size, int nodes,
                                       bool after_block) {
-    return scan<plain_masks, prefix_parity, deposit>(begin, size, nodes, after_block);
+    return scan<plain_masks, prefix_parity, deposit, count_bits>(begin, size, nodes, after_block);
 }
 
 #if defined(ZORFE_X86)
 [[gnu::flatten]] PlainRuns scan_sse2(const char* begin, std::size_t size, int nodes,
                                      bool after_block) {
-    return scan<sse2_masks, prefix_parity, deposit>(begin, size, nodes, after_block);
+    return scan<sse2_masks, prefix_parity, deposit, count_bits>(begin, size, nodes, after_block);
 }
 
 // Flattened: the vector code is inlined here, where the processor's extensions may be used.
@@ -375,14 +389,16 @@ inline PlainRuns scan(const char* begin, std::size_t size, int nodes, bool after
                                                                                  std::size_t size,
                                                                                  int nodes,
                                                                                  bool after_block) {
-    return scan<avx2_masks, prefix_parity_clmul, deposit_bmi2>(begin, size, nodes, after_block);
+    return scan<avx2_masks, prefix_parity_clmul, deposit_bmi2, count_bits_popcnt>(
+        begin, size, nodes, after_block);
 }
 
+// Read each time (a few loads of what the C library found at start): kept in a local
+// static, it would need a thread-safe guard, two more symbols for every run to bind.
 bool has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                            __builtin_cpu_supports("pclmul");
-    return has;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("pclmul");
 }
 #endif
 

@@ -231,7 +231,12 @@ int __wrap_rename(const char* from, const char* to) {
 }
 
 // ZORFE_PROBE_NO_EXCHANGE=1: a file system that cannot swap two names.
+// With no flags renameat2 is a plain rename, and is logged and failed as one.
 int __wrap_renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+    if (flags == 0) {
+        if (two_path_call("rename", from, to)) return failing(-1);
+        return __real_renameat2(from_dir, from, to_dir, to, flags);
+    }
     if (two_path_call("exchange", from, to)) return failing(-1);
     if (std::getenv("ZORFE_PROBE_NO_EXCHANGE")) {
         errno = EINVAL;
