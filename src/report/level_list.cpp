@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -47,41 +48,68 @@ public:
         std::memset(next_, ' ', count);
         next_ += count;
     }
-    void number(int value) {
-        if (value >= 0 && value < 10) {
-            *next_++ = static_cast<char>('0' + value);
+    // As printf's "%d" writes it; a small value from the table of cells, as its digits
+    // stand at the right of its cell.
+    [[gnu::always_inline]] void number(int value) {
+        if (value >= kTableLow && value <= kTableHigh) {
+            const auto index = static_cast<std::size_t>(value - kTableLow);
+            const std::size_t length = kCellLength[index];
+            std::memcpy(next_, kCellTable[index].data() + kCellWidth - length, 8);
+            next_ += length;
             return;
         }
         next_ = std::to_chars(next_, next_ + 16, value).ptr;
     }
     // Right-aligned in the seven columns of a table cell, as printf's "%7d" writes it:
-    // never cut. Every stored figure fits the field; its blanks and digits are then
-    // written in place, from the right.
-    void cell(int value) {
-        if (value <= -1000000 || value >= 10000000) {
-            char digits[16];
-            const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-            const auto length = static_cast<std::size_t>(end - digits);
-            if (length < kCellWidth) blanks(kCellWidth - length);
-            add(std::string_view(digits, length));
+    // never cut. The figures a level holds (frags, totals, places, bonuses, minutes) are
+    // nearly all small: their cells are made once, and each is one copy; any other value
+    // is written digit by digit.
+    [[gnu::always_inline]] void cell(int value) {
+        if (value >= kTableLow && value <= kTableHigh) {
+            // Eight bytes for the speed of one copy; the eighth is written over next.
+            std::memcpy(next_, kCellTable[static_cast<std::size_t>(value - kTableLow)].data(), 8);
+            next_ += kCellWidth;
             return;
         }
-        std::memcpy(next_, "        ", 8);
-        char* digit = next_ + kCellWidth;
-        unsigned rest =
-            value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-        do {
-            *--digit = static_cast<char>('0' + rest % 10);
-            rest /= 10;
-        } while (rest != 0);
-        if (value < 0) *--digit = '-';
-        next_ += kCellWidth;
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const auto length = static_cast<std::size_t>(end - digits);
+        if (length < kCellWidth) blanks(kCellWidth - length);
+        add(std::string_view(digits, length));
     }
 
 private:
     // Far above what one run takes: a line, four rows of seven figures and a name.
     static constexpr std::size_t kRunMost = 2048;
     static constexpr std::size_t kCellWidth = 7;
+    static constexpr int kTableLow = -128;
+    static constexpr int kTableHigh = 1023;
+    static constexpr auto kCellTable = [] {
+        // Sixteen bytes each, so that eight can be copied from any column of the seven.
+        std::array<std::array<char, 16>, kTableHigh - kTableLow + 1> table{};
+        for (int value = kTableLow; value <= kTableHigh; ++value) {
+            auto& cell = table[static_cast<std::size_t>(value - kTableLow)];
+            cell.fill(' ');
+            int digit = static_cast<int>(kCellWidth);
+            int rest = value < 0 ? -value : value;
+            do {
+                cell[static_cast<std::size_t>(--digit)] = static_cast<char>('0' + rest % 10);
+                rest /= 10;
+            } while (rest != 0);
+            if (value < 0) cell[static_cast<std::size_t>(--digit)] = '-';
+        }
+        return table;
+    }();
+    // How many of a table cell's columns its figure takes.
+    static constexpr auto kCellLength = [] {
+        std::array<uint8_t, kTableHigh - kTableLow + 1> length{};
+        for (std::size_t i = 0; i < length.size(); ++i) {
+            std::size_t blanks = 0;
+            while (kCellTable[i][blanks] == ' ') ++blanks;
+            length[i] = static_cast<uint8_t>(kCellWidth - blanks);
+        }
+        return length;
+    }();
     std::size_t size_;
     char* block_;
     char* next_;
@@ -110,6 +138,12 @@ public:
             for (int i = 0; i <= kMaxEntrants; ++i)
                 row_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
                     "  " + std::string(label) + std::string(8 - label.size(), ' ') + names_[i];
+            // And in the JSON each colour with its entrant, up to the frags.
+            for (int i = 0; i < kMaxEntrants; ++i)
+                json_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
+                    "{\"colour\": \"" + std::string(label) +
+                    "\", \"entrant\": " + std::to_string(i) + ", \"name\": " + json_names_[i] +
+                    ", \"frags\": [";
         }
         heading_ = "  Colour  Entrant";
         for (int column = 0; column < nodes_; ++column)
@@ -151,13 +185,20 @@ public:
         text.number(result.minutes);
         text.add(", \"colours\": [");
         for (int slot = 0; slot < nodes_; ++slot) {
-            text.add(slot ? ",\n      {\"colour\": \"" : "\n      {\"colour\": \"");
-            text.add(kColourLabel[slot]);
-            text.add("\", \"entrant\": ");
-            text.number(result.entrant[slot]);
-            text.add(", \"name\": ");
-            text.add(json_names_[entrant(result.entrant[slot])]);
-            text.add(", \"frags\": [");
+            text.add(slot ? ",\n      " : "\n      ");
+            const int index = result.entrant[slot];
+            if (index >= 0 && index < kMaxEntrants) {
+                text.add(
+                    json_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(index)]);
+            } else {
+                text.add("{\"colour\": \"");
+                text.add(kColourLabel[slot]);
+                text.add("\", \"entrant\": ");
+                text.number(index);
+                text.add(", \"name\": ");
+                text.add(json_names_[entrant(index)]);
+                text.add(", \"frags\": [");
+            }
             for (int column = 0; column < nodes_; ++column) {
                 if (column) text.add(", ");
                 text.number(result.frags[slot][column]);
@@ -185,6 +226,7 @@ private:
     std::array<std::string, kMaxEntrants + 1> names_;
     std::array<std::string, kMaxEntrants + 1> json_names_;
     std::array<std::array<std::string, kMaxEntrants + 1>, kMaxNodes> row_starts_;
+    std::array<std::array<std::string, kMaxEntrants>, kMaxNodes> json_starts_;
     std::string heading_;
 };
 
