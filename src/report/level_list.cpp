@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "base/plural.h"
 #include "base/shown_text.h"
 #include "text_encoding.h"
@@ -21,6 +22,29 @@ int nodes_of(const RoundContents& round) {
 int entrants_of(const RoundContents& round) {
     return std::clamp<int>(round.header.entrant_count, 0, kMaxEntrants);
 }
+
+// A piece of text made once and copied whole, all its room at once: a copy of a size
+// known when compiled is a few moves, where one of the text's own size is a call. The
+// bytes past the text are written over by whatever follows it.
+template <std::size_t kRoom>
+struct Piece {
+    std::array<char, kRoom> bytes{};
+    std::size_t size = 0;
+    Piece() = default;
+    explicit Piece(std::string_view text) : size(std::min(text.size(), kRoom)) {
+        std::memcpy(bytes.data(), text.data(), size);
+    }
+};
+
+// The room the pieces need: a name is at most seven stored bytes, each at most three in
+// UTF-8 (and escaped for JSON as a \u escape of six at most).
+constexpr std::size_t kNameRoom = kMaxNameLength * 6 + 2;
+using RowStart = Piece<64>;    // "  INDIGO  " and a name of one column per stored byte
+using Heading = Piece<96>;     // "  Colour  Entrant", four colours, "  Total  Place  Bonus\n"
+using JsonStart = Piece<128>;  // {"colour": "INDIGO", "entrant": 13, "name": ..., "frags": [
+static_assert(10 + kMaxNameLength * kMaxCp437Utf8 <= 64);
+static_assert(17 + 4 * 7 + 21 + 1 <= 96);
+static_assert(46 + kNameRoom + 12 <= 128);
 
 // A long round's listing is mostly small numbers: each level is written straight into a
 // block made for its part of the round, its numbers digit by digit. The block is left
@@ -44,6 +68,11 @@ public:
         next_ += text.size();
     }
     void add(char c) { *next_++ = c; }
+    template <std::size_t kRoom>
+    [[gnu::always_inline]] void add(const Piece<kRoom>& piece) {
+        std::memcpy(next_, piece.bytes.data(), kRoom);
+        next_ += piece.size;
+    }
     void blanks(std::size_t count) {
         std::memset(next_, ' ', count);
         next_ += count;
@@ -56,6 +85,17 @@ public:
             const std::size_t length = kCellLength[index];
             std::memcpy(next_, kCellTable[index].data() + kCellWidth - length, 8);
             next_ += length;
+            return;
+        }
+        if (value > kTableHigh && value < 100000) {
+            // A run number: its high digits from the table, its last three in place.
+            const int high = value / 1000;
+            const auto index = static_cast<std::size_t>(high - kTableLow);
+            std::memcpy(next_, kCellTable[index].data() + kCellWidth - kCellLength[index], 8);
+            next_ += kCellLength[index];
+            const auto low = static_cast<std::size_t>(value - high * 1000 - kTableLow);
+            std::memcpy(next_, kPadded[low].data(), 4);
+            next_ += 3;
             return;
         }
         next_ = std::to_chars(next_, next_ + 16, value).ptr;
@@ -100,6 +140,15 @@ private:
         }
         return table;
     }();
+    // 0 to 999 as three digits with leading zeros, for the low digits of a larger number.
+    static constexpr auto kPadded = [] {
+        std::array<std::array<char, 4>, kTableHigh - kTableLow + 1> padded{};
+        for (int value = 0; value < 1000; ++value)
+            padded[static_cast<std::size_t>(value - kTableLow)] = {
+                static_cast<char>('0' + value / 100), static_cast<char>('0' + value / 10 % 10),
+                static_cast<char>('0' + value % 10), 0};
+        return padded;
+    }();
     // How many of a table cell's columns its figure takes.
     static constexpr auto kCellLength = [] {
         std::array<uint8_t, kTableHigh - kTableLow + 1> length{};
@@ -136,19 +185,19 @@ public:
         for (int slot = 0; slot < nodes_; ++slot) {
             const std::string_view label = kColourLabel[slot];
             for (int i = 0; i <= kMaxEntrants; ++i)
-                row_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
-                    "  " + std::string(label) + std::string(8 - label.size(), ' ') + names_[i];
+                row_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] = RowStart(
+                    "  " + std::string(label) + std::string(8 - label.size(), ' ') + names_[i]);
             // And in the JSON each colour with its entrant, up to the frags.
             for (int i = 0; i < kMaxEntrants; ++i)
                 json_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
-                    "{\"colour\": \"" + std::string(label) +
-                    "\", \"entrant\": " + std::to_string(i) + ", \"name\": " + json_names_[i] +
-                    ", \"frags\": [";
+                    JsonStart("{\"colour\": \"" + std::string(label) +
+                              "\", \"entrant\": " + std::to_string(i) +
+                              ", \"name\": " + json_names_[i] + ", \"frags\": [");
         }
-        heading_ = "  Colour  Entrant";
+        std::string heading = "  Colour  Entrant";
         for (int column = 0; column < nodes_; ++column)
-            heading_.append(7 - kColourLabel[column].size(), ' ').append(kColourLabel[column]);
-        heading_ += "  Total  Place  Bonus\n";
+            heading.append(7 - kColourLabel[column].size(), ' ').append(kColourLabel[column]);
+        heading_ = Heading(heading + "  Total  Place  Bonus\n");
     }
 
     void text(int run, const StoredLevel* level, LevelText& text) const {
@@ -225,9 +274,9 @@ private:
     int nodes_;
     std::array<std::string, kMaxEntrants + 1> names_;
     std::array<std::string, kMaxEntrants + 1> json_names_;
-    std::array<std::array<std::string, kMaxEntrants + 1>, kMaxNodes> row_starts_;
-    std::array<std::array<std::string, kMaxEntrants>, kMaxNodes> json_starts_;
-    std::string heading_;
+    std::array<std::array<RowStart, kMaxEntrants + 1>, kMaxNodes> row_starts_;
+    std::array<std::array<JsonStart, kMaxEntrants>, kMaxNodes> json_starts_;
+    Heading heading_;
 };
 
 // A round is written a part of this many runs at a time into one block that each part
