@@ -41,10 +41,11 @@ struct Piece {
 constexpr std::size_t kNameRoom = kMaxNameLength * 6 + 2;
 using RowStart = Piece<64>;    // "  INDIGO  " and a name of one column per stored byte
 using Heading = Piece<96>;     // "  Colour  Entrant", four colours, "  Total  Place  Bonus\n"
-using JsonStart = Piece<128>;  // {"colour": "INDIGO", "entrant": 13, "name": ..., "frags": [
+using JsonStart = Piece<128>;  // ,\n  {"colour": "INDIGO", "entrant": 13, "name": ..., "frags": [
+using PlaceAndBonus = Piece<32>;  // , "place": 4, "bonus": 8}
 static_assert(10 + kMaxNameLength * kMaxCp437Utf8 <= 64);
 static_assert(17 + 4 * 7 + 21 + 1 <= 96);
-static_assert(46 + kNameRoom + 12 <= 128);
+static_assert(8 + 46 + kNameRoom + 12 <= 128);
 
 // A long round's listing is mostly small numbers: each level is written straight into a
 // block made for its part of the round, its numbers digit by digit. The block is left
@@ -190,10 +191,17 @@ public:
             // And in the JSON each colour with its entrant, up to the frags.
             for (int i = 0; i < kMaxEntrants; ++i)
                 json_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
-                    JsonStart("{\"colour\": \"" + std::string(label) +
-                              "\", \"entrant\": " + std::to_string(i) +
+                    JsonStart(std::string(slot ? ",\n      " : "\n      ") + "{\"colour\": \"" +
+                              std::string(label) + "\", \"entrant\": " + std::to_string(i) +
                               ", \"name\": " + json_names_[i] + ", \"frags\": [");
         }
+        // A colour's place and bonus end its JSON: every pair of them, made once.
+        for (int place = kPlaceRange.low; place <= kPlaceRange.high; ++place)
+            for (int bonus = kBonusRange.low; bonus <= kBonusRange.high; ++bonus)
+                place_and_bonus_[static_cast<std::size_t>(place - kPlaceRange.low)]
+                                [static_cast<std::size_t>(bonus - kBonusRange.low)] =
+                                    PlaceAndBonus(", \"place\": " + std::to_string(place) +
+                                                  ", \"bonus\": " + std::to_string(bonus) + "}");
         std::string heading = "  Colour  Entrant";
         for (int column = 0; column < nodes_; ++column)
             heading.append(7 - kColourLabel[column].size(), ' ').append(kColourLabel[column]);
@@ -234,13 +242,12 @@ public:
         text.number(result.minutes);
         text.add(", \"colours\": [");
         for (int slot = 0; slot < nodes_; ++slot) {
-            text.add(slot ? ",\n      " : "\n      ");
             const int index = result.entrant[slot];
             if (index >= 0 && index < kMaxEntrants) {
                 text.add(
                     json_starts_[static_cast<std::size_t>(slot)][static_cast<std::size_t>(index)]);
             } else {
-                text.add("{\"colour\": \"");
+                text.add(slot ? ",\n      {\"colour\": \"" : "\n      {\"colour\": \"");
                 text.add(kColourLabel[slot]);
                 text.add("\", \"entrant\": ");
                 text.number(index);
@@ -254,11 +261,18 @@ public:
             }
             text.add("], \"total\": ");
             text.number(result.totals[slot]);
-            text.add(", \"place\": ");
-            text.number(result.place[slot]);
-            text.add(", \"bonus\": ");
-            text.number(result.bonus[slot]);
-            text.add('}');
+            const int place = result.place[slot];
+            const int bonus = result.bonus[slot];
+            if (kPlaceRange.holds(place) && kBonusRange.holds(bonus)) {
+                text.add(place_and_bonus_[static_cast<std::size_t>(place - kPlaceRange.low)]
+                                         [static_cast<std::size_t>(bonus - kBonusRange.low)]);
+            } else {
+                text.add(", \"place\": ");
+                text.number(place);
+                text.add(", \"bonus\": ");
+                text.number(bonus);
+                text.add('}');
+            }
         }
         text.add("\n    ]}");
     }
@@ -276,6 +290,9 @@ private:
     std::array<std::string, kMaxEntrants + 1> json_names_;
     std::array<std::array<RowStart, kMaxEntrants + 1>, kMaxNodes> row_starts_;
     std::array<std::array<JsonStart, kMaxEntrants>, kMaxNodes> json_starts_;
+    std::array<std::array<PlaceAndBonus, kBonusRange.high - kBonusRange.low + 1>,
+               kPlaceRange.high - kPlaceRange.low + 1>
+        place_and_bonus_;
     Heading heading_;
 };
 
