@@ -57,7 +57,7 @@ public:
         : size_(kRunMost * static_cast<std::size_t>(std::max(runs, 1))),
           block_(static_cast<char*>(::operator new(size_))),
           next_(block_) {}
-    ~LevelText() { ::operator delete(block_, size_); }
+    ~LevelText() { ::operator delete(block_); }
     LevelText(const LevelText&) = delete;
     LevelText& operator=(const LevelText&) = delete;
 
