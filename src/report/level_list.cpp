@@ -220,9 +220,26 @@ public:
         text.number(result.minutes);
         text.add(result.minutes == 1 ? " minute\n" : " minutes\n");
         text.add(heading_);
-        for (int slot = 0; slot < nodes_; ++slot) {
+        // With the count of nodes known to the compiler, a row is a run of copies.
+        switch (nodes_) {
+            case 1:
+                return rows<1>(result, text);
+            case 2:
+                return rows<2>(result, text);
+            case 3:
+                return rows<3>(result, text);
+            case 4:
+                return rows<4>(result, text);
+            default:
+                return;
+        }
+    }
+
+    template <int kNodes>
+    void rows(const LevelResult& result, LevelText& text) const {
+        for (int slot = 0; slot < kNodes; ++slot) {
             text.add(row_starts_[static_cast<std::size_t>(slot)][entrant(result.entrant[slot])]);
-            for (int column = 0; column < nodes_; ++column) text.cell(result.frags[slot][column]);
+            for (int column = 0; column < kNodes; ++column) text.cell(result.frags[slot][column]);
             text.cell(result.totals[slot]);
             text.cell(result.place[slot]);
             text.cell(result.bonus[slot]);
