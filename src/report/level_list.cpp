@@ -47,6 +47,34 @@ static_assert(10 + kMaxNameLength * kMaxCp437Utf8 <= 64);
 static_assert(17 + 4 * 7 + 21 + 1 <= 96);
 static_assert(8 + 46 + kNameRoom + 12 <= 128);
 
+// A frag cell's digits in the JSON with what follows them: ", " before the next cell,
+// or the end of the list and the total's name after the last.
+struct Followed {
+    std::array<char, 16> bytes;
+    uint8_t size;
+};
+constexpr Followed followed(int value, std::string_view after) {
+    Followed out{};
+    std::size_t at = 0;
+    if (value >= 10) out.bytes[at++] = static_cast<char>('0' + value / 10);
+    out.bytes[at++] = static_cast<char>('0' + value % 10);
+    for (char c : after) out.bytes[at++] = c;
+    out.size = static_cast<uint8_t>(at);
+    return out;
+}
+constexpr auto kFragThenComma = [] {
+    std::array<Followed, kCellRange.high + 1> table{};
+    for (int v = 0; v <= kCellRange.high; ++v)
+        table[static_cast<std::size_t>(v)] = followed(v, ", ");
+    return table;
+}();
+constexpr auto kLastFrag = [] {
+    std::array<Followed, kCellRange.high + 1> table{};
+    for (int v = 0; v <= kCellRange.high; ++v)
+        table[static_cast<std::size_t>(v)] = followed(v, "], \"total\": ");
+    return table;
+}();
+
 // A long round's listing is mostly small numbers: each level is written straight into a
 // block made for its part of the round, its numbers digit by digit. The block is left
 // uninitialised, so that only what is written costs anything.
@@ -119,6 +147,19 @@ public:
         add(std::string_view(digits, length));
     }
 
+    // A frag cell of the JSON and what follows it (see Followed).
+    [[gnu::always_inline]] void frag(int value, bool last) {
+        if (kCellRange.holds(value)) {
+            const Followed& piece =
+                (last ? kLastFrag : kFragThenComma)[static_cast<std::size_t>(value)];
+            std::memcpy(next_, piece.bytes.data(), sizeof piece.bytes);
+            next_ += piece.size;
+            return;
+        }
+        number(value);
+        add(last ? std::string_view("], \"total\": ") : std::string_view(", "));
+    }
+
 private:
     // Far above what one run takes: a line, four rows of seven figures and a name.
     static constexpr std::size_t kRunMost = 2048;
@@ -160,6 +201,8 @@ private:
         }
         return length;
     }();
+
+private:
     std::size_t size_;
     char* block_;
     char* next_;
@@ -258,7 +301,28 @@ public:
         text.add(", \"abandoned\": false, \"minutes\": ");
         text.number(result.minutes);
         text.add(", \"colours\": [");
-        for (int slot = 0; slot < nodes_; ++slot) {
+        switch (nodes_) {
+            case 1:
+                colours<1>(result, text);
+                break;
+            case 2:
+                colours<2>(result, text);
+                break;
+            case 3:
+                colours<3>(result, text);
+                break;
+            case 4:
+                colours<4>(result, text);
+                break;
+            default:
+                break;
+        }
+        text.add("\n    ]}");
+    }
+
+    template <int kNodes>
+    void colours(const LevelResult& result, LevelText& text) const {
+        for (int slot = 0; slot < kNodes; ++slot) {
             const int index = result.entrant[slot];
             if (index >= 0 && index < kMaxEntrants) {
                 text.add(
@@ -272,11 +336,8 @@ public:
                 text.add(json_names_[entrant(index)]);
                 text.add(", \"frags\": [");
             }
-            for (int column = 0; column < nodes_; ++column) {
-                if (column) text.add(", ");
-                text.number(result.frags[slot][column]);
-            }
-            text.add("], \"total\": ");
+            for (int column = 0; column < kNodes; ++column)
+                text.frag(result.frags[slot][column], column == kNodes - 1);
             text.number(result.totals[slot]);
             const int place = result.place[slot];
             const int bonus = result.bonus[slot];
@@ -291,7 +352,6 @@ public:
                 text.add('}');
             }
         }
-        text.add("\n    ]}");
     }
 
     const std::string& json_name(int index) const { return json_names_[entrant(index)]; }
