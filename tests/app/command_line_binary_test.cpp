@@ -87,7 +87,12 @@ TEST(CommandLineBinary, AcceptedRoundNumbersReachTheWelcomeScreen) {
 
 TEST(CommandLineBinary, RoundsAtBothLimitsAreRecorded) {
     const std::string run_input =
-        "y\n1\nSOLO\n1\n" "0" "05" "\n" "15\n" "12";  // one entrant, one node, one level
+        "y\n1\nSOLO\n1\n"
+        "0"
+        "05"
+        "\n"
+        "15\n"
+        "12";  // one entrant, one node, one level
     for (const auto& [round, name] : {std::pair{"0", "ROUND000.T03"}, {"999", "ROUND999.T03"}}) {
         TempDir dir;
         const RunResult run = run_zorfe(dir.path(), {"3", round}, run_input);

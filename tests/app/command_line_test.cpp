@@ -1,11 +1,11 @@
 // The command line as getopt_long reads it: which command, which operands, and why a
 // command line is refused.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "app/command_line.h"
 
 namespace zorfe {
 namespace {
@@ -119,8 +119,8 @@ TEST(CommandLine, RoundNumbersAcceptedAtTheirLimits) {
 }
 
 TEST(CommandLine, ARefusedLineStillNamesItsCommandForTheHint) {
-    for (const Words& words : {Words{"--bogus", "--stand", "f"}, Words{"-x", "f", "--standings"},
-                               Words{"--standings"}})
+    for (const Words& words :
+         {Words{"--bogus", "--stand", "f"}, Words{"-x", "f", "--standings"}, Words{"--standings"}})
         EXPECT_EQ(parse_command_line(words).command, Command::standings)
             << ::testing::PrintToString(words);
     EXPECT_EQ(parse_command_line({"--bogus", "--", "--standings"}).command, Command::record);

@@ -15,7 +15,7 @@ namespace {
 
 // A terminal that types the given keys and then reports that input has ended.
 class TypedKeys : public Backend {
-  public:
+public:
     explicit TypedKeys(std::string keys) {
         for (char c : keys) keys_.push_back(static_cast<uint8_t>(c));
     }

@@ -71,9 +71,9 @@ TEST(KeyDecoder, SingleBytes) {
     };
     const Case cases[] = {
         {"az09 ~!", {'a', 'z', '0', '9', ' ', '~', '!'}},
-        {"\b\x7f", {8, 8}},          // Backspace and DEL are both Backspace
-        {"\r\n", {13, 13}},          // Enter, however the terminal sends it
-        {"\t\x04\x1a", {9, 4, 26}},  // other controls as themselves
+        {"\b\x7f", {8, 8}},                         // Backspace and DEL are both Backspace
+        {"\r\n", {13, 13}},                         // Enter, however the terminal sends it
+        {"\t\x04\x1a", {9, 4, 26}},                 // other controls as themselves
         {std::string_view("a\0b", 3), {'a', 'b'}},  // a NUL would start an extended key
     };
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.codes);

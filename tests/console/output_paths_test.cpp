@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "base/cp437.h"
+#include "console/console.h"
 #include "console/quick_format.h"
 #include "console/screen.h"
 #include "console/script_backend.h"
@@ -43,14 +43,14 @@ std::string label(const Window& w, int column, int row, const std::string& text)
 
 TEST(ConsoleOutputPaths, WritingTextEqualsPuttingItACharacterAtATime) {
     const Window windows[] = {
-        {1, 1, 80, 25}, {15, 3, 20, 5}, {5, 5, 5, 5}, {80, 25, 80, 25},
+        {1, 1, 80, 25},  {15, 3, 20, 5},  {5, 5, 5, 5},  {80, 25, 80, 25},
         {1, 25, 80, 25}, {10, 2, 79, 24}, {1, 1, 1, 25},
     };
     // Screen-absolute starts: inside, on each edge, and where the stream may leave the
     // cursor outside the window (left of it, right of it, above, below).
     const std::pair<int, int> starts[] = {
-        {1, 1}, {40, 12}, {15, 3}, {20, 5}, {19, 5}, {80, 25}, {79, 25},
-        {1, 4}, {30, 4}, {16, 1}, {16, 25}, {80, 1}, {5, 5},
+        {1, 1}, {40, 12}, {15, 3}, {20, 5},  {19, 5}, {80, 25}, {79, 25},
+        {1, 4}, {30, 4},  {16, 1}, {16, 25}, {80, 1}, {5, 5},
     };
     std::string control_mix = "ab\rcd\ne\bf\a";
     control_mix += '\0';
@@ -96,8 +96,7 @@ TEST(ConsoleOutputPaths, WritingTextEqualsPuttingItACharacterAtATime) {
 // The UTF-8 of a row as the plain encoder gives it, trailing blanks and zeros removed.
 std::string plain_row_text(const Screen& screen, int row) {
     int last = Screen::kColumns;
-    while (last >= 1 && (screen.at(last, row).ch == ' ' || screen.at(last, row).ch == 0))
-        --last;
+    while (last >= 1 && (screen.at(last, row).ch == ' ' || screen.at(last, row).ch == 0)) --last;
     std::string out;
     for (int column = 1; column <= last; ++column)
         append_utf8(out, cp437_to_unicode(screen.at(column, row).ch));
@@ -213,7 +212,8 @@ Formatted format_both(const char* format, ...) {
     va_end(args);
     // What did not fit is cut off: only the declined cases are that long.
     if (plain_length >= 0)
-        result.plain.assign(plain, std::min(static_cast<std::size_t>(plain_length), sizeof plain - 1));
+        result.plain.assign(plain,
+                            std::min(static_cast<std::size_t>(plain_length), sizeof plain - 1));
     return result;
 }
 
@@ -238,9 +238,10 @@ TEST(ConsoleOutputPaths, QuickFormattingGivesTheLibrarysBytesOrDeclines) {
         EXPECT_EQ(f.quick, f.plain);
     }
     const Formatted declined[] = {
-        format_both("%05d", 42),  format_both("%.2s", "abc"), format_both("%ld", 5L),
-        format_both("%x", 255u),  format_both("%+d", 5),      format_both("% d", 5),
-        format_both("%u", 5u),    format_both("%s!", long_text.c_str()),
+        format_both("%05d", 42),     format_both("%.2s", "abc"),
+        format_both("%ld", 5L),      format_both("%x", 255u),
+        format_both("%+d", 5),       format_both("% d", 5),
+        format_both("%u", 5u),       format_both("%s!", long_text.c_str()),
         format_both("%*d", 5000, 1),
     };
     for (const Formatted& f : declined) EXPECT_FALSE(f.taken) << f.plain;

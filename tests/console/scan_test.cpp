@@ -23,7 +23,7 @@ struct Lines {
     }
     std::size_t taken() const { return next_; }
 
-  private:
+private:
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
 };

@@ -170,8 +170,9 @@ TEST(TerminalBackend, EightColourTerminalKeepsEveryColourVisibleOnBlack) {
         ASSERT_TRUE(probe_ready(session)) << session.screen_text();
         for (int colour = 0; colour < 16; ++colour) {
             const ScreenCell cell = session.cell(colour + 1, 1);
-            const int expected =
-                colour == 8 ? 7 : colour == 9 ? 6 : ansi_index_of_pc_colour(colour & 7);
+            const int expected = colour == 8   ? 7
+                                 : colour == 9 ? 6
+                                               : ansi_index_of_pc_colour(colour & 7);
             EXPECT_EQ(cell.fg, expected) << "PC colour " << colour;
             EXPECT_EQ(cell.bold, colour >= 9) << "PC colour " << colour;
             EXPECT_EQ(cell.bg, 0) << "PC colour " << colour;

@@ -55,8 +55,13 @@ TEST(PtyCorrect, TheCorrectionScreenShowsTheStoredLevel) {
     EXPECT_EQ(recording.status, 2);
     EXPECT_NE(recording.err.find("in use"), std::string::npos) << recording.err;
 
-    session.send("\r\r\r\r" "\r" "\r" "\r\r\r\r");
-    ASSERT_TRUE(session.wait_for_text("Replace level 2? ENTER writes, ESC leaves it as it was")) << session.screen_text();
+    session.send(
+        "\r\r\r\r"
+        "\r"
+        "\r"
+        "\r\r\r\r");
+    ASSERT_TRUE(session.wait_for_text("Replace level 2? ENTER writes, ESC leaves it as it was"))
+        << session.screen_text();
     EXPECT_NE(session.screen_text().find("Enter number of minutes --> 20"), std::string::npos);
     session.send("\x1b");
     EXPECT_EQ(session.wait_exit(), 1);
@@ -71,7 +76,10 @@ TEST(PtyCorrect, ASignalLeavesTheFileAsItWas) {
     write_file(file, kRound);
     PtySession session(dir.path(), {"--correct", "ROUND012.T03", "1"});
     ASSERT_TRUE(session.wait_for_text("[3] -> DELTA")) << session.screen_text();
-    session.send("\r\r" "\r" "7");
+    session.send(
+        "\r\r"
+        "\r"
+        "7");
     ASSERT_TRUE(session.wait_until([&] { return session.cell(36, 7).ch == U'7'; }))
         << session.screen_text();
     session.signal(SIGTERM);

@@ -85,7 +85,9 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
     EXPECT_EQ(session.cell(24, 8).ch, U' ');
 
     // Backspace after one digit takes it back; the cell is then typed again.
-    session.send("9\x7f" "05");
+    session.send(
+        "9\x7f"
+        "05");
     ASSERT_TRUE(cursor_at(27, 11)) << session.screen_text();
     EXPECT_EQ(session.cell(62, 7).ch, U' ');
     EXPECT_EQ(session.cell(63, 7).ch, U'0');
@@ -108,9 +110,13 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
 
     session.send("20\r");
     ASSERT_TRUE(session.wait_for_text("Enter Place Attained for BRAVO -->"));
-    session.send("x5" "1");  // keys outside 1 to 4 are ignored
+    session.send(
+        "x5"
+        "1");  // keys outside 1 to 4 are ignored
     ASSERT_TRUE(session.wait_for_text("Enter League Points Bonus for BRAVO -->"));
-    session.send("9" "8");
+    session.send(
+        "9"
+        "8");
     ASSERT_TRUE(session.wait_for_text("Enter Place Attained for DELTA -->"));
     session.send("2");
     ASSERT_TRUE(session.wait_for_text("Enter League Points Bonus for DELTA -->"));
@@ -275,24 +281,48 @@ TEST(PtyLevel, TheEndOfARunStaysReadableAtExactly80x25) {
 
 struct Phase {
     const char* name;
-    const char* keys;           // typed after the welcome question is up
-    const char* shown;          // on the screen once the phase is reached
+    const char* keys;   // typed after the welcome question is up
+    const char* shown;  // on the screen once the phase is reached
     int signal;
 };
 
 TEST(PtyLevel, SignalAtAnyPhaseLeavesTheFileAsAnAbortWould) {
     const Phase phases[] = {
         {"colour choice", "y", "[0] -> ALPHA", SIGINT},
-        {"frag entry", "y13" "0", "", SIGTERM},
-        {"save prompt", "y13" "00050202", "Backspace to make changes, ENTER to save", SIGHUP},
-        {"abort prompt", "y13" "0\x1b", "ABORTING FRAGLIST...PRESS <ENTER> TO CONTINUE...",
-         SIGINT},
+        {"frag entry",
+         "y13"
+         "0",
+         "", SIGTERM},
+        {"save prompt",
+         "y13"
+         "00050202",
+         "Backspace to make changes, ENTER to save", SIGHUP},
+        {"abort prompt",
+         "y13"
+         "0\x1b",
+         "ABORTING FRAGLIST...PRESS <ENTER> TO CONTINUE...", SIGINT},
         {"abort message", "y\x1b", "<ESC> hit, aborting level...", SIGTERM},
-        {"minutes", "y13" "00050202\r", "Enter number of minutes -->", SIGHUP},
-        {"place", "y13" "00050202\r" "20\r", "Enter Place Attained for BRAVO", SIGINT},
-        {"bonus", "y13" "00050202\r" "20\r" "1", "Enter League Points Bonus for BRAVO", SIGTERM},
-        {"last bonus", "y13" "00050202\r" "20\r" "182", "Enter League Points Bonus for DELTA",
-         SIGHUP},
+        {"minutes",
+         "y13"
+         "00050202\r",
+         "Enter number of minutes -->", SIGHUP},
+        {"place",
+         "y13"
+         "00050202\r"
+         "20\r",
+         "Enter Place Attained for BRAVO", SIGINT},
+        {"bonus",
+         "y13"
+         "00050202\r"
+         "20\r"
+         "1",
+         "Enter League Points Bonus for BRAVO", SIGTERM},
+        {"last bonus",
+         "y13"
+         "00050202\r"
+         "20\r"
+         "182",
+         "Enter League Points Bonus for DELTA", SIGHUP},
     };
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.name);

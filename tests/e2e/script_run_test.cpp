@@ -1,11 +1,10 @@
 // The built zorfe driven through its standard input, as an unattended run would drive it:
 // the round file's exact bytes and the exit status after each run.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -20,10 +19,22 @@ namespace {
 const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
 // CHARLIE on GREEN, ALPHA on INDIGO; rows 01 07 and 04 00; saved; 15 minutes;
 // CHARLIE 1st with bonus 6, ALPHA 2nd with bonus 3.
-const std::string kFirstLevel = "20" "01070400" "\n" "15\n" "16" "23";
+const std::string kFirstLevel =
+    "20"
+    "01070400"
+    "\n"
+    "15\n"
+    "16"
+    "23";
 // BRAVO on GREEN, DELTA on INDIGO; rows 00 05 and 02 02; 20 minutes; places 1, 2;
 // bonuses 8, 2.
-const std::string kSecondLevel = "y13" "00050202" "\n" "20\n" "18" "22";
+const std::string kSecondLevel =
+    "y13"
+    "00050202"
+    "\n"
+    "20\n"
+    "18"
+    "22";
 
 using worked_example::header;
 const std::string kHeader1 = header(1);
@@ -59,9 +70,8 @@ TEST(ScriptRun, WorkedExampleRunByRun) {
 
     RunResult fourth = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
     EXPECT_EQ(fourth.status, 0) << fourth.err;
-    EXPECT_EQ(read_file(file),
-              header(4) + kBlock1 + kBlock2 + "\r\n\r\n" + "\r\n\r\n" +
-                  "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
+    EXPECT_EQ(read_file(file), header(4) + kBlock1 + kBlock2 + "\r\n\r\n" + "\r\n\r\n" +
+                                   "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
 }
 
 // The text of a screen row from column 15, where the welcome window begins: seven blanks,
@@ -93,7 +103,8 @@ TEST(ScriptRun, PromptsAsTheyStandInTheWelcomeWindow) {
     };
     for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
         EXPECT_EQ(window_text(run, i + 3), rows[i]) << "row " << i + 3;
-    EXPECT_EQ(run.err, "zorfe: ROUND007.T23: input ended before the name of player #2 was given; no round "
+    EXPECT_EQ(run.err,
+              "zorfe: ROUND007.T23: input ended before the name of player #2 was given; no round "
               "file was left\n");
     EXPECT_FALSE(file_exists(dir.file("ROUND007.T23")));
 }
@@ -101,8 +112,13 @@ TEST(ScriptRun, PromptsAsTheyStandInTheWelcomeWindow) {
 TEST(ScriptRun, NumbersByPrompt) {
     TempDir dir;
     // Tournament 123 keeps its last two digits in the name and the whole number inside.
-    RunResult run =
-        run_zorfe(dir.path(), {}, "y\n123\n7\n1\nSOLO\n1\n" "0" "05" "\n" "15\n" "12");
+    RunResult run = run_zorfe(dir.path(), {},
+                              "y\n123\n7\n1\nSOLO\n1\n"
+                              "0"
+                              "05"
+                              "\n"
+                              "15\n"
+                              "12");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file("ROUND007.T23")),
               "123 1 SOLO \r\n1 1\r\n\r\n15\r\n0 5 -5 1 2\r\n\r\n");
@@ -143,9 +159,12 @@ TEST(ScriptRun, OutOfLimitAnswersAreAskedAgain) {
     // 15 entrants, no number, then 2; a name of eight characters, one with a control byte,
     // then one of seven; nodes
     // 5, 0 and no number, then 1. The level then records BRAVOOO on GREEN.
-    RunResult run = run_zorfe(
-        dir.path(), {"4", "1"},
-        "y\n15\nabc\n2\nALPHA\nBRAVOOOO\nBR\x01VO\nBRAVOOO\n5\n0\nx\n1\n1" "03" "\n" "9\n" "48");
+    RunResult run = run_zorfe(dir.path(), {"4", "1"},
+                              "y\n15\nabc\n2\nALPHA\nBRAVOOOO\nBR\x01VO\nBRAVOOO\n5\n0\nx\n1\n1"
+                              "03"
+                              "\n"
+                              "9\n"
+                              "48");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.file("ROUND001.T04")),
               "4 2 ALPHA BRAVOOO \r\n1 1\r\n\r\n9\r\n1 3 -3 4 8\r\n\r\n");

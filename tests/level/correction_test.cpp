@@ -43,7 +43,15 @@ Correction correct(const std::string& keys) {
 }
 
 TEST(Correction, TheFragScreenOpensWithWhatIsStored) {
-    const Correction run = correct("\n\n" "\n" "7\b" "70" "\n\n" "\n" "\n" "\n\n\n\n");
+    const Correction run = correct(
+        "\n\n"
+        "\n"
+        "7\b"
+        "70"
+        "\n\n"
+        "\n"
+        "\n"
+        "\n\n\n\n");
     ASSERT_FALSE(run.outcome.abandoned);
     ASSERT_GE(run.before_key.size(), 8u);
 
@@ -77,8 +85,18 @@ TEST(Correction, TheFragScreenOpensWithWhatIsStored) {
 TEST(Correction, SteppingBackKeepsEveryCellShown) {
     // (0,0) kept, Backspace at (0,1) back to (0,0), typed 11; (0,1) kept; Backspace at
     // (1,0) back into row 0, whose total stays shown.
-    const Correction run =
-        correct("\n\n" "\n" "\b" "11" "\n" "\b" "\n" "\n\n" "\n" "\n" "\n\n\n\n");
+    const Correction run = correct(
+        "\n\n"
+        "\n"
+        "\b"
+        "11"
+        "\n"
+        "\b"
+        "\n"
+        "\n\n"
+        "\n"
+        "\n"
+        "\n\n\n\n");
     ASSERT_FALSE(run.outcome.abandoned);
     const Screen& back_in_row_0 = run.before_key[8];  // at (0,1) again, after the step back
     EXPECT_EQ(chars(back_in_row_0, 11, 24, 31), "   04   ");
@@ -89,7 +107,15 @@ TEST(Correction, SteppingBackKeepsEveryCellShown) {
 }
 
 TEST(Correction, TheSummaryShowsTheStoredAnswers) {
-    const Correction run = correct("\n\n" "\n\n\n\n" "\n" "2\b\n" "3" "\n" "\n" "\n");
+    const Correction run = correct(
+        "\n\n"
+        "\n\n\n\n"
+        "\n"
+        "2\b\n"
+        "3"
+        "\n"
+        "\n"
+        "\n");
     ASSERT_FALSE(run.outcome.abandoned);
     const Screen& minutes = run.before_key[7];
     EXPECT_EQ(chars(minutes, 6, 15, 44), "Enter number of minutes --> 15");

@@ -17,7 +17,7 @@ namespace zorfe::test {
 
 // A script backend that lets the test look at the screen before every key is read.
 class ProbingBackend : public ScriptBackend {
-  public:
+public:
     using Probe = std::function<void(const Screen&)>;
     ProbingBackend(std::string keys, Probe probe)
         : ScriptBackend(std::move(keys)), probe_(std::move(probe)) {}
@@ -26,7 +26,7 @@ class ProbingBackend : public ScriptBackend {
         return ScriptBackend::read_key(screen);
     }
 
-  private:
+private:
     Probe probe_;
 };
 

@@ -112,8 +112,7 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
     EXPECT_EQ(read_file(path).size(), 107u);
 
     EXPECT_EQ(run_on_existing(path).level_number, 2);  // abandoned: no block
-    EXPECT_EQ(read_file(path), header(3) + kBlock1 +
-                                   kSeparator + kBlock2 + kSeparator);
+    EXPECT_EQ(read_file(path), header(3) + kBlock1 + kSeparator + kBlock2 + kSeparator);
     EXPECT_EQ(read_file(path).size(), 111u);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
@@ -356,7 +355,7 @@ TEST(RoundFile, RemovingANewFileRemovesOnlyThatFile) {
 // Holds the file size limit low for the length of a scope, with the signal that would
 // end the process ignored, so that a write fails part of the way through.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
         old_handler_ = signal(SIGXFSZ, SIG_IGN);
@@ -371,7 +370,7 @@ class FileSizeLimit {
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-  private:
+private:
     rlimit old_{};
     sighandler_t old_handler_{};
 };

@@ -8,9 +8,9 @@
 namespace zorfe::test {
 
 struct RunResult {
-    int status = -1;       // exit status, or 128 + signal number
-    std::string out;       // standard output
-    std::string err;       // standard error
+    int status = -1;                          // exit status, or 128 + signal number
+    std::string out;                          // standard output
+    std::string err;                          // standard error
     std::vector<std::string> screen() const;  // the 25 rows of the printed screen
 };
 

@@ -42,7 +42,7 @@ inline const std::string kRun1Input =
     "16"        // GREEN: 1st, bonus 6
     "23";       // INDIGO: 2nd, bonus 3
 inline const std::string kRun2Input =
-    "y13"       // BRAVO on GREEN, DELTA on INDIGO
+    "y13"  // BRAVO on GREEN, DELTA on INDIGO
     "00050202"
     "\n"
     "20\n"
