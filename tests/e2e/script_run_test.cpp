@@ -15,26 +15,10 @@
 namespace zorfe::test {
 namespace {
 
-// The round of tournament 3, round 12: four entrants, two nodes per level.
-const std::string kRegister = "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n";
-// CHARLIE on GREEN, ALPHA on INDIGO; rows 01 07 and 04 00; saved; 15 minutes;
-// CHARLIE 1st with bonus 6, ALPHA 2nd with bonus 3.
-const std::string kFirstLevel =
-    "20"
-    "01070400"
-    "\n"
-    "15\n"
-    "16"
-    "23";
-// BRAVO on GREEN, DELTA on INDIGO; rows 00 05 and 02 02; 20 minutes; places 1, 2;
-// bonuses 8, 2.
-const std::string kSecondLevel =
-    "y13"
-    "00050202"
-    "\n"
-    "20\n"
-    "18"
-    "22";
+// The worked example (tournament 3, round 12): its first run, registration and level 1,
+// and its second level.
+const std::string& kFirstRun = worked_example::kRun1Input;
+const std::string& kSecondLevel = worked_example::kRun2Input;
 
 using worked_example::header;
 const std::string kHeader1 = header(1);
@@ -45,7 +29,7 @@ TEST(ScriptRun, WorkedExampleRunByRun) {
     TempDir dir;
     const std::string file = dir.file("ROUND012.T03");
 
-    RunResult first = run_zorfe(dir.path(), {"3", "12"}, kRegister + kFirstLevel);
+    RunResult first = run_zorfe(dir.path(), {"3", "12"}, kFirstRun);
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "zorfe: ROUND012.T03: level 1 recorded\n");
     EXPECT_EQ(read_file(file), kHeader1 + kBlock1);
@@ -226,7 +210,7 @@ TEST(ScriptRun, ReadOnlyLockedAndFolderRoundFilesAreRefused) {
 
     TempDir other;
     mkdir(other.file("ROUND012.T03").c_str(), 0755);
-    RunResult folder = run_zorfe(other.path(), {"3", "12"}, kRegister + kFirstLevel);
+    RunResult folder = run_zorfe(other.path(), {"3", "12"}, kFirstRun);
     EXPECT_EQ(folder.status, 2);
     EXPECT_NE(folder.err.find("ROUND012.T03"), std::string::npos);
 }

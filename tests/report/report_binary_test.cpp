@@ -8,25 +8,15 @@
 #include "round_text.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
 
 // The worked example's runs: registration and the first level, the second level, an
 // abandoned third run and the second level again.
-const std::string kFirstRun =
-    "y\n4\nALPHA\nBRAVO\nCHARLIE\nDELTA\n2\n"
-    "20"
-    "01070400"
-    "\n15\n16"
-    "23";
-const std::string kSecondLevel =
-    "y13"
-    "00050202"
-    "\n"
-    "20\n"
-    "18"
-    "22";
+const std::string& kFirstRun = worked_example::kRun1Input;
+const std::string& kSecondLevel = worked_example::kRun2Input;
 const std::string kAbandoned = "y\x1bx";
 
 // The built zorfe in `folder` with its standard output on `out` and its standard error on
