@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "base/cp437.h"
 #include "base/plural.h"
@@ -76,8 +77,8 @@ constexpr auto kLastFrag = [] {
 }();
 
 // A long round's listing is mostly small numbers: each level is written straight into a
-// block made for its part of the round, its numbers digit by digit. The block is left
-// uninitialised, so that only what is written costs anything.
+// block made for its part of the round, its figures from tables made once. The block is
+// left uninitialised, so that only what is written costs anything.
 class LevelText {
 public:
     // Room for a part of `runs` runs.
@@ -208,6 +209,24 @@ private:
     char* next_;
 };
 
+// Calls `write` with the count of nodes as a constant the compiler knows, so that each
+// count gets loops of its own; a count outside 1..4 (never in a sound file) writes nothing.
+template <typename Write>
+void with_nodes(int nodes, Write&& write) {
+    switch (nodes) {
+        case 1:
+            return write(std::integral_constant<int, 1>{});
+        case 2:
+            return write(std::integral_constant<int, 2>{});
+        case 3:
+            return write(std::integral_constant<int, 3>{});
+        case 4:
+            return write(std::integral_constant<int, 4>{});
+        default:
+            return;
+    }
+}
+
 // What every level of the round shares, made once: the names as they are written and the
 // table's heading. A level then costs its own figures only, whatever the round's length.
 class LevelWriter {
@@ -264,18 +283,7 @@ public:
         text.add(result.minutes == 1 ? " minute\n" : " minutes\n");
         text.add(heading_);
         // With the count of nodes known to the compiler, a row is a run of copies.
-        switch (nodes_) {
-            case 1:
-                return rows<1>(result, text);
-            case 2:
-                return rows<2>(result, text);
-            case 3:
-                return rows<3>(result, text);
-            case 4:
-                return rows<4>(result, text);
-            default:
-                return;
-        }
+        with_nodes(nodes_, [&](auto nodes) { rows<nodes()>(result, text); });
     }
 
     template <int kNodes>
@@ -301,22 +309,7 @@ public:
         text.add(", \"abandoned\": false, \"minutes\": ");
         text.number(result.minutes);
         text.add(", \"colours\": [");
-        switch (nodes_) {
-            case 1:
-                colours<1>(result, text);
-                break;
-            case 2:
-                colours<2>(result, text);
-                break;
-            case 3:
-                colours<3>(result, text);
-                break;
-            case 4:
-                colours<4>(result, text);
-                break;
-            default:
-                break;
-        }
+        with_nodes(nodes_, [&](auto nodes) { colours<nodes()>(result, text); });
         text.add("\n    ]}");
     }
 
