@@ -364,10 +364,11 @@ TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     }
 }
 
-// Every format says the order in use, and with ratings carries them; the text table stays
-// within 80 columns whatever the options, with names as long as names go and a rank for
-// every one of fourteen entrants.
-TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
+// Every format but the CSV says the order in use (the CSV is its header row and a row per
+// entrant, nothing else, as spreadsheets read it), and with ratings carries them; the text
+// table stays within 80 columns whatever the options, with names as long as names go and a
+// rank for every one of fourteen entrants.
+TEST(Standings, EveryFormatButTheCsvSaysItsOrderAndCarriesTheRatings) {
     TempDir dir;
     write_file(dir.file("ROUND001.T09"), kFourteenEntrants);
     const std::string file = dir.file("ROUND001.T09");
@@ -429,6 +430,8 @@ TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
 
         const std::string csv = standings_as("csv");
         EXPECT_EQ(csv.find(",minutes,rating\r\n") != std::string::npos, c.rated);
+        EXPECT_EQ(csv.rfind("rank,name,", 0), 0u);
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 15) << "a header row and 14 rows";
         const std::string page = standings_as("html");
         EXPECT_NE(page.find(html_escaped(sentence.substr(0, sentence.size() - 1))),
                   std::string::npos);
