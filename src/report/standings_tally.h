@@ -94,9 +94,6 @@ public:
     RoundTallier(const RoundState& header, TallyNeeds needs);
 
     void add(const StoredLevel& level);
-    LevelSink sink() {
-        return [this](const StoredLevel& level) { add(level); };
-    }
     // Once the file is read without a problem: its tally, of the levels it counted.
     RoundTally finish(const RoundScan& scan);
 

@@ -40,13 +40,14 @@ std::string good_runs(int count) {
 }
 
 // Everything a read gives, in one text, so that two reads compare at a glance.
-std::string told(const RoundScan& scan, const std::vector<StoredLevel>& levels) {
+std::string told(const RoundScan& scan, const RoundRead& read) {
+    const std::vector<StoredLevel>& levels = read.round.levels;
     std::string out = "runs " + std::to_string(scan.runs) + ", levels " +
                       std::to_string(scan.levels) + ", header " +
                       std::to_string(scan.header_bytes) + " bytes, readable " +
                       std::to_string(scan.readable_bytes) + ", level field " +
-                      std::to_string(scan.header.level_number) + "\n";
-    for (const RoundProblem& p : scan.problems)
+                      std::to_string(read.round.header.level_number) + "\n";
+    for (const RoundProblem& p : read.problems)
         out += std::to_string(p.line) + " (" + std::to_string(static_cast<int>(p.reach)) +
                "): " + p.what + "\n";
     for (std::size_t i = 0; i < std::min(levels.size(), scan.levels); ++i) {
@@ -68,11 +69,9 @@ std::string told(const RoundScan& scan, const std::vector<StoredLevel>& levels) 
 std::string read_as(std::string_view bytes, ReadScope scope, bool careful_only,
                     std::size_t buffer = kReadBufferBytes, std::size_t piece = 1 << 20) {
     PieceSource source(bytes, piece);
-    std::vector<StoredLevel> levels;
-    const RoundScan scan = read_round_from(
-        source, [&levels](const StoredLevel& level) { levels.push_back(level); },
-        ReadOptions{scope, careful_only}, buffer);
-    return told(scan, levels);
+    RoundKeeper keeper;
+    const RoundScan scan = read_round(source, keeper, ReadOptions{scope, careful_only}, buffer);
+    return told(scan, keeper.finish(scan));
 }
 
 constexpr char kZeroByteRun[] = "\n\n15\n2 1 7 6 1 6\n0 4 0\0 4 2 3\n\n";
@@ -273,8 +272,9 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
         SCOPED_TRACE(c.what);
         const RoundRead read = read_round(c.bytes, ReadOptions{ReadScope::layout});
         PieceSource source(c.bytes, 5);
-        const RoundScan scan = read_round_from(source, {}, ReadOptions{ReadScope::layout}, 16);
-        for (const RoundProblem& p : scan.problems)
+        RoundKeeper keeper;
+        const RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout}, 16);
+        for (const RoundProblem& p : keeper.finish(scan).problems)
             EXPECT_FALSE(refuses_append(p.reach)) << p.line << ": " << p.what;
         const RoundState& h = read.round.header;
         EXPECT_EQ(h.tournament_number, c.tournament);
