@@ -141,6 +141,45 @@ const std::vector<Damage>& damages() {
 // Kilobytes of sound runs on both sides: far more than the fast paths need at hand.
 constexpr int kAround = 150;
 
+// The reading hands out in file order, in one pass: the header once and first, whatever
+// the damage, then each level, then the problems, through a stream as from bytes kept.
+TEST(RoundReaderCallbacks, HeaderFirstThenLevelsThenProblems) {
+    struct Order : RoundHandler {
+        void header(const RoundState& read) override {
+            order += 'H';
+            level_field = read.level_number;
+        }
+        void level(const StoredLevel&) override { order += 'L'; }
+        void problem(const RoundProblem&) override { order += 'P'; }
+        std::string order;
+        int level_field = -1;
+    };
+    const std::string sound = worked_example::kAfterRun2;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* order;
+        int level_field;
+    } cases[] = {
+        {"a sound file", sound, "HLL", 2},
+        {"a wrong row total",
+         sound.substr(0, sound.find("6 1 6")) + "9" + sound.substr(sound.find("6 1 6") + 1), "HLLP",
+         2},
+        {"a header line missing", worked_example::kNamesLine, "HP", 0},
+        {"an empty file", "", "HP", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t buffer : {std::size_t{16}, kReadBufferBytes}) {
+            PieceSource source(c.bytes, 3);
+            Order order;
+            read_round(source, order, {}, buffer);
+            EXPECT_EQ(order.order, c.order);
+            EXPECT_EQ(order.level_field, c.level_field);
+        }
+    }
+}
+
 TEST(RoundReaderPaths, EveryDamageReadsAlikeWithTheFastPathsAndWithout) {
     for (const Damage& d : damages()) {
         SCOPED_TRACE(d.what);
