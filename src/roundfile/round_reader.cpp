@@ -597,9 +597,6 @@ struct StopPoint {
 };
 constexpr std::size_t kHiddenKinds = 5;
 
-constexpr FieldRange kEntrantCountRange{0, kMaxEntrants};
-constexpr FieldRange kNodesRange{1, kMaxNodes};
-
 // With the whole file at hand a fast path is taken only with this many bytes of it: the
 // rest of a buffer is first filled up, so that only the end of the file is left to the
 // careful reading.
