@@ -267,6 +267,13 @@ TEST(RoundReaderPaths, TheRawNumberReaderAgreesWithTheOneNumberReader) {
     }
 }
 
+// The level separators of runs 2 to `runs`, all abandoned.
+std::string runs_up_to(int runs) {
+    std::string text;
+    for (int run = 2; run <= runs; ++run) text += "\r\n\r\n";
+    return text;
+}
+
 // What a recording run reads of the header: its items, where it ends, and what it means
 // for the run (nothing that stops it: the run writes the header again as the writer does).
 TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
@@ -286,8 +293,8 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
         {"a line of blanks for its empty line",
          "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n \r\n" + kBlock, 3, 4, four, 1, 2, 40},
         {"Ctrl-Zs at the end", header(1) + kBlock + "\x1A\x1A", 3, 4, four, 1, 2, 39},
-        {"no empty line after it", "3 0 \r\n7 2\r\n" + kBlock, 3, 0, {}, 7, 2, 11},
-        {"its empty line and the body missing", "3 0 \r\n7 1\r\n", 3, 0, {}, 7, 1, 11},
+        {"no empty line after it", "3 0 \r\n2 2\r\n" + kBlock, 3, 0, {}, 2, 2, 11},
+        {"its empty line and the body missing", "3 0 \r\n2 1\r\n", 3, 0, {}, 2, 1, 11},
         {"a carriage return inside a name",
          "3 1 AL\rPHA \r\n1 2\r\n\r\n",
          3,
@@ -298,14 +305,21 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
          20},
         {"no entrants", "3 0 \r\n1 4\r\n\r\n", 3, 0, {}, 1, 4, 13},
         {"fourteen seven-letter names",
-         "9 14 AAAAAAA B C D E F G H I J K L M NNNNNNN \r\n32766 4\r\n\r\n",
+         "9 14 AAAAAAA B C D E F G H I J K L M NNNNNNN \r\n32766 4\r\n\r\n" + runs_up_to(32766),
          9,
          14,
          {"AAAAAAA", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "NNNNNNN"},
          32766,
          4,
          58},
-        {"16-bit limits", "-32768 0 \r\n32766 1\r\n\r\n", -32768, 0, {}, 32766, 1, 22},
+        {"16-bit limits",
+         "-32768 0 \r\n32766 1\r\n\r\n" + runs_up_to(32766),
+         -32768,
+         0,
+         {},
+         32766,
+         1,
+         22},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
