@@ -4,6 +4,7 @@
 #include "report/standings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -364,10 +365,11 @@ TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     }
 }
 
-// Every format says the order in use, and with ratings carries them; the text table stays
-// within 80 columns whatever the options, with names as long as names go and a rank for
-// every one of fourteen entrants.
-TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
+// Every format but the CSV says the order in use (the CSV is its header row and a row per
+// entrant, nothing else, as spreadsheets read it), and with ratings carries them; the text
+// table stays within 80 columns whatever the options, with names as long as names go and a
+// rank for every one of fourteen entrants.
+TEST(Standings, EveryFormatButTheCsvSaysItsOrderAndCarriesTheRatings) {
     TempDir dir;
     write_file(dir.file("ROUND001.T09"), kFourteenEntrants);
     const std::string file = dir.file("ROUND001.T09");
@@ -429,6 +431,8 @@ TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
 
         const std::string csv = standings_as("csv");
         EXPECT_EQ(csv.find(",minutes,rating\r\n") != std::string::npos, c.rated);
+        EXPECT_EQ(csv.rfind("rank,name,", 0), 0u);
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 15) << "a header row and 14 rows";
         const std::string page = standings_as("html");
         EXPECT_NE(page.find(html_escaped(sentence.substr(0, sentence.size() - 1))),
                   std::string::npos);
@@ -519,6 +523,13 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
     write_file(dir.file("ROUND001.T04"), crlf("4 1 ECHO \n1 1\n\n"));
     write_file(dir.file("damaged"), crlf("3 1 ECHO \n1 1\n\n5\n0 1 -1 1 9\n\n"));
     const std::string example = worked_example_path();
+    // The example again under other names: a second hard link, a symbolic link to it, and
+    // its own name reached through a symbolic link to its folder.
+    write_file(dir.file("ROUND012.T03"), read_file(example));
+    EXPECT_EQ(::link(dir.file("ROUND012.T03").c_str(), dir.file("ROUND013.T03").c_str()), 0);
+    EXPECT_EQ(::symlink("ROUND012.T03", dir.file("ROUND014.T03").c_str()), 0);
+    EXPECT_EQ(::symlink(".", dir.file("here").c_str()), 0);
+    const std::string copy = dir.file("ROUND012.T03");
     struct Case {
         const char* what;
         std::vector<std::string> files;
@@ -536,6 +547,15 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         {"a file given twice",
          {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
+        {"a file given again under a second hard link",
+         {copy, dir.file("ROUND013.T03")},
+         "zorfe: " + dir.file("ROUND013.T03") + ": given twice; each round counts once\n"},
+        {"a file given again through a symbolic link",
+         {dir.file("ROUND014.T03"), copy},
+         "zorfe: " + copy + ": given twice; each round counts once\n"},
+        {"a file given again through a link to its folder",
+         {copy, dir.file("here/ROUND012.T03")},
+         "zorfe: " + dir.file("here/ROUND012.T03") + ": given twice; each round counts once\n"},
         {"a file that is not there",
          {dir.file("none")},
          "zorfe: " + dir.file("none") + ": no such file\n"},

@@ -83,6 +83,9 @@ struct Damage {
     const char* what;
     std::string runs;
     bool sound = false;  // a form the writer writes, for contrast
+    // Where it ends the file: the line and the words of the problem reported there.
+    int line_at_end = 0;
+    const char* problem_at_end = "";
 };
 
 const std::vector<Damage>& damages() {
@@ -134,6 +137,14 @@ const std::vector<Damage>& damages() {
         {"a long line of blanks",
          stored("\n" + std::string(3000, ' ') + "\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n")},
         {"a Ctrl-Z inside", stored("\n\n15\n2 1 7 6\x1A 1 6\n0 4 0 4 2 3\n\n")},
+        // An editor's Ctrl-Z with a line end after it is text after the Ctrl-Z; a last line
+        // of a lone CR is a stray CR there, not a line end.
+        {"a Ctrl-Z then CR LF", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n\x1A\n"), false, 14,
+         "data after a Ctrl-Z"},
+        {"a Ctrl-Z then LF", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n") + "\x1A\n", false, 14,
+         "data after a Ctrl-Z"},
+        {"a lone CR for a line", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n") + "\r", false, 14,
+         "carriage return that is not part of a line end"},
     };
     return cases;
 }
@@ -201,6 +212,16 @@ TEST(RoundReaderPaths, EveryDamageReadsAlikeWithTheFastPathsAndWithout) {
         for (const std::string* file : {&short_file, &long_file}) {
             const std::string read = read_as(*file, ReadScope::everything, false);
             EXPECT_EQ(read.find("): ") == std::string::npos, d.sound) << read;
+        }
+        // At the very end of a file, reported at its line in its own words, by the checker's
+        // reading and a run's alike.
+        if (d.line_at_end == 0) continue;
+        for (ReadScope scope : {ReadScope::everything, ReadScope::layout}) {
+            const std::string read = read_as(short_file, scope, false);
+            const std::size_t at = read.find("\n" + std::to_string(d.line_at_end) + " (");
+            ASSERT_NE(at, std::string::npos) << read;
+            EXPECT_EQ(read.find(std::string("): ") + d.problem_at_end, at), read.find("): ", at))
+                << read;
         }
     }
 }
