@@ -29,6 +29,9 @@ struct CommandLine {
 // but a malformed option; otherwise the operands are checked as the command needs them.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
+// The option that names the command ("--check"); empty for the recording run.
+std::string option_name(Command command);
+
 // One line for standard error after a refused command line: how the command is written.
 std::string usage_hint(Command command);
 

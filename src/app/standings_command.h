@@ -1,11 +1,12 @@
-// zorfe --standings: the standings of a tournament from its round files.
+// zorfe --standings [--format=F] [--rank-by=KEYS] [--ratings] FILE...: the standings of a
+// tournament from its round files.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "base/text_out.h"
-#include "standings_format.h"
+#include "report/standings_format.h"
 
 namespace zorfe {
 

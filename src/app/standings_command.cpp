@@ -10,10 +10,10 @@
 
 #include "base/exit_status.h"
 #include "base/message.h"
-#include "load_file.h"
-#include "standings.h"
-#include "standings_format.h"
-#include "text_encoding.h"
+#include "report/load_file.h"
+#include "report/standings.h"
+#include "report/standings_format.h"
+#include "report/text_encoding.h"
 
 namespace zorfe {
 
