@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
 #include "base/descriptor.h"
@@ -136,14 +135,14 @@ void RoundFile::count_level_up(RoundState& state) {
     const int field = state.level_number;
     const int runs = runs_;
     // A run killed between its two steps below leaves a separator that the level field
-    // does not count yet; one of an earlier version, which counted the field up first, a
-    // count without its separator. Either way that run counts as abandoned, as every
-    // reader counts it, and this run comes after it. A field further off than that is no
-    // trace of a kill, and is counted up as it stands.
-    const bool one_apart = std::abs(field - runs) <= 1;
-    const int before = one_apart ? std::max(field, runs) : field;
-    const int separators = one_apart ? before + 1 - runs : 1;
-    if (before < 0 || before >= INT16_MAX)
+    // does not count yet, and runs killed there one after another leave one each: the
+    // field is then behind the separators by as many runs, each an abandoned run as every
+    // reader counts it, and this run comes after them all. One of an earlier version,
+    // which counted the field up first, leaves a count without its separator: that run
+    // gets its separator. The reader refuses a field further ahead as damage.
+    const int before = std::max(field, runs);
+    const int separators = before + 1 - runs;
+    if (before < 0 || before >= INT16_MAX || separators > 2)
         throw RoundFileError("the level field cannot be counted up");
     std::string tail;
     for (int i = 0; i < separators; ++i) tail += to_file_text(kLevelSeparator);

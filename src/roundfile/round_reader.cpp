@@ -623,6 +623,10 @@ public:
             problems_.add(2, problem::level_field_below_blocks(*level_field_, scan_.levels),
                           ProblemReach::misplaces);
         }
+        if (level_field_ && !problems_.full() && *level_field_ > scan_.runs + 1) {
+            problems_.add(2, problem::level_field_ahead_of_runs(*level_field_, scan_.runs),
+                          ProblemReach::misplaces);
+        }
     }
 
     // Where the reader stopped with room for `fewer` problems less than its own limit.

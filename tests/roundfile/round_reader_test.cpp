@@ -83,6 +83,9 @@ struct Damage {
     const char* what;
     std::string runs;
     bool sound = false;  // a form the writer writes, for contrast
+    // Where it ends the file: the line and the words of the problem reported there.
+    int line_at_end = 0;
+    const char* problem_at_end = "";
 };
 
 const std::vector<Damage>& damages() {
@@ -134,6 +137,14 @@ const std::vector<Damage>& damages() {
         {"a long line of blanks",
          stored("\n" + std::string(3000, ' ') + "\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n")},
         {"a Ctrl-Z inside", stored("\n\n15\n2 1 7 6\x1A 1 6\n0 4 0 4 2 3\n\n")},
+        // An editor's Ctrl-Z with a line end after it is text after the Ctrl-Z; a last line
+        // of a lone CR is a stray CR there, not a line end.
+        {"a Ctrl-Z then CR LF", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n\x1A\n"), false, 14,
+         "data after a Ctrl-Z"},
+        {"a Ctrl-Z then LF", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n") + "\x1A\n", false, 14,
+         "data after a Ctrl-Z"},
+        {"a lone CR for a line", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n") + "\r", false, 14,
+         "carriage return that is not part of a line end"},
     };
     return cases;
 }
@@ -202,6 +213,16 @@ TEST(RoundReaderPaths, EveryDamageReadsAlikeWithTheFastPathsAndWithout) {
             const std::string read = read_as(*file, ReadScope::everything, false);
             EXPECT_EQ(read.find("): ") == std::string::npos, d.sound) << read;
         }
+        // At the very end of a file, reported at its line in its own words, by the checker's
+        // reading and a run's alike.
+        if (d.line_at_end == 0) continue;
+        for (ReadScope scope : {ReadScope::everything, ReadScope::layout}) {
+            const std::string read = read_as(short_file, scope, false);
+            const std::size_t at = read.find("\n" + std::to_string(d.line_at_end) + " (");
+            ASSERT_NE(at, std::string::npos) << read;
+            EXPECT_EQ(read.find(std::string("): ") + d.problem_at_end, at), read.find("): ", at))
+                << read;
+        }
     }
 }
 
@@ -267,6 +288,13 @@ TEST(RoundReaderPaths, TheRawNumberReaderAgreesWithTheOneNumberReader) {
     }
 }
 
+// The level separators of runs 2 to `runs`, all abandoned.
+std::string runs_up_to(int runs) {
+    std::string text;
+    for (int run = 2; run <= runs; ++run) text += "\r\n\r\n";
+    return text;
+}
+
 // What a recording run reads of the header: its items, where it ends, and what it means
 // for the run (nothing that stops it: the run writes the header again as the writer does).
 TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
@@ -286,8 +314,8 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
         {"a line of blanks for its empty line",
          "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n \r\n" + kBlock, 3, 4, four, 1, 2, 40},
         {"Ctrl-Zs at the end", header(1) + kBlock + "\x1A\x1A", 3, 4, four, 1, 2, 39},
-        {"no empty line after it", "3 0 \r\n7 2\r\n" + kBlock, 3, 0, {}, 7, 2, 11},
-        {"its empty line and the body missing", "3 0 \r\n7 1\r\n", 3, 0, {}, 7, 1, 11},
+        {"no empty line after it", "3 0 \r\n2 2\r\n" + kBlock, 3, 0, {}, 2, 2, 11},
+        {"its empty line and the body missing", "3 0 \r\n2 1\r\n", 3, 0, {}, 2, 1, 11},
         {"a carriage return inside a name",
          "3 1 AL\rPHA \r\n1 2\r\n\r\n",
          3,
@@ -298,14 +326,21 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
          20},
         {"no entrants", "3 0 \r\n1 4\r\n\r\n", 3, 0, {}, 1, 4, 13},
         {"fourteen seven-letter names",
-         "9 14 AAAAAAA B C D E F G H I J K L M NNNNNNN \r\n32766 4\r\n\r\n",
+         "9 14 AAAAAAA B C D E F G H I J K L M NNNNNNN \r\n32766 4\r\n\r\n" + runs_up_to(32766),
          9,
          14,
          {"AAAAAAA", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "NNNNNNN"},
          32766,
          4,
          58},
-        {"16-bit limits", "-32768 0 \r\n32766 1\r\n\r\n", -32768, 0, {}, 32766, 1, 22},
+        {"16-bit limits",
+         "-32768 0 \r\n32766 1\r\n\r\n" + runs_up_to(32766),
+         -32768,
+         0,
+         {},
+         32766,
+         1,
+         22},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
