@@ -34,11 +34,8 @@ int print_and_flush(const std::string& text) {
 }
 
 int run_recording(const std::vector<std::string>& operands) {
-    return zorfe::run_console_session([&](zorfe::Console& console) {
-        const zorfe::RunOutcome outcome = zorfe::run_front_end(console, operands);
-        return zorfe::SessionEnd{outcome.status, outcome.message, outcome.signal, !outcome.refused,
-                                 outcome.before};
-    });
+    zorfe::RecordingRun run(operands);
+    return zorfe::run_console_session(run);
 }
 
 }  // namespace
