@@ -269,11 +269,13 @@ TEST(AnsiUpdate, NothingDependsOnWhereTheCursorGoesAfterTheLastColumn) {
         for (int step = 0; step < 100; ++step) {
             scribble(screen, random, step % 10 == 0 ? 60 : 1 + step % 4);
             // The last column; the last row's cell only changes colour (writing a character
-            // there scrolls the console's window).
+            // there scrolls the console's window), blinking on every other step, which no
+            // erase draws: the bottom-right cell itself is then written.
             screen.move_to(80, 1 + step % 24);
             screen.set_text_colour(step % 16);
             screen.console_putc('Z');
             screen.set_window(76, 25, 80, 25);
+            screen.set_text_colour(step % 2 == 0 ? 7 : 7 + 128);
             screen.set_text_background(step % 8);
             screen.clear_window();
             screen.set_window(1, 1, 80, 25);
