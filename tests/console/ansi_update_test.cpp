@@ -283,8 +283,20 @@ TEST(AnsiUpdate, NothingDependsOnWhereTheCursorGoesAfterTheLastColumn) {
             const std::string bytes = update.render(screen);
             ASSERT_EQ(wrap_dependence(bytes), "") << "step " << step;
             terminal.write(bytes);
-            if (std::string(way.name) == "neither") continue;  // the corner stays unwritten
-            ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
+            const bool corner_unwritten = std::string(way.name) == "neither";
+            if (!corner_unwritten) {
+                ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
+            }
+            // A change in the last column alone, then the cursor to its left on that row.
+            screen.move_to(80, 1 + step % 24);
+            screen.console_putc(static_cast<uint8_t>('a' + step % 26));
+            screen.move_to(1 + step % 79, 1 + step % 24);
+            const std::string edge = update.render(screen);
+            ASSERT_EQ(wrap_dependence(edge), "") << "step " << step;
+            terminal.write(edge);
+            if (!corner_unwritten) {
+                ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
+            }
         }
         EXPECT_EQ(wrap_dependence(update.lines(screen, 25), true), "");
     }
