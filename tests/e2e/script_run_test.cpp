@@ -269,6 +269,45 @@ TEST(ScriptRun, RefusedAnswerLeavesTheFrameWhole) {
     }
 }
 
+// The entrant list of a round of many entrants, as the run leaves it on the screen when
+// the input ends there: the frag screen where it was drawn (nothing scrolled it up), and
+// the list in rows 24 and 25, short of column 80, with every entrant in it.
+TEST(ScriptRun, EntrantListOfManyEntrantsKeepsTheFragScreenInPlace) {
+    const auto all_of_length = [](int count, std::size_t length) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(std::string(length - 1, 'N') + static_cast<char>('A' + i));
+        return names;
+    };
+    const std::vector<std::string> cases[] = {
+        all_of_length(10, 7),
+        // Entries 4 to 10 of the full list take 75 columns (to column 79), then 76.
+        {"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "J", "K"},
+        {"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "JJ", "K"},
+        all_of_length(14, 1),
+        all_of_length(14, 7),
+    };
+    for (const std::vector<std::string>& names : cases) {
+        SCOPED_TRACE(std::to_string(names.size()) + " entrants, the last " + names.back());
+        std::string input = "y\n" + std::to_string(names.size()) + "\n";
+        for (const std::string& name : names) input += name + "\n";
+        input += "4\n";
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), {"4", "1"}, input);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> screen = run.screen();
+        ASSERT_EQ(screen.size(), 25u);
+        EXPECT_EQ(screen[0].rfind("       ╔", 0), 0u) << screen[0];
+        EXPECT_NE(screen[1].find("Insert Frag Values for Level 1"), std::string::npos);
+        EXPECT_EQ(screen[22].rfind("       ╚", 0), 0u) << screen[22];
+        const std::string list = screen[23] + "  " + screen[24] + "  ";
+        EXPECT_LT(screen[23].size(), 80u);
+        EXPECT_LT(screen[24].size(), 80u);
+        for (const std::string& name : names)
+            EXPECT_NE(list.find(name + " "), std::string::npos) << name << " in\n" << list;
+    }
+}
+
 TEST(ScriptRun, InputEndingDuringRegistrationLeavesNoFile) {
     for (const char* input : {"y\n", "y\n3\nALPHA\n", "y\n1\nALPHA\n"}) {
         TempDir dir;
