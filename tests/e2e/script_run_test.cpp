@@ -130,11 +130,25 @@ TEST(ScriptRun, RefusalTouchesNothing) {
 }
 
 TEST(ScriptRun, OutOfLimitArgumentsAreRefused) {
-    for (auto args : std::vector<std::vector<std::string>>{{"3", "1000"}, {"-1"}, {"3", "-1"}}) {
+    // A number past 16 bits is refused as written, not read as its low 16 bits (65548 as
+    // round 12), even when the input would record a whole level.
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"3", "1000"}, "zorfe: round number 1000 is outside 0 to 999\n"},
+        {{"-1"}, "zorfe: tournament number -1 is negative; it must be 0 or more\n"},
+        {{"3", "-1"}, "zorfe: round number -1 is outside 0 to 999\n"},
+        {{"3", "65548"}, "zorfe: round number 65548 is outside 0 to 999\n"},
+        {{"65539", "12"}, "zorfe: tournament number 65539 is past 32767\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         TempDir dir;
-        RunResult run = run_zorfe(dir.path(), args, "y\n");
-        EXPECT_EQ(run.status, 2) << args.back();
-        EXPECT_NE(run.err.find("zorfe: "), std::string::npos);
+        RunResult run = run_zorfe(dir.path(), c.args, kFirstRun);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_FALSE(file_exists(dir.file("ROUND012.T03")));
     }
 }
 
