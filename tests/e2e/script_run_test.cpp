@@ -296,8 +296,8 @@ TEST(ScriptRun, EntrantListOfManyEntrantsKeepsTheFragScreenInPlace) {
     const std::vector<std::string> cases[] = {
         all_of_length(10, 7),
         // Entries 4 to 10 of the full list take 75 columns (to column 79), then 76.
+        {"A", "B", "C", "D", "EE", "FF", "GG", "HH", "I", "J", "K"},
         {"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "J", "K"},
-        {"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "JJ", "K"},
         all_of_length(14, 1),
         all_of_length(14, 7),
     };

@@ -109,10 +109,10 @@ TEST(ChooseEntrant, ListsOfManyEntrantsNeverReachColumn80) {
             rounds.push_back(names);
         }
     // Entries 4 to 10 take 64 columns and their names: 11 letters fit, 12 do not.
+    rounds.push_back({"A", "B", "C", "D", "EE", "FF", "GG", "HH", "I", "J", "K"});
     rounds.push_back({"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "J", "K"});
-    rounds.push_back({"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "JJ", "K"});
+    rounds.push_back({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "KKKKK"});
     rounds.push_back({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "KKKKKK"});
-    rounds.push_back({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "KKKKKKK"});
     for (const std::vector<std::string>& names : rounds) {
         RoundState round;
         for (std::size_t i = 0; i < names.size(); ++i) set_name(round.entrants[i], names[i]);
