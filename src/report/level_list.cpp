@@ -409,9 +409,14 @@ void write_levels_text(const std::string& file, const RoundContents& round, Text
     });
 }
 
+// The JSON listing's layout (docs/json-layouts.md): it goes up whenever a key changes
+// meaning or goes away; a key added leaves it as it is.
+constexpr int kLevelsJsonLayoutVersion = 1;
+
 void write_levels_json(const RoundContents& round, TextOut& out) {
     const LevelWriter writer(round);
-    out << "{\n  \"tournament\": " << round.header.tournament_number << ",\n  \"entrants\": [";
+    out << "{\n  \"layout_version\": " << kLevelsJsonLayoutVersion
+        << ",\n  \"tournament\": " << round.header.tournament_number << ",\n  \"entrants\": [";
     for (int i = 0; i < entrants_of(round); ++i) out << (i ? ", " : "") << writer.json_name(i);
     out << "],\n  \"nodes_per_level\": " << round.header.nodes_per_level
         << ",\n  \"runs\": " << round.runs << ",\n  \"levels\": [";
