@@ -1,4 +1,4 @@
-#include "round_edit_command.h"
+#include "stored_levels.h"
 
 #include "arguments.h"
 #include "base/message.h"
