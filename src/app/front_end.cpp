@@ -105,10 +105,13 @@ void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
         const bool removed = file.remove_new_file();
         throw start_failed(file, error, removed ? "; no round file was left" : "");
     } catch (const InputEnded& ended) {
-        // A registration that did not complete leaves no file behind.
-        file.remove_new_file();
+        // A registration that did not complete leaves no file behind, and an empty one that
+        // was there before as it was.
+        const bool none = file.remove_new_file();
         throw RunEnd{exit_status::kRefused,
-                     file_message(file, input_ended(ended) + "; no round file was left")};
+                     file_message(file, input_ended(ended) +
+                                            (none ? "; no round file was left"
+                                                  : "; the empty round file was left as it was"))};
     } catch (...) {
         file.remove_new_file();
         throw;

@@ -69,8 +69,7 @@ public:
         saved_ = &*saved;
         // The first level of a round is saved as the whole round file: with no round file
         // of that name any more, it becomes it.
-        struct stat st {};
-        if (name_.level == 1 && ::lstat(name_.round_path.c_str(), &st) != 0 && errno == ENOENT) {
+        if (name_.level == 1) {
             if (const std::optional<int> status = create_round()) return *status;
         }
         HeldRoundFile round(name_.round_path);
@@ -111,16 +110,22 @@ private:
         return std::move(read.round);
     }
 
-    // nullopt when another program made the round file first: it is then restored into.
+    // nullopt when there is a round file (or another program made it first): it is then
+    // restored into.
     std::optional<int> create_round() {
-        const OpenedRoundFile made = create_round_file(name_.round_path, saved_bytes_);
+        OpenedRoundFile none = open_round_file(name_.round_path, RoundAccess::update);
+        const Descriptor existing(none.fd);
+        if (none.fd >= 0 || none.error_number != ENOENT) return std::nullopt;
+        const OpenedRoundFile made =
+            create_round_file(name_.round_path, saved_bytes_, std::move(none.lock));
         if (made.fd < 0 && made.error_number == EEXIST) return std::nullopt;
         const Descriptor fd(made.fd);
         if (made.fd < 0) {
             say(name_.round_path, made.error + "; the saved level was not put back");
             return exit_status::kWriteFailed;
         }
-        if (made.sync_error || ::fdatasync(fd.get()) != 0) {
+        // Its bytes were synced before it took the name; the name itself must be too.
+        if (made.sync_error) {
             say(name_.round_path, "was made from " + saved_path_ +
                                       ", but could not be made durable: run zorfe --check " +
                                       name_.round_path);

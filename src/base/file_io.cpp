@@ -190,6 +190,12 @@ int rename_over(const std::string& from, const std::string& to) {
     return 0;
 }
 
+int rename_if_free(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        return errno;
+    return 0;
+}
+
 int sync_folder(const std::string& path) {
     const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -262,9 +268,53 @@ bool fdinfo_holds_lock(const std::string& path, const struct stat& file) {
 
 }  // namespace
 
-int lock_wait(int fd) { return write_lock(fd, F_OFD_SETLKW); }
-
 int lock_now(int fd) { return write_lock(fd, F_OFD_SETLK); }
+
+int lock_unless_read_locked(int fd, bool& taken) {
+    taken = false;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int error = lock_now(fd);
+        if (error == 0) {
+            taken = true;
+            return 0;
+        }
+        if (error != EWOULDBLOCK) return error;
+        struct flock in_the_way {};
+        in_the_way.l_type = F_WRLCK;
+        in_the_way.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_GETLK, &in_the_way) != 0) return errno;
+        // No write lock can stand beside another holder's read lock: this is the only kind
+        // in the way. Let go of meanwhile: try again.
+        if (in_the_way.l_type == F_RDLCK) return 0;
+        if (in_the_way.l_type == F_WRLCK) return EWOULDBLOCK;
+    }
+    return EWOULDBLOCK;
+}
+
+int open_lock_file(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO of that name from holding the run up; it is refused below.
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), kFlags);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+mode_t current_umask() {
+    // Only a recording run or a level command asks, before it starts any thread.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
 
 pid_t lock_holder(const struct stat& file) {
     // A lock of an open file description names no process (F_OFD_GETLK and /proc/locks

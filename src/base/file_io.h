@@ -75,6 +75,10 @@ int exchange_names(const std::string& a, const std::string& b);
 // that exchange_names needs too: rename itself would be one more symbol to bind.)
 int rename_over(const std::string& from, const std::string& to);
 
+// Renames `from` to `to` where no file of that name exists, in one step: 0 or errno
+// (EEXIST when one does; EINVAL and the like where the file system cannot).
+int rename_if_free(const std::string& from, const std::string& to);
+
 // Makes the entries of the folder that holds `path` durable: a new or renamed name
 // survives a crash. 0 or errno.
 int sync_folder(const std::string& path);
@@ -88,14 +92,24 @@ int sync_folder(const std::string& path);
 int remove_stale_beside(const std::string& path, const struct stat* held = nullptr,
                         const std::string& also = {});
 
-// Takes the write lock on the whole open file, waiting for it. The lock belongs to the
+// Takes the write lock on the whole open file without waiting. The lock belongs to the
 // open file description, not to the process, so closing another descriptor of the same
-// file never drops it; and it needs a descriptor open for writing, so that only those
-// who may write the file can hold anyone up. 0 or errno.
-int lock_wait(int fd);
-
-// The same without waiting. 0 or errno (EWOULDBLOCK when another holder has it).
+// file never drops it; and it needs a descriptor open for writing. 0 or errno
+// (EWOULDBLOCK when another holder has a lock in its way).
 int lock_now(int fd);
+
+// The same, where only a write lock stands in the way: read locks, which anyone who may
+// read the file can take, are let be, and the file is then not locked (`taken` false).
+// 0 or errno (EWOULDBLOCK while another holder has a write lock on it).
+int lock_unless_read_locked(int fd, bool& taken);
+
+// Opens `path` for reading and writing as a lock file, creating it with mode 0600 when
+// there is none; never a symbolic link, a FIFO or anything but a regular file. The
+// descriptor, or -1 with errno set (EINVAL: not a regular file).
+int open_lock_file(const std::string& path);
+
+// The umask of the process, read without changing it for longer than the call.
+mode_t current_umask();
 
 // The process that holds a lock on the file `file` describes, where /proc can tell it: 0
 // when it cannot be named (a process of another user, or no /proc).

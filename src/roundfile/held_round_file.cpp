@@ -38,10 +38,11 @@ HeldRoundFile::~HeldRoundFile() {
 void HeldRoundFile::open(Use use) {
     if (fd_ >= 0) throw RoundFileError("is already open");
     const bool update = use == Use::update;
-    const OpenedRoundFile opened =
+    OpenedRoundFile opened =
         open_round_file(path_, update ? RoundAccess::update : RoundAccess::read);
     if (opened.fd < 0) throw RoundFileError(opened.error);
     fd_ = opened.fd;
+    lock_ = std::move(opened.lock);
     look_ = opened.look;
     // Every change of a held file puts a new file in its place.
     if (update) {

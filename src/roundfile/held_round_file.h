@@ -1,5 +1,5 @@
 // A round file held for reading it whole and, for a change, replacing it: opened for a
-// change under the same write lock that a recording run takes (so neither can run while
+// change under the same writers' lock that a recording run takes (so neither can run while
 // the other has the file), read in one piece, and replaced by new bytes in one rename
 // after a last look that nobody changed it meanwhile, the file as it was kept beside it as
 // one step of undo. Opened only to be read, it takes no lock, so that no reader holds up a
@@ -56,6 +56,7 @@ private:
     std::string still_as_read() const;
 
     std::string path_;
+    Descriptor lock_{-1};  // the writers' lock, for an update
     int fd_ = -1;
     struct stat look_ {};
     std::string bytes_;

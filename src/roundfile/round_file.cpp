@@ -28,8 +28,6 @@ using file_io::reason;
 using file_io::sync_folder;
 using file_io::write_all;
 
-constexpr int kOpenAttempts = 100;
-
 constexpr int kSaveAttempts = 100;
 
 }  // namespace
@@ -39,32 +37,19 @@ RoundFile::RoundFile(std::string path) : path_(std::move(path)) {}
 RoundFile::~RoundFile() { close(); }
 
 bool RoundFile::open_or_create() {
-    if (fd_ >= 0) throw RoundFileError("is already open");
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        const OpenedRoundFile opened = open_round_file(path_, RoundAccess::update);
-        if (opened.fd < 0 && opened.error_number != ENOENT) throw RoundFileError(opened.error);
-        if (opened.fd >= 0) {
-            fd_ = opened.fd;
-            look_ = opened.look;
-            opened_size_ = look_.st_size;
-            // A run killed while it registered the round leaves the file empty; under the
-            // lock nobody else is registering it, so this run does.
-            created_ = opened_size_ == 0;
-            return !created_;
-        }
-        const OpenedRoundFile made = create_round_file(path_, {});
-        if (made.fd < 0 && made.error_number == EEXIST) continue;  // another run was first
-        if (made.fd < 0) throw RoundFileError(made.error);
-        fd_ = made.fd;
-        look_ = made.look;
-        created_ = true;
-        header_read_ = false;
-        opened_size_ = 0;
-        // The new name may not survive a crash: nothing written into it is durable then.
-        if (made.sync_error) fail(made.sync_error);
-        return false;
-    }
-    throw RoundFileError("keeps being replaced while it is opened");
+    if (fd_ >= 0 || lock_.get() >= 0) throw RoundFileError("is already open");
+    OpenedRoundFile opened = open_round_file(path_, RoundAccess::update);
+    if (opened.fd < 0 && opened.error_number != ENOENT) throw RoundFileError(opened.error);
+    // With no file, the lock alone: write_new_header makes the file whole under it.
+    lock_ = std::move(opened.lock);
+    if (opened.fd < 0) return false;
+    fd_ = opened.fd;
+    look_ = opened.look;
+    opened_size_ = look_.st_size;
+    // An earlier version, killed while it registered the round, left the file empty;
+    // under the lock nobody else is registering it, so this run does.
+    found_empty_ = opened_size_ == 0;
+    return !found_empty_;
 }
 
 // The file is read as the checker reads it, as far as a level appended to it depends on
@@ -265,20 +250,36 @@ off_t RoundFile::body_length() const {
 }
 
 void RoundFile::write_new_header(const RoundState& state) {
-    if (fd_ < 0 || !created_) throw RoundFileError("is not a new file");
-    // The header must be the file's first bytes: whatever another program wrote into the
-    // empty file while the round was set up is no part of this round.
+    if (lock_.get() < 0 || (fd_ >= 0 && !found_empty_)) throw RoundFileError("is not a new file");
+    const std::string header = to_file_text(format_header(state, 1));
+    if (fd_ < 0) {
+        // Written beside the name and linked into place: a round file whole, or none.
+        OpenedRoundFile made = create_round_file(path_, header, std::move(lock_));
+        if (made.fd < 0) throw RoundFileError(made.error);
+        fd_ = made.fd;
+        lock_ = std::move(made.lock);
+        look_ = made.look;
+        created_ = true;
+        // The new name may not survive a crash: nothing written into it is durable then.
+        if (made.sync_error) fail(made.sync_error);
+        return;
+    }
+    // The empty file that an earlier version left: the header must be its first bytes,
+    // and whatever another program wrote into it meanwhile is no part of this round.
     if (const std::string why = changed_since(fd_, path_, look_); !why.empty())
         throw RoundFileError(why + " while the round was set up, so nothing was written into it");
-    bool wrote = false;
-    const int error = write_at(to_file_text(format_header(state, 1)), 0, wrote);
-    // A header that went in only in part is taken out again.
-    if (error && wrote && ::ftruncate(fd_, 0) != 0) torn_ = true;
-    note_change();
-    if (error) {
-        fail(error);
-        throw RoundFileError("the header could not be written: " + write_error_);
-    }
+    if (std::string why_not = why_owner_cannot_stay(look_); !why_not.empty())
+        throw RoundFileError(why_not + " (the header is written beside it and put in its place)");
+    Replacement replacement;
+    replacement.write = [&](int fd) { return write_all(fd, header); };
+    const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
+    if (!outcome.replaced())
+        throw RoundFileError("the header could not be written: " + outcome.failed);
+    close_descriptor(fd_);
+    fd_ = outcome.fd;
+    header_written_ = true;
+    if (const int error = note_change()) fail(error);
+    if (outcome.sync_error) fail(outcome.sync_error);
 }
 
 std::string RoundFile::moved_away() const {
@@ -418,8 +419,8 @@ int RoundFile::undo_separator() {
 }
 
 bool RoundFile::put_back() {
-    if (fd_ < 0) return false;
-    if (created_) {
+    if (fd_ < 0) return lock_.get() >= 0;  // no file was made
+    if (created_ || found_empty_) {
         // Before this run there was no file (or an empty one, as good as none).
         remove_new_file();
         return true;
@@ -438,24 +439,33 @@ bool RoundFile::put_back() {
 }
 
 bool RoundFile::close() {
-    if (fd_ < 0) return !failed_;
-    if (::fdatasync(fd_) != 0) fail(errno);
-    if (const int error = close_descriptor(fd_)) fail(error);
-    fd_ = -1;
-    appending_ = false;
+    if (fd_ >= 0) {
+        if (::fdatasync(fd_) != 0) fail(errno);
+        if (const int error = close_descriptor(fd_)) fail(error);
+        fd_ = -1;
+        appending_ = false;
+    }
+    // The lock goes last: until the file is closed, no other writer may have it.
+    lock_.reset(-1);
     return !failed_;
 }
 
 bool RoundFile::remove_new_file() {
-    if (fd_ < 0) return false;
-    // An empty file taken as new goes too: it held nothing, and no file at all is what
-    // the next run then finds, as after any registration that did not complete. A file
-    // that another program wrote into meanwhile is theirs to keep.
-    const bool removed =
-        created_ && changed_since(fd_, path_, look_).empty() && ::unlink(path_.c_str()) == 0;
-    close_descriptor(fd_);
+    if (fd_ >= 0 && changed_since(fd_, path_, look_).empty()) {
+        // The file this run made goes again; the empty one that it found stays, emptied of
+        // the header again, since this run did not make it. A file that another program
+        // wrote into meanwhile is theirs to keep.
+        if (created_) {
+            ::unlink(path_.c_str());
+        } else if (header_written_ && ::ftruncate(fd_, 0) == 0 && ::fdatasync(fd_) != 0) {
+            failed_ = true;
+        }
+    }
+    if (fd_ >= 0) close_descriptor(fd_);
     fd_ = -1;
-    return removed;
+    lock_.reset(-1);
+    struct stat named {};
+    return ::lstat(path_.c_str(), &named) != 0 && errno == ENOENT;
 }
 
 int save_level_beside(const std::string& round_path, int level, std::string_view text,

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/descriptor.h"
 #include "round_reader.h"
 #include "round_state.h"
 
@@ -42,12 +43,13 @@ public:
     RoundFile(const RoundFile&) = delete;
     RoundFile& operator=(const RoundFile&) = delete;
 
-    // Opens the existing file, or creates it empty when there is none, under the write
-    // lock; temporary names that killed runs left beside it are removed first. True when
-    // the file existed with something in it: an empty one (a registration that was killed)
-    // is taken as new. Throws RoundFileError when the file exists but cannot be used
-    // (read-only, not a regular file, more than one name, in use, writable by others, not
-    // the user's or group's, ...) or cannot be created; nothing on disk is changed then.
+    // Opens the existing file under the writers' lock, or, when there is none, takes the
+    // lock alone, so that write_new_header can make the file; temporary names that killed
+    // runs left beside it are removed first. True when the file existed with something in
+    // it: an empty one (a registration of an earlier version that was killed) is taken as
+    // new. Throws RoundFileError when the file exists but cannot be used (read-only, not a
+    // regular file, more than one name, in use, writable by others, not the user's or
+    // group's, ...) or cannot be locked; nothing on disk is changed then.
     bool open_or_create();
 
     // Existing file: reads the header into the state and the layout of the body, as the
@@ -71,8 +73,9 @@ public:
     // and RoundFileError thrown (changed() when putting it back failed too).
     void count_level_up(RoundState& state);
 
-    // New file: writes the header with level field 1 as the file's first bytes; refused
-    // when another program wrote into the file meanwhile. On a failure nothing of it stays.
+    // New file: makes the round file with the header, level field 1, written beside the
+    // name and linked into place (in place of an empty one, swapped for it), so that no
+    // reader ever finds it empty or torn. On a failure no round file of this run stays.
     void write_new_header(const RoundState& state);
 
     // Why the level cannot go into the file any more: empty while the name still names
@@ -100,12 +103,12 @@ public:
     // Why the last append, put_back or close failed.
     const std::string& last_error() const { return write_error_; }
 
-    // A registration that did not complete: the new file (or the empty one taken as new)
-    // is removed again, unless another program wrote into it.
-    // True when it was removed.
+    // A registration or a first level that did not complete: the file this run made is
+    // removed again, unless another program wrote into it; an empty one that it found is
+    // left empty, as it was. True when no round file is left under the name.
     bool remove_new_file();
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return fd_ >= 0 || lock_.get() >= 0; }
     bool created() const { return created_; }
     const std::string& path() const { return path_; }
 
@@ -126,10 +129,13 @@ private:
     int put_header_back();
 
     std::string path_;
-    int fd_ = -1;             // the run's lock is held on this descriptor for as long as it is open
-    struct stat look_ {};     // the file as this run last left it
-    bool appending_ = false;  // O_APPEND is set on fd_
-    bool created_ = false;
+    Descriptor lock_{-1};       // the writers' lock, held from open_or_create to close
+    int fd_ = -1;               // the round file; locked too where no reader's lock is in the way
+    struct stat look_ {};       // the file as this run last left it
+    bool appending_ = false;    // O_APPEND is set on fd_
+    bool created_ = false;      // this run made the file
+    bool found_empty_ = false;  // the file was there, empty
+    bool header_written_ = false;  // and this run put its header in its place
     bool failed_ = false;
     bool torn_ = false;
     bool changed_meanwhile_ = false;

@@ -85,7 +85,7 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
         {"the header rewritten at 9 to 10", runs_after_level_1(9), kSecondLevel, 71, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
         {"the header of a new round", std::nullopt, kFirstRun, 20, 2,
-         "ROUND012.T03: the header could not be written: File too large; no round file was "
+         "ROUND012.T03: cannot be created: File too large; no round file was "
          "left",
          std::nullopt},
         {"the first level of a new round", std::nullopt, kFirstRun, 50, 255,
@@ -375,45 +375,52 @@ TEST(FaultRun, SoundBodiesAreAppendedToAndMendedOnesMended) {
     }
 }
 
-// A run killed while the names are typed must not block the round: the empty file it
-// leaves is taken as new by the next run.
+// A run killed while the names are typed leaves no round file: the file appears only with
+// its header. An empty one that an earlier version left is taken as new, and never
+// removed by a run that did not make it.
 TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
     TempDir dir;
     const std::string path = dir.file(kName);
     {
         ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
         run.send("y\n4\nALPHA\n");
-        ASSERT_TRUE(wait_until([&] { return file_exists(path); }));
+        ASSERT_TRUE(wait_until([&] { return run.waiting_for_input(); }));
         run.kill(SIGKILL);
         EXPECT_EQ(run.finish().status, 128 + SIGKILL);
     }
-    const RunResult next = run_zorfe(dir.path(), kArgs, kFirstRun);
+    EXPECT_FALSE(file_exists(path));
+    RunResult next = run_zorfe(dir.path(), kArgs, kFirstRun);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(next.err, message("ROUND012.T03: level 1 recorded"));
     EXPECT_EQ(read_file(path), header(1) + kBlock1);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+
+    write_file(path, "");
+    next = run_zorfe(dir.path(), kArgs, "y\n4\nALPHA\n");
+    EXPECT_EQ(next.status, 2) << next.err;
+    EXPECT_EQ(next.err, message("ROUND012.T03: input ended before the name of player #2 was "
+                                "given; the empty round file was left as it was"));
+    EXPECT_TRUE(file_exists(path));
+    EXPECT_EQ(read_file(path), "");
+    next = run_zorfe(dir.path(), kArgs, kFirstRun);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(read_file(path), header(1) + kBlock1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
 
-// Bytes that another program wrote into the new, empty file while the entrants were typed
-// are no part of the round: nothing is written before them or over them, and they stay.
-TEST(FaultRun, BytesWrittenIntoANewFileWhileTheRoundIsSetUpAreLeftAlone) {
+// A file that another program made under the round file's name while the entrants were
+// typed is no part of the round: nothing is written into it or over it, and it stays.
+TEST(FaultRun, AFileMadeUnderTheNameWhileTheRoundIsSetUpIsLeftAlone) {
     TempDir dir;
     const std::string path = dir.file(kName);
     ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
     run.send("y\n4\nALPHA\n");
-    ASSERT_TRUE(wait_until([&] { return file_exists(path) && run.waiting_for_input(); }));
-    {
-        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, "junk\n", 5), 5);
-        close(fd);
-    }
+    ASSERT_TRUE(wait_until([&] { return run.waiting_for_input(); }));
+    write_file(path, "junk\n");
     run.send(kFirstRun.substr(std::string("y\n4\nALPHA\n").size()));
     const RunResult result = run.finish();
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, message("ROUND012.T03: changed its size from 0 to 5 bytes (another "
-                                  "program wrote to it or cut it short) while the round was set "
-                                  "up, so nothing was written into it"));
+    EXPECT_EQ(result.err, message("ROUND012.T03: was created by another program meanwhile"));
     EXPECT_EQ(read_file(path), "junk\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }

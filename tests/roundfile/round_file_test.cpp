@@ -94,8 +94,9 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
 
     RoundFile first(path);
     EXPECT_FALSE(first.open_or_create());
-    EXPECT_TRUE(first.created());
-    EXPECT_EQ(read_file(path), "");
+    // The file appears only with its header.
+    EXPECT_FALSE(first.created());
+    EXPECT_FALSE(file_exists(path));
     RoundState state;
     state.tournament_number = 3;
     state.entrant_count = 4;
@@ -333,10 +334,11 @@ TEST(RoundFile, OfRacingCreatorsExactlyOneCreatesTheFile) {
             });
         }
         for (auto& runner : runners) runner.join();
-        // The creator still holds its lock, so every other run is turned away.
+        // The creator still holds its lock, so every other run is turned away; the file
+        // itself appears only with its header.
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "created"), 1);
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), in_use_here()), kRunners - 1);
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{});
     }
 }
 
@@ -414,11 +416,11 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     {
         const FileSizeLimit limit(5);
         EXPECT_EQ(refusal([&] { fresh.write_new_header(state); }),
-                  "the header could not be written: File too large");
+                  "cannot be created: File too large");
     }
-    EXPECT_EQ(read_file(new_path), "");
     fresh.remove_new_file();
     EXPECT_FALSE(file_exists(new_path));
+    EXPECT_EQ(other.entries(), std::vector<std::string>{});
 }
 
 }  // namespace
