@@ -58,10 +58,12 @@ bool RoundFile::open_or_create() {
 void RoundFile::read_header(RoundState& state) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
-    const RoundScan scan = read_round_from(source, {}, ReadOptions{ReadScope::layout});
+    RoundKeeper keeper;
+    const RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout});
     if (scan.read_error) throw RoundFileError("cannot be read: " + reason(scan.read_error));
-    refuse_damaged(scan);
-    const RoundState& read = scan.header;
+    const RoundRead layout = keeper.finish(scan);
+    refuse_damaged(layout.problems);
+    const RoundState& read = layout.round.header;
     // Counted up, the field must stay within 16 bits.
     if (read.level_number >= INT16_MAX)
         throw RoundFileError(
@@ -75,7 +77,7 @@ void RoundFile::read_header(RoundState& state) {
     canonical_ = original_header_ == to_file_text(format_header(read, read.level_number));
     readable_end_ = static_cast<off_t>(scan.readable_bytes);
     kept_problems_.clear();
-    for (const RoundProblem& problem : scan.problems)
+    for (const RoundProblem& problem : layout.problems)
         if (problem.reach == ProblemReach::stays) kept_problems_.push_back(problem);
     state.tournament_number = read.tournament_number;
     state.entrant_count = read.entrant_count;
@@ -89,9 +91,9 @@ void RoundFile::read_header(RoundState& state) {
 // A file that a level appended to it would not go into as it should is refused with the
 // first such problem, in the checker's words and at its line; text after a Ctrl-Z comes
 // first, since what the reader makes of the end of the readable text follows from it.
-void RoundFile::refuse_damaged(const RoundScan& scan) const {
+void RoundFile::refuse_damaged(const std::vector<RoundProblem>& problems) const {
     const RoundProblem* first = nullptr;
-    for (const RoundProblem& problem : scan.problems) {
+    for (const RoundProblem& problem : problems) {
         if (!refuses_append(problem.reach)) continue;
         if (!first) first = &problem;
         if (problem.reach == ProblemReach::hides) {

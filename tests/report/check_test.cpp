@@ -264,7 +264,7 @@ TEST(RoundCheck, AFileOfGarbageGivesABoundedReport) {
     std::string garbage = crlf("3 1 A \n1 1\n\n");
     for (int i = 0; i < 5000; ++i) garbage += crlf("x\n0 1 -1 1 9\n\n\n\n");
     const RoundRead read = read_round(garbage);
-    ASSERT_EQ(read.problems.size(), kMaxProblems + 1);
+    ASSERT_EQ(read.problems.size(), 101u) << "100 problems, then the line that stops the report";
     EXPECT_EQ(read.problems.back().what, "too many problems; the rest of the file is not checked");
 }
 
