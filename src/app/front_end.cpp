@@ -180,12 +180,13 @@ RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
         }
         if (file.torn()) {
             file.close();
+            const std::string what =
+                file.unseen() ? "it was written, but the round file " + error + " afterwards"
+                              : "it could not be written (" + error +
+                                    ") and what went in could not be taken out again";
             return {exit_status::kUnknown,
-                    file_message(file, level_name(level) + " unknown: it could not be written (" +
-                                           error +
-                                           ") and what went in could not be taken out "
-                                           "again: " +
-                                           check_hint(file)),
+                    file_message(file,
+                                 level_name(level) + " unknown: " + what + ": " + check_hint(file)),
                     0};
         }
         const bool back = file.put_back();

@@ -232,7 +232,9 @@ int RoundFile::replace_whole(const std::string& header, std::string_view tail, b
     const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
     if (!outcome.replaced()) {
         // Where the words say more than the error's own text.
-        if (outcome.changed_meanwhile || outcome.error == EPERM || outcome.error == 0)
+        if (outcome.changed_meanwhile)
+            why = "the file " + outcome.failed;
+        else if (outcome.error == EPERM || outcome.error == 0)
             why = outcome.failed;
         return outcome.error != 0 ? outcome.error : EIO;
     }
@@ -328,8 +330,11 @@ int RoundFile::note_change() {
 // again where they are still the file's last ones (taken_out), and otherwise are mixed
 // with what it wrote; write_error_ says how the file changed.
 RoundFile::Landing RoundFile::check_landing(std::string_view bytes, off_t end) {
+    look_failed_ = false;
     if (const int error = note_change()) {
-        fail(error);
+        failed_ = true;
+        look_failed_ = true;
+        write_error_ = "could not be looked at (" + reason(error) + ")";
         return Landing::mixed;
     }
     const off_t expected = end + static_cast<off_t>(bytes.size());
@@ -383,6 +388,7 @@ bool RoundFile::append(std::string_view text) {
             return false;
         case Landing::mixed:
             torn_ = true;
+            unseen_ = look_failed_;
             return false;
     }
     return false;

@@ -87,6 +87,9 @@ public:
     // failed).
     bool append(std::string_view text);
     bool torn() const { return torn_; }
+    // Torn, as far as this run can tell: the piece went in whole, but the file could not be
+    // looked at afterwards (last_error() says why).
+    bool unseen() const { return unseen_; }
     // The append failed because another program wrote to the file or cut it short at the
     // same moment; the piece was taken out again, and last_error() says how it changed.
     bool changed_meanwhile() const { return changed_meanwhile_; }
@@ -138,6 +141,8 @@ private:
     bool header_written_ = false;  // and this run put its header in its place
     bool failed_ = false;
     bool torn_ = false;
+    bool unseen_ = false;
+    bool look_failed_ = false;  // the last check_landing could not look at the file
     bool changed_meanwhile_ = false;
     std::string write_error_;
     bool header_read_ = false;

@@ -337,10 +337,10 @@ std::string changed_since(int fd, const std::string& path, const struct stat& se
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0) {
         if (errno == ENOENT) return "was removed";
-        return "cannot be looked at: " + reason(errno);
+        return "could not be looked at (" + reason(errno) + ")";
     }
     struct stat held {};
-    if (::fstat(fd, &held) != 0) return "cannot be looked at: " + reason(errno);
+    if (::fstat(fd, &held) != 0) return "could not be looked at (" + reason(errno) + ")";
     if (!file_io::same_file(held, named)) return "was replaced by another file";
     if (held.st_size != seen.st_size) {
         return "changed its size from " + std::to_string(seen.st_size) + " to " +

@@ -108,8 +108,9 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
     if (exchanged == 0) {
         struct stat old_now {};
         struct stat named {};
-        if (::fstat(held, &old_now) != 0 || ::lstat(new_temp.c_str(), &named) != 0 ||
-            !file_io::same_file(old_now, named))
+        if (::fstat(held, &old_now) != 0 || ::lstat(new_temp.c_str(), &named) != 0)
+            changed = "could not be looked at (" + reason(errno) + ")";
+        else if (!file_io::same_file(old_now, named))
             changed = "was replaced by another file";
         else if (old_now.st_size != seen.st_size || old_now.st_mtim.tv_sec != seen.st_mtim.tv_sec ||
                  old_now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec)

@@ -320,6 +320,34 @@ TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
     }
 }
 
+// Every message that a failing call gives reads as a sentence: the cause (the probe fails a
+// call with EIO) stands after a colon or in brackets, never run into the words around it
+// ("the file Input/output error while ...").
+TEST(FaultPoints, WhatAFailedCallCausedReadsAsASentence) {
+    const std::string cause = "Input/output error";
+    for (const LaterRun& c : later_runs()) {
+        SCOPED_TRACE(c.what);
+        const int calls = count_calls(c.before, kArgs, kSecondLevel);
+        for (int point = 1; point <= calls; ++point) {
+            SCOPED_TRACE("call " + std::to_string(point) + " fails");
+            TempDir dir;
+            write_file(dir.file(kName), c.before);
+            const RunResult run = run_launch(
+                probe(dir, kArgs, {{"ZORFE_PROBE_FAIL", std::to_string(point)}}), kSecondLevel);
+            for (std::size_t at = 0; (at = run.err.find(cause, at)) != std::string::npos;
+                 at += cause.size()) {
+                const std::string before = run.err.substr(0, at);
+                const std::string after = run.err.substr(at + cause.size(), 1);
+                const bool opened = before.ends_with(": ") || before.ends_with("(");
+                EXPECT_TRUE(opened && (after == ")" || after == ";" || after == "\n")) << run.err;
+            }
+            EXPECT_EQ(run.err.find("))"), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("  "), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(": :"), std::string::npos) << run.err;
+        }
+    }
+}
+
 // A change that another program makes to the file while the run is stopped at any call:
 // the level goes into the file only where the run can vouch for it, and nothing of the
 // change is lost.
