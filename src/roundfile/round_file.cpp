@@ -12,6 +12,7 @@
 #include "base/descriptor.h"
 #include "base/file_io.h"
 #include "header.h"
+#include "header_forms.h"
 #include "level_block.h"
 #include "round_file_open.h"
 #include "round_file_replace.h"
@@ -29,6 +30,30 @@ using file_io::sync_folder;
 using file_io::write_all;
 
 constexpr int kSaveAttempts = 100;
+
+// The file's bytes with its stored header in another form taken out and `written`, the
+// header as the writer writes it, read in its place.
+class RewrittenHeadSource : public ByteSource {
+public:
+    RewrittenHeadSource(int fd, std::string_view written, std::size_t stored)
+        : fd_(fd), written_(written), offset_(static_cast<off_t>(stored)) {}
+    std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
+        if (!written_.empty()) {
+            const std::size_t n = std::min(size, written_.size());
+            std::copy_n(written_.data(), n, buffer);
+            written_.remove_prefix(n);
+            return static_cast<std::ptrdiff_t>(n);
+        }
+        const ssize_t n = file_io::pread_some(fd_, buffer, size, offset_);
+        if (n > 0) offset_ += n;
+        return n;
+    }
+
+private:
+    int fd_;
+    std::string_view written_;
+    off_t offset_;
+};
 
 }  // namespace
 
@@ -59,15 +84,45 @@ void RoundFile::read_header(RoundState& state) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
     RoundKeeper keeper;
-    const RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout});
+    RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout});
     if (scan.read_error) throw RoundFileError("cannot be read: " + reason(scan.read_error));
-    const RoundRead layout = keeper.finish(scan);
+    RoundRead layout = keeper.finish(scan);
+    // A header that the checker refuses may still be one of the forms a run records onto:
+    // the body is then read after the header as the writer writes it.
+    std::size_t stored_lines = kHeaderLines;
+    if (std::any_of(layout.problems.begin(), layout.problems.end(),
+                    [](const RoundProblem& p) { return p.reach == ProblemReach::unreadable; })) {
+        std::string start;
+        if (const int error = pread_onto(fd_, start, kHeaderFormReach, 0))
+            throw RoundFileError("cannot be read: " + reason(error));
+        if (const std::optional<HeaderForm> form = read_header_form(start)) {
+            const std::string written =
+                to_file_text(format_header(form->header, form->header.level_number));
+            RewrittenHeadSource rewritten(fd_, written, form->bytes);
+            RoundKeeper again;
+            const RoundScan body = read_round(rewritten, again, ReadOptions{ReadScope::layout});
+            if (body.read_error) throw RoundFileError("cannot be read: " + reason(body.read_error));
+            RoundRead read = again.finish(body);
+            // Each problem at the file's own line.
+            const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(form->lines) - kHeaderLines;
+            for (RoundProblem& problem : read.problems)
+                if (problem.line > static_cast<std::size_t>(kHeaderLines))
+                    problem.line =
+                        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(problem.line) + shift);
+            scan = body;
+            scan.header_bytes = form->bytes;
+            scan.readable_bytes = body.readable_bytes - written.size() + form->bytes;
+            layout = std::move(read);
+            stored_lines = form->lines;
+        }
+    }
     refuse_damaged(layout.problems);
     const RoundState& read = layout.round.header;
     // Counted up, the field must stay within 16 bits.
     if (read.level_number >= INT16_MAX)
         throw RoundFileError(
-            "level field " + std::to_string(read.level_number) + " cannot be counted up", 2);
+            "level field " + std::to_string(read.level_number) + " cannot be counted up",
+            stored_lines - 1);
     stored_length_ = scan.header_bytes;
     original_header_.clear();
     if (const int error = pread_onto(fd_, original_header_, stored_length_, 0))
