@@ -1,7 +1,5 @@
 #include "restore_level.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -210,7 +208,7 @@ private:
 
     // The level is in the round file: the saved copy has served and goes.
     int done(const std::string& kept) {
-        const bool removed = ::unlink(saved_path_.c_str()) == 0;
+        const bool removed = file_io::remove_name(saved_path_) == 0;
         say(name_.round_path, "level " + std::to_string(name_.level) + " restored from " +
                                   saved_path_ + (removed ? ", which was removed" : "") + kept);
         return exit_status::kDone;

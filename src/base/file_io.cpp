@@ -95,6 +95,24 @@ int pread_onto(int fd, std::string& out, std::size_t count, off_t offset) {
     return 0;
 }
 
+int copy_to(int from, off_t begin, off_t end, int to) {
+    return copy_range(from, begin, end,
+                      [to](std::string_view piece) { return write_all(to, piece); });
+}
+
+int write_new_file(const std::string& path, std::string_view bytes, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return errno;
+    int error = write_all(fd, bytes);
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (const int closed = close_descriptor(fd); !error) error = closed;
+    if (!error) error = sync_folder(path);
+    if (error) ::unlink(path.c_str());
+    return error;
+}
+
+int remove_name(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
 ssize_t read_some(int fd, void* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd, buffer, size);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,6 +30,25 @@ int pwrite_all(int fd, std::string_view bytes, off_t offset, std::size_t* writte
 // Reads up to `count` bytes at `offset` onto the end of `out`; fewer only at the end of
 // the file. 0 or errno.
 int pread_onto(int fd, std::string& out, std::size_t count, off_t offset);
+
+// The one chunked copy: the bytes of `from` from `begin` up to `end` (or to the file's
+// end, when `end` is negative), read with pread(2) a piece of at most kCopyChunk bytes at a
+// time and handed to `sink` (0 or errno) in order. 0 or errno: EIO when the file ends
+// before `end`.
+inline constexpr std::size_t kCopyChunk = 64u << 10;
+template <typename Sink>
+int copy_range(int from, off_t begin, off_t end, Sink sink);
+
+// Every byte of `from` from `begin` to `end` (or its end) written to `to`; 0 or errno.
+int copy_to(int from, off_t begin, off_t end, int to);
+
+// A new file of that name, made exclusively with `mode`, holding `bytes`, synced, and its
+// name synced into the folder; removed again on a failure. 0 or errno (EEXIST when the name
+// is taken).
+int write_new_file(const std::string& path, std::string_view bytes, mode_t mode);
+
+// Removes the name: 0 or errno.
+int remove_name(const std::string& path);
 
 // One read(2) that is retried while it is interrupted: the bytes read, 0 at the end,
 // -1 with errno set on an error.
@@ -149,5 +170,21 @@ public:
 private:
     std::string name_;
 };
+
+template <typename Sink>
+int copy_range(int from, off_t begin, off_t end, Sink sink) {
+    std::string chunk;
+    for (off_t offset = begin; end < 0 || offset < end;) {
+        chunk.clear();
+        const std::size_t want =
+            end < 0 ? kCopyChunk
+                    : static_cast<std::size_t>(std::min<off_t>(end - offset, kCopyChunk));
+        if (const int error = pread_onto(from, chunk, want, offset)) return error;
+        if (chunk.empty()) return end < 0 ? 0 : EIO;
+        if (const int error = sink(std::string_view(chunk))) return error;
+        offset += static_cast<off_t>(chunk.size());
+    }
+    return 0;
+}
 
 }  // namespace zorfe::file_io

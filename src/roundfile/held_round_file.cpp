@@ -12,21 +12,14 @@
 namespace zorfe {
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
-
 // The whole file into `bytes`, read to its real end: 0 or errno (EFBIG past the limit).
-// As large as it was when it was opened, it is read in one go.
 int read_whole(int fd, std::string& bytes, off_t size) {
     bytes.clear();
-    std::size_t want = static_cast<std::size_t>(std::max<off_t>(size, 0)) + 1;
-    for (;;) {
-        const std::size_t before = bytes.size();
-        if (const int error = file_io::pread_onto(fd, bytes, want, static_cast<off_t>(before)))
-            return error;
-        if (bytes.size() < before + want) return 0;
-        if (bytes.size() > kMaxRoundFileBytes) return EFBIG;
-        want = kChunk;
-    }
+    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(size, 0)));
+    return file_io::copy_range(fd, 0, -1, [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return bytes.size() > kMaxRoundFileBytes ? EFBIG : 0;
+    });
 }
 
 }  // namespace

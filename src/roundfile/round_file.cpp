@@ -26,7 +26,6 @@ using file_io::close_descriptor;
 using file_io::pread_onto;
 using file_io::pwrite_all;
 using file_io::reason;
-using file_io::sync_folder;
 using file_io::write_all;
 
 constexpr int kSaveAttempts = 100;
@@ -271,17 +270,7 @@ int RoundFile::replace_whole(const std::string& header, std::string_view tail, b
     Replacement replacement;
     replacement.write = [&](int fd) {
         if (const int error = write_all(fd, header)) return error;
-        constexpr std::size_t kChunk = 64 * 1024;
-        std::string chunk;
-        for (off_t offset = body_start; offset < body_end;) {
-            chunk.clear();
-            const auto want = std::min<off_t>(static_cast<off_t>(kChunk), body_end - offset);
-            if (const int error = pread_onto(fd_, chunk, static_cast<std::size_t>(want), offset))
-                return error;
-            if (chunk.empty()) return EIO;  // cut short: not by us, and not while locked
-            if (const int error = write_all(fd, chunk)) return error;
-            offset += static_cast<off_t>(chunk.size());
-        }
+        if (const int error = file_io::copy_to(fd_, body_start, body_end, fd)) return error;
         return write_all(fd, tail);
     };
     const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
@@ -537,18 +526,8 @@ int save_level_beside(const std::string& round_path, int level, std::string_view
     const std::string base = round_path + ".level" + std::to_string(level);
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         saved_path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        Descriptor fd(
-            ::open(saved_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664));
-        if (fd.get() < 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        int error = write_all(fd.get(), bytes);
-        if (!error && ::fsync(fd.get()) != 0) error = errno;
-        if (!error) error = close_descriptor(fd.release());
-        if (!error) error = sync_folder(saved_path);
-        if (error) ::unlink(saved_path.c_str());
-        return error;
+        const int error = file_io::write_new_file(saved_path, bytes, 0664);
+        if (error != EEXIST) return error;
     }
     return EEXIST;
 }
