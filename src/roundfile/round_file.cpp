@@ -171,73 +171,16 @@ off_t RoundFile::current_size() const {
 
 void RoundFile::count_level_up(RoundState& state) {
     if (fd_ < 0 || !header_read_) throw RoundFileError("has no header read to count up");
-    const int field = state.level_number;
-    const int runs = runs_;
-    // A run killed between its two steps below leaves a separator that the level field
-    // does not count yet, and runs killed there one after another leave one each: the
-    // field is then behind the separators by as many runs, each an abandoned run as every
-    // reader counts it, and this run comes after them all. One of an earlier version,
-    // which counted the field up first, leaves a count without its separator: that run
-    // gets its separator. The reader refuses a field further ahead as damage.
-    const int before = std::max(field, runs);
-    const int separators = before + 1 - runs;
-    if (before < 0 || before >= INT16_MAX || separators > 2)
-        throw RoundFileError("the level field cannot be counted up");
-    std::string tail;
-    for (int i = 0; i < separators; ++i) tail += to_file_text(kLevelSeparator);
-    RoundState counted = state;
-    counted.level_number = static_cast<int16_t>(before);
-    const std::string header =
-        to_file_text(format_header(counted, static_cast<int16_t>(before + 1)));
-
-    int error = 0;
-    std::string why;
+    const CountUp plan = plan_count_up(state);
     // Another program that ignores the lock may have written to the file since it was
     // read: nothing of what it wrote may be written over.
     if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
         throw RoundFileError("could not be updated: the file " + changed +
                              " while zorfe had it open");
-    if (canonical_ && header.size() == stored_length_) {
-        // The separator first: a kill before the header is counted up leaves a run that
-        // every command already counts (an abandoned one) and that the next run mends.
-        // It goes where any Ctrl-Z at the very end stood: one at the end would hide what
-        // is appended behind it from every reader, and it carries nothing.
-        bool wrote = false;
-        const off_t with_tail = readable_end_ + static_cast<off_t>(tail.size());
-        if (opened_size_ == readable_end_) {
-            error = write_at_end(tail, wrote);
-        } else {
-            error = write_at(tail, readable_end_, wrote);
-            if (!error && opened_size_ > with_tail && ::ftruncate(fd_, with_tail) != 0)
-                error = errno;
-        }
-        separator_in_ = wrote;
-        if (!error) {
-            const Landing landing = check_landing(tail, readable_end_);
-            if (landing == Landing::taken_out) separator_in_ = false;
-            if (landing != Landing::as_expected)
-                throw RoundFileError(
-                    "could not be updated: the file " + write_error_ + " while zorfe had it open",
-                    0, landing == Landing::mixed);
-        }
-        if (!error && ::fdatasync(fd_) != 0) error = errno;
-        if (!error) {
-            // Changed by another program between the two steps: the separator stays, since
-            // taking it out could take what the other program wrote with it.
-            if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
-                throw RoundFileError("could not be updated: the file " + changed +
-                                         " while zorfe had it open, after this run's level "
-                                         "separator went in",
-                                     0, true);
-            error = write_at(header, 0, wrote);
-            counted_up_ = wrote;
-            if (!error && ::fdatasync(fd_) != 0) error = errno;
-            if (!error && check_landing({}, with_tail) != Landing::as_expected)
-                throw RoundFileError("could not be updated: the file " + write_error_ +
-                                         " while zorfe had it open, after this run's level "
-                                         "separator went in",
-                                     0, true);
-        }
+    std::string why;
+    int error = 0;
+    if (canonical_ && plan.header.size() == stored_length_) {
+        error = count_up_in_place(plan);
     } else {
         // The header changes its length: the whole file is written again beside the old
         // one, separator and all, and put in its place in one rename.
@@ -246,7 +189,7 @@ void RoundFile::count_level_up(RoundState& state) {
                                  " (the header changes its length, so the whole file "
                                  "is written again)");
         bool renamed = false;
-        error = replace_whole(header, tail, renamed, why);
+        error = replace_whole(plan.header, plan.tail, renamed, why);
         separator_in_ = counted_up_ = renamed;
     }
     if (error) {
@@ -254,7 +197,64 @@ void RoundFile::count_level_up(RoundState& state) {
         const bool back = put_back();
         throw RoundFileError("could not be updated: " + why, 0, !back);
     }
-    state.level_number = counted.level_number;
+    state.level_number = static_cast<int16_t>(plan.runs_before);
+}
+
+// A run killed between the two steps of count_up_in_place leaves a separator that the
+// level field does not count yet, and runs killed there one after another leave one each:
+// the field is then behind the separators by as many runs, each an abandoned run as every
+// reader counts it, and this run comes after them all. One of an earlier version, which
+// counted the field up first, leaves a count without its separator: that run gets its
+// separator. The reader refuses a field further ahead as damage.
+RoundFile::CountUp RoundFile::plan_count_up(const RoundState& state) const {
+    CountUp plan;
+    plan.runs_before = std::max<int>(state.level_number, runs_);
+    const int separators = plan.runs_before + 1 - runs_;
+    if (plan.runs_before < 0 || plan.runs_before >= INT16_MAX || separators > 2)
+        throw RoundFileError("the level field cannot be counted up");
+    for (int i = 0; i < separators; ++i) plan.tail += to_file_text(kLevelSeparator);
+    plan.header = to_file_text(format_header(state, static_cast<int16_t>(plan.runs_before + 1)));
+    return plan;
+}
+
+// The separator first, synced, then the header with the field counted up, synced: a kill
+// before the header is counted up leaves a run that every command already counts (an
+// abandoned one) and that the next run mends. The separator goes where any Ctrl-Z at the
+// very end stood: one at the end would hide what is appended behind it from every reader,
+// and it carries nothing. 0 or errno; a change by another program is thrown.
+int RoundFile::count_up_in_place(const CountUp& plan) {
+    bool wrote = false;
+    const off_t with_tail = readable_end_ + static_cast<off_t>(plan.tail.size());
+    int error = 0;
+    if (opened_size_ == readable_end_) {
+        error = write_at_end(plan.tail, wrote);
+    } else {
+        error = write_at(plan.tail, readable_end_, wrote);
+        if (!error && opened_size_ > with_tail && ::ftruncate(fd_, with_tail) != 0) error = errno;
+    }
+    separator_in_ = wrote;
+    if (error) return error;
+    const Landing landing = check_landing(plan.tail, readable_end_);
+    if (landing == Landing::taken_out) separator_in_ = false;
+    if (landing != Landing::as_expected)
+        throw RoundFileError(
+            "could not be updated: the file " + write_error_ + " while zorfe had it open", 0,
+            landing == Landing::mixed);
+    if (::fdatasync(fd_) != 0) return errno;
+    // Changed by another program between the two steps: the separator stays, since taking
+    // it out could take what the other program wrote with it.
+    const std::string after_separator =
+        " while zorfe had it open, after this run's level separator went in";
+    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+        throw RoundFileError("could not be updated: the file " + changed + after_separator, 0,
+                             true);
+    error = write_at(plan.header, 0, wrote);
+    counted_up_ = wrote;
+    if (!error && ::fdatasync(fd_) != 0) error = errno;
+    if (!error && check_landing({}, with_tail) != Landing::as_expected)
+        throw RoundFileError("could not be updated: the file " + write_error_ + after_separator, 0,
+                             true);
+    return error;
 }
 
 // The file written again beside the old one with `header` in place of the stored one,

@@ -1,8 +1,20 @@
-// The round file on disk, for the length of one run: opened or created under an exclusive
-// lock that no other run can share, its header read and counted up without losing or
-// mixing a byte, its body looked over before anything is appended, appended to in whole
-// pieces, and closed with an honest outcome. Every change this run makes before its level
-// is written can be taken back, so that a failure leaves the file as it was.
+// The third piece of the round file's mechanism, beside opening (round_file_open) and
+// replacing (round_file_replace), all over base/file_io: writing a round file in place for
+// the length of one run, and undoing it. The file is held under the writers' lock from
+// open_or_create to close, and every change this run makes before its level is written
+// can be taken back, so that a failure leaves the file as it was. A run calls, in order:
+//
+//   open_or_create()                        the lock, and the file if there is one
+//     true (a file):  read_header(state)    the header and the layout, as the checker
+//                     count_level_up(state) the separator, then the field counted up
+//     false (none):   write_new_header(state)  the file made whole, or not at all
+//   moved_away()                            before the block: still the file we hold?
+//   append(block)                           the level block in one piece
+//   put_back()                              only when the level cannot go in: undo
+//   close()                                 durable, honestly reported; the lock goes
+//
+// remove_new_file() in place of the rest, when a registration does not complete. A step
+// out of this order throws RoundFileError before it touches the file.
 #pragma once
 
 #include <sys/stat.h>
@@ -116,6 +128,15 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // What counting the level field up writes: the header with the field counted up, and
+    // the separators that go after the body (this run's, and one that a kill left out).
+    struct CountUp {
+        int runs_before = 0;  // the runs before this one, as every reader counts them
+        std::string header;
+        std::string tail;
+    };
+    CountUp plan_count_up(const RoundState& state) const;
+    int count_up_in_place(const CountUp& plan);
     void refuse_damaged(const std::vector<RoundProblem>& problems) const;
     bool fail(int error);
     off_t current_size() const;
