@@ -46,12 +46,11 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
         }
 
         const int nodes = nodes_in_use(round.header);
-        const std::string new_bytes = with_level_replaced(file.bytes(), level, nodes, corrected);
-        if (new_bytes == file.bytes())
+        if (format_level_block(corrected, nodes) == format_level_block(level.result, nodes))
             return {exit_status::kDone,
                     {file.path(), "level " + std::to_string(level.run) +
                                       " is unchanged; the file was not rewritten"}};
-        const ChangeOutcome change = commit_level_change(file, round, new_bytes, corrected);
+        const ChangeOutcome change = commit_level_change(file, round, level, corrected);
         if (!change.message.empty()) return {change.status, change.message};
         return {exit_status::kDone,
                 {file.path(), "level " + std::to_string(level.run) +

@@ -7,6 +7,7 @@
 
 #include "arguments.h"
 #include "base/exit_status.h"
+#include "base/file_io.h"
 #include "base/message.h"
 #include "base/plural.h"
 #include "base/shown_text.h"
@@ -76,6 +77,45 @@ const StoredLevel* stored_level(const std::string& path, const RoundContents& ro
     return nullptr;
 }
 
+// Keeps the header, the problems and the level of one run only, so that an edit of a
+// level holds nothing that grows with the file.
+class OneLevelKeeper : public RoundHandler {
+public:
+    explicit OneLevelKeeper(int run) : run_(run) {}
+    void header(const RoundState& header) override { read_.round.header = header; }
+    void level(const StoredLevel& level) override {
+        if (level.run == run_ && read_.round.levels.empty()) read_.round.levels.push_back(level);
+    }
+    void problem(const RoundProblem& problem) override { read_.problems.push_back(problem); }
+    RoundRead finish(const RoundScan& scan) {
+        read_.round.runs = scan.runs;
+        return std::move(read_);
+    }
+
+private:
+    int run_;
+    RoundRead read_;
+};
+
+// The file held for a change, streamed through the reader keeping only that run's level.
+std::optional<RoundContents> read_held_level(HeldRoundFile& file, int run, TextOut& err) {
+    try {
+        file.open_streamed();
+        OneLevelKeeper keeper(run);
+        const RoundScan scan = file.read(keeper);
+        if (scan.read_error) {
+            write_message(err, file.path(), "cannot be read: " + file_io::reason(scan.read_error));
+            return std::nullopt;
+        }
+        RoundRead read = keeper.finish(scan);
+        if (refused_as_damaged(file.path(), read.problems, err)) return std::nullopt;
+        return std::move(read.round);
+    } catch (const RoundFileError& error) {
+        write_message(err, file.path(), error.line(), error.what());
+        return std::nullopt;
+    }
+}
+
 // The level named on the command line, from a file held for the change, handed to the
 // change itself; each refusal on the way gives its message and "could not start".
 template <typename Change>
@@ -83,7 +123,7 @@ int change_stored_level(const std::vector<std::string>& operands, const char* do
                         Change change) {
     const LevelRequest request = level_request(operands);
     HeldRoundFile file(request.path);
-    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update, err);
+    const std::optional<RoundContents> round = read_held_level(file, request.run, err);
     if (!round) return exit_status::kRefused;
     const StoredLevel* level = stored_level(file.path(), *round, request.run, doing, err);
     if (!level) return exit_status::kRefused;

@@ -4,6 +4,8 @@
 // run, since its separator and the level field stay.
 #pragma once
 
+#include <sys/types.h>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +27,15 @@ std::string with_level_replaced(std::string_view bytes, const StoredLevel& level
                                 const LevelResult& result);
 
 std::string with_level_removed(std::string_view bytes, const StoredLevel& level, int nodes);
+
+// Where the stored block of `level` stands in the open file `fd`, from its minutes line to
+// its closing empty line, found without holding the file: checked against what the writer
+// writes for it, as the edits above check it.
+struct BlockSpan {
+    off_t begin = 0;
+    off_t end = 0;
+};
+BlockSpan stored_block_span(int fd, const StoredLevel& level, int nodes);
 
 // The bytes with `result` as the block of run `run`, and the header's level field set to
 // `level_field`: in that run's place when the file holds it as an abandoned run, or after
