@@ -54,9 +54,9 @@ std::vector<std::string> steps_of_removal(bool swaps) {
     return steps;
 }
 
-// The new file is written (from the old one) and synced before it takes the name, the folder after; the
-// old file is not written again: swapped out for the new one, it is the kept copy, or,
-// where the file system cannot swap two names, it gets a second name before the rename.
+// The new file is written (from the old one) and synced before it takes the name, the folder after;
+// the old file is not written again: swapped out for the new one, it is the kept copy, or, where
+// the file system cannot swap two names, it gets a second name before the rename.
 TEST(RoundEditFault, NewFileIsSyncedBeforeItTakesTheNameAndTheOldOneIsNotWrittenAgain) {
     EXPECT_EQ(steps_of_removal(true), (std::vector<std::string>{
                                           "write ROUND012-T03.bak~",
