@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include "base/file_io.h"
 #include "level_edit.h"
@@ -23,13 +25,43 @@ int read_whole(int fd, std::string& bytes, off_t size) {
     });
 }
 
-// FNV-1a over the bytes: enough to tell whether a program that ignores the lock wrote
-// into the held file, without holding its bytes.
-constexpr uint64_t kDigestStart = 14695981039346656037ull;
-uint64_t digest_of(uint64_t digest, std::string_view bytes) {
-    for (const char c : bytes) digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return digest;
-}
+// A digest of the bytes, eight at a time (whole words across the pieces they come in, so
+// that any split of the same bytes gives the same digest): enough to tell whether a
+// program that ignores the lock wrote into the held file, without holding its bytes.
+class Digest {
+public:
+    void add(std::string_view bytes) {
+        std::size_t i = 0;
+        for (; i < bytes.size() && filled_ != 0; ++i) add_byte(bytes[i]);
+        for (; i + 8 <= bytes.size(); i += 8) {
+            std::memcpy(&word_, bytes.data() + i, 8);
+            if constexpr (std::endian::native == std::endian::big) word_ = __builtin_bswap64(word_);
+            mix();
+        }
+        for (; i < bytes.size(); ++i) add_byte(bytes[i]);
+    }
+    uint64_t value() const {
+        Digest last = *this;
+        last.word_ ^= static_cast<uint64_t>(last.filled_) << 56;
+        last.mix();
+        return last.state_;
+    }
+
+private:
+    void add_byte(char c) {
+        word_ |= static_cast<uint64_t>(static_cast<unsigned char>(c)) << (8 * filled_);
+        if (++filled_ == 8) mix();
+    }
+    void mix() {
+        state_ = (state_ ^ word_) * 0x9E3779B97F4A7C15ull;
+        state_ ^= state_ >> 29;
+        word_ = 0;
+        filled_ = 0;
+    }
+    uint64_t state_ = 0x2545F4914F6CDD1Dull;
+    uint64_t word_ = 0;
+    int filled_ = 0;
+};
 
 // The held file's bytes for the reader, each one taken into the digest as it passes.
 class DigestingSource : public ByteSource {
@@ -38,17 +70,17 @@ public:
     std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
         const std::ptrdiff_t n = file_.read_some(buffer, size);
         if (n > 0) {
-            digest_ = digest_of(digest_, std::string_view(buffer, static_cast<std::size_t>(n)));
+            digest_.add(std::string_view(buffer, static_cast<std::size_t>(n)));
             size_ += static_cast<std::size_t>(n);
         }
         return n;
     }
-    uint64_t digest() const { return digest_; }
+    uint64_t digest() const { return digest_.value(); }
     std::size_t size() const { return size_; }
 
 private:
     HeldFileSource file_;
-    uint64_t digest_ = kDigestStart;
+    Digest digest_;
     std::size_t size_ = 0;
 };
 
@@ -101,15 +133,16 @@ RoundScan HeldRoundFile::read(RoundHandler& handler) {
 // still be those that were read, even where its times would not tell.
 std::string HeldRoundFile::still_as_read() const {
     if (streamed_) {
-        uint64_t digest = kDigestStart;
+        Digest digest;
         std::size_t size = 0;
         const int error = file_io::copy_range(fd_, 0, -1, [&](std::string_view piece) {
-            digest = digest_of(digest, piece);
+            digest.add(piece);
             size += piece.size();
             return size > kMaxRoundFileBytes ? EFBIG : 0;
         });
         if (error) return "cannot be read: " + file_io::reason(error);
-        if (digest != digest_ || size != read_size_) return "was rewritten by another program";
+        if (digest.value() != digest_ || size != read_size_)
+            return "was rewritten by another program";
         return {};
     }
     std::string now;
@@ -130,12 +163,21 @@ std::string HeldRoundFile::replace(std::string_view new_bytes) {
 std::string HeldRoundFile::replace_block(const StoredLevel& level, int nodes,
                                          std::string_view block) {
     if (fd_ < 0 || !streamed_) throw RoundFileError("is not open to be streamed");
-    // The block is found in the file as it is now: it must still be the file as read.
-    std::string changed = changed_since(fd_, path_, look_);
-    if (changed.empty()) changed = still_as_read();
-    if (!changed.empty())
-        throw ChangedMeanwhile(changed + " while zorfe had it open; nothing was written into it");
-    const BlockSpan span = stored_block_span(fd_, level, nodes);
+    // The block is found in the file as it is now: where it is not as read, the file was
+    // changed meanwhile, or the reading was wrong.
+    const auto changed_meanwhile = [this](const std::string& changed) {
+        return ChangedMeanwhile(changed + " while zorfe had it open; nothing was written into it");
+    };
+    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+        throw changed_meanwhile(changed);
+    BlockSpan span;
+    try {
+        span = stored_block_span(fd_, level, nodes);
+    } catch (const LevelEditError&) {
+        if (std::string changed = still_as_read(); !changed.empty())
+            throw changed_meanwhile(changed);
+        throw;
+    }
     return put_in_place([&](int fd) {
         if (const int error = file_io::copy_to(fd_, 0, span.begin, fd)) return error;
         if (const int error = file_io::write_all(fd, block)) return error;
