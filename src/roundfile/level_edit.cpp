@@ -43,22 +43,6 @@ std::size_t readable_end(std::string_view bytes) {
 
 }  // namespace
 
-std::string with_level_replaced(std::string_view bytes, const StoredLevel& level, int nodes,
-                                const LevelResult& result) {
-    const Span span = block_span(bytes, level, nodes);
-    std::string out(bytes.substr(0, span.begin));
-    out += to_file_text(format_level_block(result, nodes));
-    out += bytes.substr(span.end);
-    return out;
-}
-
-std::string with_level_removed(std::string_view bytes, const StoredLevel& level, int nodes) {
-    const Span span = block_span(bytes, level, nodes);
-    std::string out(bytes.substr(0, span.begin));
-    out += bytes.substr(span.end);
-    return out;
-}
-
 BlockSpan stored_block_span(int fd, const StoredLevel& level, int nodes) {
     // The start of the level's line: just after the (line - 1)-th line feed.
     constexpr int kFound = -1;
