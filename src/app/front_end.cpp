@@ -91,7 +91,7 @@ RunEnd start_failed(const RoundFile& file, const RoundFileError& error, const ch
 void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
     try {
         if (file.open_or_create()) {
-            file.read_header(state);
+            file.read_for_append(state);
             file.count_level_up(state);
             return;
         }

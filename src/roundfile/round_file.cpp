@@ -79,7 +79,7 @@ bool RoundFile::open_or_create() {
 // The file is read as the checker reads it, as far as a level appended to it depends on
 // it (the header in full, the layout of every run), in one pass at the speed of looking at
 // its bytes.
-void RoundFile::read_header(RoundState& state) {
+void RoundFile::read_for_append(RoundState& state) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
     RoundKeeper keeper;

@@ -4,14 +4,14 @@
 // open_or_create to close, and every change this run makes before its level is written
 // can be taken back, so that a failure leaves the file as it was. A run calls, in order:
 //
-//   open_or_create()                        the lock, and the file if there is one
-//     true (a file):  read_header(state)    the header and the layout, as the checker
-//                     count_level_up(state) the separator, then the field counted up
-//     false (none):   write_new_header(state)  the file made whole, or not at all
-//   moved_away()                            before the block: still the file we hold?
-//   append(block)                           the level block in one piece
-//   put_back()                              only when the level cannot go in: undo
-//   close()                                 durable, honestly reported; the lock goes
+//   open_or_create()                          the lock, and the file if there is one
+//     true (a file):  read_for_append(state)  the header, and the whole file's layout
+//                     count_level_up(state)   the separator, then the field counted up
+//     false (none):   write_new_header(state) the file made whole, or not at all
+//   moved_away()                              before the block: still the file we hold?
+//   append(block)                             the level block in one piece
+//   put_back()                                only when the level cannot go in: undo
+//   close()                                   durable, honestly reported; the lock goes
 //
 // remove_new_file() in place of the rest, when a registration does not complete. A step
 // out of this order throws RoundFileError before it touches the file.
@@ -64,14 +64,14 @@ public:
     // group's, ...) or cannot be locked; nothing on disk is changed then.
     bool open_or_create();
 
-    // Existing file: reads the header into the state and the layout of the body, as the
-    // checker reads them. Throws RoundFileError (with the line of the problem) when the
-    // header cannot be read in full, when its level field cannot be counted up, or when
-    // the file would hide, tear or misplace an appended level; nothing on disk is changed
-    // then.
-    void read_header(RoundState& state);
+    // Existing file: reads the whole file, the header into the state (in the written form
+    // or one of header_forms.h) and the layout of the body, as the checker reads them.
+    // Throws RoundFileError (with the line of the problem) when the header cannot be read
+    // in full, when its level field cannot be counted up, or when the file would hide,
+    // tear or misplace an appended level; nothing on disk is changed then.
+    void read_for_append(RoundState& state);
 
-    // The problems that read_header found and that do not stand in the way of a level:
+    // The problems that read_for_append found and that do not stand in the way of a level:
     // the file keeps them, and an appended level adds none.
     const std::vector<RoundProblem>& kept_problems() const { return kept_problems_; }
 

@@ -59,7 +59,7 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
     EXPECT_TRUE(file.open_or_create());
     EXPECT_FALSE(file.created());
     RoundState state;
-    file.read_header(state);
+    file.read_for_append(state);
     file.count_level_up(state);
     if (block) {
         EXPECT_TRUE(file.append(block));
@@ -146,7 +146,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_header(state);
+            file.read_for_append(state);
             file.count_level_up(state);
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
@@ -180,7 +180,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_header(state);
+            file.read_for_append(state);
             file.count_level_up(state);
             // The run's lock moved to the new file along with the name.
             RoundFile second(path);
@@ -282,7 +282,7 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    EXPECT_EQ(refusal([&] { file.read_header(state); }), "4 entrants, but 2 names");
+    EXPECT_EQ(refusal([&] { file.read_for_append(state); }), "4 entrants, but 2 names");
     EXPECT_EQ(refusal([&] { file.count_level_up(state); }), "has no header read to count up");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), damaged);
@@ -307,7 +307,7 @@ TEST(RoundFile, LongHeaderIsWrittenAgainAndAnEndlessOneRefused) {
     write_file(path, endless);
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
-    EXPECT_EQ(refusal([&] { file.read_header(state); }),
+    EXPECT_EQ(refusal([&] { file.read_for_append(state); }),
               "the header is cut short: it has 1 of its 3 lines");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), endless);
@@ -397,7 +397,7 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    file.read_header(state);
+    file.read_for_append(state);
     file.count_level_up(state);
     const std::string before = read_file(path);
     {

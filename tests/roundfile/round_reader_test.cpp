@@ -413,7 +413,7 @@ TEST(RunsReadOfTheHeader, HeadersThatCannotBeReadInFullAreRefused) {
         RoundState state;
         state.level_number = 5;
         try {
-            file.read_header(state);
+            file.read_for_append(state);
             ADD_FAILURE() << "not refused";
         } catch (const RoundFileError& error) {
             EXPECT_EQ(error.line(), c.line);
