@@ -10,7 +10,6 @@
 #include "base/message.h"
 #include "base/number.h"
 #include "base/plural.h"
-#include "round_edit_command.h"
 #include "roundfile/format.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/level_edit.h"
@@ -18,6 +17,7 @@
 #include "roundfile/round_reader.h"
 #include "roundfile/text_mode.h"
 #include "signals_held.h"
+#include "stored_levels.h"
 
 namespace zorfe {
 namespace {
