@@ -146,12 +146,13 @@ SessionEnd write_level(RoundFile& file, const RoundState& state, int level,
         }
         if (file.torn()) {
             file.close();
+            const std::string what =
+                file.unseen() ? "it was written, but the round file " + error + " afterwards"
+                              : "it could not be written (" + error +
+                                    ") and what went in could not be taken out again";
             return {exit_status::kUnknown,
-                    file_message(file, level_name(level) + " unknown: it could not be written (" +
-                                           error +
-                                           ") and what went in could not be taken out "
-                                           "again: " +
-                                           check_hint(file)),
+                    file_message(file,
+                                 level_name(level) + " unknown: " + what + ": " + check_hint(file)),
                     0};
         }
         const bool back = file.put_back();
@@ -194,7 +195,8 @@ std::vector<Message> kept_problems(const RoundFile& file) {
 std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
 
 // A registration that does not complete leaves no file behind, whatever ends it: the new
-// file goes once this is left, unless it was kept.
+// file goes once this is left, unless it was kept (an empty one that was there before is
+// left as it was).
 class NewFileGuard {
 public:
     NewFileGuard(RoundFile& file, bool& removed) : file_(file), removed_(removed) {}
@@ -241,10 +243,10 @@ SessionEnd RecordingRun::recording(Console& console) {
 // Reads the stored header back, counts its level field up and appends the separator;
 // or, for a new file, registers the round and writes its header.
 void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
-    bool removed = false;
+    bool& removed = none_left_;
     try {
         if (file.open_or_create()) {
-            file.read_header(state_);
+            file.read_for_append(state_);
             file.count_level_up(state_);
             return;
         }
@@ -277,9 +279,13 @@ SessionEnd RecordingRun::ending_at_input_end(const InputEnded& ended) {
         case Stage::before_round:
             break;
         case Stage::registering:
-            // The new file went as the registration was left.
+            // No file is made before the registration completes, and an empty one that was
+            // there before stays as it was.
             return {exit_status::kRefused,
-                    file_message(*file_, input_ended_text(ended) + "; no round file was left")};
+                    file_message(*file_, input_ended_text(ended) +
+                                             (none_left_ ? "; no round file was left"
+                                                         : "; the empty round file was left as "
+                                                           "it was"))};
         case Stage::level: {
             // Also when the input ends at the abort message: the level was abandoned then.
             const int level = state_.level_number + 1;

@@ -43,6 +43,7 @@ private:
     RoundState state_;
     std::optional<RoundFile> file_;
     bool abandoned_ = false;  // the level was abandoned, and the abort message is up
+    bool none_left_ = false;  // a registration left off: no round file is under the name
 };
 
 }  // namespace zorfe
