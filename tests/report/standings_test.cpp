@@ -112,14 +112,11 @@ TEST(Standings, TwoRoundsOfOneTournamentCombined) {
         run({"--standings", "--format=csv", worked_example_path(), dir.file("ROUND013.T03")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out,
-              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
-                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "1,BRAVO,2,6,7,5,1,1,1,0,0,12,30\n"
-                   "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
-                   "3,ECHO,1,4,4,2,0,1,0,0,0,5,10\n"
-                   "4,ALPHA,2,2,4,8,2,0,1,1,0,5,25\n"
-                   "5,DELTA,1,0,2,5,2,0,1,0,0,2,20\n"));
+    EXPECT_EQ(outcome.out, crlf(kCsvHeading + "1,BRAVO,2,6,7,5,1,1,1,0,0,12,30\n"
+                                              "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
+                                              "3,ECHO,1,4,4,2,0,1,0,0,0,5,10\n"
+                                              "4,ALPHA,2,2,4,8,2,0,1,1,0,5,25\n"
+                                              "5,DELTA,1,0,2,5,2,0,1,0,0,2,20\n"));
 }
 
 // A tie on points and frags goes by name and shares a rank; a name with a comma or a quote
@@ -136,12 +133,9 @@ TEST(Standings, CsvQuotesNamesAndWritesUtf8) {
                                               "\n"));
     const Outcome outcome = run({"--standings", "--format=csv", dir.file("ROUND001.T09")});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out,
-              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
-                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "1,\"\"\"ACE\"\"\",1,2,2,2,0,1,0,0,0,5,7\n"
-                   "1,\"SMITH,J\",1,2,2,2,0,1,0,0,0,5,7\n"
-                   "3,J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
+    EXPECT_EQ(outcome.out, crlf(kCsvHeading + "1,\"\"\"ACE\"\"\",1,2,2,2,0,1,0,0,0,5,7\n"
+                                              "1,\"SMITH,J\",1,2,2,2,0,1,0,0,0,5,7\n"
+                                              "3,J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
 }
 
 // Minutes are added up as stored, below zero too.
@@ -210,14 +204,11 @@ TEST(Standings, CsvKeepsFormulaLikeNamesAsText) {
                                               "\n"));
     const Outcome csv = run({"--standings", "--format=csv", dir.file("ROUND001.T05")});
     EXPECT_EQ(csv.status, 0);
-    EXPECT_EQ(csv.out,
-              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
-                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "1,\"'-=X=-\",1,-2,0,0,2,1,0,0,0,5,7\n"
-                   "2,\"'@SUM\",1,-1,0,0,1,0,1,0,0,3,7\n"
-                   "3,\"'+A\",0,0,0,0,0,0,0,0,0,0,0\n"
-                   "3,\"'=1+2\",0,0,0,0,0,0,0,0,0,0,0\n"
-                   "3,A-B,0,0,0,0,0,0,0,0,0,0,0\n"));
+    EXPECT_EQ(csv.out, crlf(kCsvHeading + "1,\"'-=X=-\",1,-2,0,0,2,1,0,0,0,5,7\n"
+                                          "2,\"'@SUM\",1,-1,0,0,1,0,1,0,0,3,7\n"
+                                          "3,\"'+A\",0,0,0,0,0,0,0,0,0,0,0\n"
+                                          "3,\"'=1+2\",0,0,0,0,0,0,0,0,0,0,0\n"
+                                          "3,A-B,0,0,0,0,0,0,0,0,0,0,0\n"));
     const JsonValue json =
         parse_json(run({"--standings", "--format=json", dir.file("ROUND001.T05")}).out);
     EXPECT_EQ(json["entrants"][0]["name"].string, "-=X=-");
