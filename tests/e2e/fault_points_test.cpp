@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -432,6 +433,35 @@ TEST(FaultPoints, ALaterRunNeverWritesIntoAFileChangedUnderIt) {
                 << "status " << run.status << ": " << run.err << left;
             if (run.status == 255) {
                 EXPECT_EQ(read_file(dir.file(std::string(kName) + ".level2")), saved(2));
+            }
+        }
+    }
+}
+
+// A signal that arrives while the run is held at any of its calls on the round file: before
+// the keys are read it ends the run as an abandoned level; once the level is written, the
+// run says it is recorded (status 0), whatever the signal.
+TEST(FaultPoints, ASignalAfterTheLevelIsWrittenLeavesItsStatusAlone) {
+    const LaterRun c = later_runs().front();
+    const int calls = count_calls(c.before, kArgs, kSecondLevel);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int point = 1; point <= calls; ++point) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + " at call " + std::to_string(point));
+            TempDir dir;
+            write_file(dir.file(kName), c.before);
+            ZorfeProcess process(probe(dir, kArgs, {{"ZORFE_PROBE_STOP", std::to_string(point)}}));
+            process.send(kSecondLevel);
+            ASSERT_TRUE(process.wait_stopped());
+            process.kill(signal);
+            process.resume();
+            const RunResult run = process.finish();
+            const std::string left = read_file(dir.file(kName));
+            if (left == c.recorded) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(run.err, "zorfe: ROUND012.T03: level 2 recorded\n");
+            } else {
+                EXPECT_EQ(run.status, 128 + signal) << run.err;
+                EXPECT_TRUE(left == c.before || left == c.separated || left == c.counted) << left;
             }
         }
     }
