@@ -6,6 +6,7 @@
 // runs alike, and the next run must go on from there with no stale name in its way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -365,6 +366,9 @@ std::vector<Change> changes() {
         // The minutes of level 1, in place: the same size, a sound file still.
         {"rewritten",
          [](const std::string& bytes) { return bytes.substr(0, 40) + "6" + bytes.substr(41); }},
+        // The same, and its times put back as they were: only the bytes tell.
+        {"rewritten, its times put back",
+         [](const std::string& bytes) { return bytes.substr(0, 40) + "7" + bytes.substr(41); }},
     };
 }
 
@@ -375,9 +379,15 @@ void make_change(const std::string& path, const Change& change) {
         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
     } else {
         // Written into the file itself, as a program that ignores the lock writes.
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
         const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        if (std::string(change.what).find("times put back") != std::string::npos) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(futimens(fd, times), 0);
+        }
         close(fd);
     }
 }
