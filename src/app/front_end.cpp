@@ -215,7 +215,7 @@ private:
 
 }  // namespace
 
-SessionEnd RecordingRun::run(Console& console) {
+SessionEnd RecordingRun::recording(Console& console) {
     file_io::ignore_file_size_signal();
     try {
         if (arguments_.size() >= 2) state_.round_number = argument_value(arguments_[1].c_str());
@@ -274,7 +274,7 @@ SessionEnd RecordingRun::record_and_close(Console& console, RoundFile& file) {
     return write_level(file, state_, level, outcome.result);
 }
 
-SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
+SessionEnd RecordingRun::ending_at_input_end(const InputEnded& ended) {
     switch (stage_) {
         case Stage::before_round:
             break;
@@ -298,7 +298,7 @@ SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
     return {exit_status::kRefused, Message(input_ended_text(ended) + "; nothing was changed"), 0};
 }
 
-SessionEnd RecordingRun::interrupted(int signal) {
+SessionEnd RecordingRun::ending_at_signal(int signal) {
     if (stage_ == Stage::level) {
         const int level = state_.level_number + 1;
         SessionEnd end = level_not_recorded(*file_, level, signal_text(signal),
@@ -309,6 +309,29 @@ SessionEnd RecordingRun::interrupted(int signal) {
     return {exit_status::kSignalBase + signal,
             Message(signal_text(signal) + " before the round was set up; nothing was changed"),
             signal};
+}
+
+// However the run ends, the round file is closed (if it is still open) before the ending
+// is told, and before a signal is raised again.
+SessionEnd RecordingRun::run(Console& console) {
+    // The input's end and a signal come back through input_ended() and interrupted(),
+    // which still need the file; anything else that ends the run leaves it to be closed
+    // when the run goes.
+    SessionEnd end = recording(console);
+    file_.reset();
+    return end;
+}
+
+SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
+    SessionEnd end = ending_at_input_end(ended);
+    file_.reset();
+    return end;
+}
+
+SessionEnd RecordingRun::interrupted(int signal) {
+    SessionEnd end = ending_at_signal(signal);
+    file_.reset();
+    return end;
 }
 
 }  // namespace zorfe
