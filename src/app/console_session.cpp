@@ -54,6 +54,8 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
         signal = end.signal;
     } catch (const Interrupted& interrupted) {
         signal = interrupted.signal;
+    } catch (const LeftAtNotice&) {
+        end = {exit_status::kNotDone, Message("left with Esc")};
     } catch (const std::exception& error) {
         end = {exit_status::kRefused, Message(std::string("unexpected failure: ") + error.what())};
     }

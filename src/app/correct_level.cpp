@@ -37,6 +37,8 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
             corrected = outcome.result;
         } catch (const InputEnded&) {
             return {exit_status::kNotDone, {file.path(), "input ended; " + unchanged}};
+        } catch (const LeftAtNotice&) {
+            return {exit_status::kNotDone, {file.path(), unchanged}};
         } catch (const Interrupted& interrupted) {
             // Said as a recording run says it; the signal then ends the process.
             return {exit_status::kSignalBase + interrupted.signal,

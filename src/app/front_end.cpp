@@ -237,6 +237,10 @@ RunOutcome record_and_close(Console& console, const RoundState& state, RoundFile
         return level_not_recorded(file, level, signal_text(interrupted.signal),
                                   exit_status::kSignalBase + interrupted.signal,
                                   interrupted.signal);
+    } catch (const LeftAtNotice&) {
+        // Escape at the notice of a terminal too small for the screen: abandoned, without
+        // the abort message that could not be shown either.
+        return level_not_recorded(file, level, "abandoned", exit_status::kNotDone);
     }
     if (outcome.abandoned) {
         return level_not_recorded(file, level, "abandoned", exit_status::kNotDone);
@@ -275,6 +279,9 @@ RunOutcome run_front_end(Console& console, const std::vector<std::string>& argum
                 interrupted.signal};
     } catch (const InputEnded& ended) {
         return {exit_status::kRefused, Message(input_ended(ended) + "; nothing was changed"), 0};
+    } catch (const LeftAtNotice&) {
+        return {exit_status::kNotDone,
+                Message("left with Esc before the round was set up; nothing was changed"), 0};
     }
 }
 
