@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@
 #include "base/locale_charset.h"
 #include "char_decoder.h"
 #include "key_decoder.h"
+#include "keys.h"
 #include "signals.h"
 #include "terminal_present.h"
 #include "terminal_setup.h"
@@ -41,6 +43,11 @@ struct TerminalBackend::State {
     TerminalKind kind;
     std::optional<TerminalPresenter> presenter;
     KeyDecoder decoder;
+    // Keys typed while the notice is up, taken from the decoder to look for an Escape,
+    // that wait for the screen; and whether the last of them began an extended key (its
+    // scan code is no key of its own).
+    std::deque<int> held;
+    bool scan_code_next = false;
 
     explicit State(bool utf8) : decoder(CharacterDecoder::from_locale()) { kind.utf8 = utf8; }
 
@@ -48,7 +55,31 @@ struct TerminalBackend::State {
     void suspend();
     void feed_input();
     void give_back();
+    // While the notice is up: true once an Escape was typed (the way out it offers).
+    bool escape_at_notice();
+    std::optional<int> next_key();
 };
+
+bool TerminalBackend::State::escape_at_notice() {
+    while (const auto key = decoder.next()) {
+        const bool escape = !scan_code_next && *key == key::kEscape;
+        scan_code_next = !scan_code_next && *key == key::kExtended;
+        if (escape) return true;
+        if (held.size() < kMaxQueuedKeys) held.push_back(*key);
+    }
+    return false;
+}
+
+std::optional<int> TerminalBackend::State::next_key() {
+    if (held.empty()) {
+        const auto key = decoder.next();
+        if (key) scan_code_next = !scan_code_next && *key == key::kExtended;
+        return key;
+    }
+    const int key = held.front();
+    held.pop_front();
+    return key;
+}
 
 void TerminalBackend::State::query_size() {
     winsize size{};
@@ -81,7 +112,7 @@ void TerminalBackend::State::feed_input() {
     // The terminal went away: a hang-up, however it showed itself.
     if (count <= 0) throw Interrupted{SIGHUP};
     for (ssize_t i = 0; i < count; ++i)
-        if (decoder.queued() < kMaxQueuedKeys) decoder.feed(buffer[i]);
+        if (decoder.queued() + held.size() < kMaxQueuedKeys) decoder.feed(buffer[i]);
 }
 
 void TerminalBackend::State::give_back() {
@@ -156,8 +187,11 @@ int TerminalBackend::read_key(const Screen& screen) {
     State& st = *state_;
     if (st.finished) throw InputEnded{};
     for (;;) {
-        if (!st.presenter->too_small())
-            if (const auto key = st.decoder.next()) return *key;
+        if (st.presenter->too_small()) {
+            if (st.escape_at_notice()) throw LeftAtNotice{};
+        } else if (const auto key = st.next_key()) {
+            return *key;
+        }
         st.presenter->present(screen);
         const int wait_ms = st.decoder.waiting() ? KeyDecoder::kEscapeWaitMs : -1;
         switch (wait_readable(STDIN_FILENO, wait_ms)) {

@@ -16,14 +16,30 @@ namespace zorfe {
 namespace {
 
 constexpr int kNeededColumns = Screen::kColumns;
-constexpr int kNeededRows = Screen::kRows;
+// One row fewer than the screen: it is then shown through a view of 24 rows.
+constexpr int kNeededRows = Screen::kRows - 1;
 
 std::string notice_text(int columns, int rows) {
-    char text[160];
+    char text[200];
     std::snprintf(text, sizeof text,
-                  "zorfe needs a terminal of %d x %d; this one is %d x %d. Please enlarge it.",
+                  "zorfe needs a terminal of at least %d x %d; this one is %d x %d. Enlarge it "
+                  "to go on, or press Esc to leave without recording anything.",
                   kNeededColumns, kNeededRows, columns, rows);
     return text;
+}
+
+// The first row of the screen that a terminal of fewer rows than the screen shows: the top
+// rows, so that the frame stands whole, unless the last row holds something (the entrants
+// from the fifth on, a message) or the cursor stands on it, and never so that the cursor's
+// row is out of view.
+int view_top(const Screen& screen, int terminal_rows) {
+    const int hidden = Screen::kRows - std::min(terminal_rows, Screen::kRows);
+    if (hidden == 0) return 1;
+    const int cursor = screen.cursor_row();
+    const bool below =
+        cursor > Screen::kRows - hidden || screen.rows_in_use() > Screen::kRows - hidden;
+    const int top = below ? hidden + 1 : 1;
+    return cursor < top ? 1 : top;
 }
 
 std::string cursor_to(int row, int column) { return terminfo_cursor_to(row, column); }
@@ -68,19 +84,24 @@ void TerminalPresenter::forget() {
     notice_shown_ = false;
 }
 
+Screen TerminalPresenter::view(const Screen& screen) const {
+    return screen.viewed_from(view_top(screen, rows_));
+}
+
 void TerminalPresenter::present(const Screen& screen) {
     if (too_small_) {
         present_notice();
         return;
     }
-    if (shown_ && *shown_ == screen) return;
-    if (shown_ && screen.bells() != shown_->bells()) beep();
+    const Screen shown = view(screen);
+    if (shown_ && *shown_ == shown) return;
+    if (shown_ && shown.bells() != shown_->bells()) beep();
     if (ansi_) {
-        write_out(ansi_->render(screen));
-        shown_ = screen;
+        write_out(ansi_->render(shown));
+        shown_ = shown;
         return;
     }
-    present_with_curses(screen);
+    present_with_curses(shown);
 }
 
 void TerminalPresenter::present_with_curses(const Screen& screen) {
@@ -95,7 +116,8 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
     if (!shown_) idlok(stdscr, ours ? FALSE : TRUE);
     std::array<bool, Screen::kRows + 1> changed{};
     std::array<cchar_t, Screen::kColumns> line{};
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    const int rows = drawn_rows();
+    for (int row = 1; row <= rows; ++row) {
         if (shown_) {
             bool same = true;
             for (int column = 1; column <= Screen::kColumns && same; ++column)
@@ -121,7 +143,7 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
         }
         mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), Screen::kColumns);
     }
-    const int cursor_row = std::clamp(screen.cursor_row(), 1, Screen::kRows);
+    const int cursor_row = std::clamp(screen.cursor_row(), 1, rows);
     const int cursor_column = std::clamp(screen.cursor_column(), 1, Screen::kColumns);
     wmove(stdscr, cursor_row - 1, cursor_column - 1);
     wrefresh(stdscr);
@@ -135,7 +157,7 @@ void TerminalPresenter::write_last_column(const Screen& screen,
                                           const std::array<bool, Screen::kRows + 1>& rows) {
     const LastColumn& last = kind_.last_column;
     std::string out;
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= drawn_rows(); ++row) {
         if (!rows[static_cast<std::size_t>(row)]) continue;
         const Cell& cell = screen.at(Screen::kColumns, row);
         // Only the terminal's last cell can scroll it; the next move is absolute anyway.
@@ -235,11 +257,12 @@ void TerminalPresenter::keep_last_screen(const Screen& screen, bool keep) {
         write_out(text);
         return;
     }
-    // The screen is still there: the cursor goes below what it says, and the empty rows
-    // under that are given back to the terminal; with no row to spare the screen scrolls
-    // up by one.
-    if (rows < rows_)
-        write_out(cursor_to(rows + 1, 1) + terminfo_output("ed"));
+    // The screen is still there, as the view shows it: the cursor goes below what it says,
+    // and the empty rows under that are given back to the terminal; with no row to spare
+    // the screen scrolls up by one.
+    const int rows_shown = view(screen).rows_in_use();
+    if (rows_shown < rows_)
+        write_out(cursor_to(rows_shown + 1, 1) + terminfo_output("ed"));
     else
         write_out(cursor_to(rows_, 1) + "\n");
 }

@@ -1,7 +1,8 @@
 // Presenting the screen model on the terminal: through our own ANSI update where the
-// terminal takes it, through curses elsewhere; the notice while the terminal is smaller
-// than 80 x 25; handing the terminal back to curses (for a stop or the end); and the last
-// screen left standing once the run is over, with the cursor on the line below it.
+// terminal takes it, through curses elsewhere; on a terminal of 24 rows, through a view of
+// 24 of the screen's 25 rows; the notice while the terminal is smaller than 80 x 24; handing the
+// terminal back to curses (for a stop or the end); and the last screen left standing once the run
+// is over, with the cursor on the line below it.
 //
 // Nothing drawn depends on where the terminal puts its cursor after the last column
 // (terminals differ, and descriptions say it wrongly): after column 80 the next move is
@@ -9,6 +10,7 @@
 // past it. Outside the 80 x 25 screen the terminal keeps its own background.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -25,6 +27,7 @@ public:
 
     // The terminal's size has changed (or may have): nothing on it is trusted.
     void resized(int rows, int columns);
+    // The notice is up instead of the screen: the terminal is smaller than 80 x 24.
     bool too_small() const { return too_small_; }
 
     // Brings the terminal up to date with the screen, or shows the notice.
@@ -41,6 +44,10 @@ public:
     void keep_last_screen(const Screen& screen, bool keep);
 
 private:
+    // The rows of the screen that the terminal shows: all of them where it has 25 rows or
+    // more, 24 of them (which: view_top) where it has 24, from row 1 on.
+    Screen view(const Screen& screen) const;
+    int drawn_rows() const { return std::min(rows_, Screen::kRows); }
     void present_with_curses(const Screen& screen);
     // Curses is never given the last column of a terminal exactly 80 wide (its moves after
     // writing there follow the description); these rows' cells of it are written here.
