@@ -110,11 +110,12 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
     const RoundRead read = keeper.finish(file.scan);
     if (refused_as_damaged(path, read.problems, err)) return exit_status::kRefused;
     const RoundContents& round = read.round;
-    if (format == "json")
+    if (format == "json") {
         write_levels_json(round, out);
-    else
-        write_for_terminal(out, STDOUT_FILENO,
-                           [&](TextOut& to) { write_levels_text(path, round, to); });
+    } else {
+        use_locale_charset(out);
+        write_levels_text(path, round, out);
+    }
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 

@@ -1,6 +1,7 @@
 #include "base/text_out.h"
 
 #include "base/file_io.h"
+#include "base/locale_charset.h"
 #include "base/message.h"
 
 namespace zorfe {
@@ -53,7 +54,10 @@ bool finish_output(TextOut& out, TextOut& err) {
 }
 
 void TextOut::write_through(std::string_view bytes) {
-    if (!failed_ && file_io::write_all(fd_, bytes) != 0) failed_ = true;
+    if (failed_) return;
+    const int error = in_locale_charset_ ? file_io::write_all(fd_, utf8_in_locale_charset(bytes))
+                                         : file_io::write_all(fd_, bytes);
+    if (error != 0) failed_ = true;
 }
 
 }  // namespace zorfe

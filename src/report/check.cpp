@@ -3,6 +3,7 @@
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "load_file.h"
+#include "text_encoding.h"
 
 namespace zorfe {
 namespace {
@@ -24,6 +25,7 @@ void write_problems(const std::string& path, const std::vector<RoundProblem>& pr
 }
 
 int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
+    use_locale_charset(out);
     int status = exit_status::kDone;
     read_round_files(
         paths,

@@ -1,7 +1,5 @@
 #include "standings_command.h"
 
-#include <unistd.h>
-
 #include <optional>
 #include <set>
 #include <string>
@@ -92,11 +90,8 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
         });
     if (refused) return exit_status::kRefused;
     const Standings standings = builder.finish();
-    if (format == StandingsFormat::text)
-        write_for_terminal(out, STDOUT_FILENO,
-                           [&](TextOut& to) { write_standings(standings, format, to); });
-    else
-        write_standings(standings, format, out);
+    if (format == StandingsFormat::text) use_locale_charset(out);
+    write_standings(standings, format, out);
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 
