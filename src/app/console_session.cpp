@@ -9,10 +9,10 @@
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "base/text_out.h"
+#include "base/word_wrap.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
-#include "console/word_wrap.h"
 
 namespace zorfe {
 namespace {
@@ -24,9 +24,7 @@ void write_closing_line(TextOut& to, int fd, const std::string& line) {
         to.write(line).put('\n');
         return;
     }
-    for (const std::string& part :
-         wrap_words(line, {static_cast<std::size_t>(Screen::kColumns), "  ", true}))
-        to.write(part).put('\n');
+    for (const std::string& part : wrap_words(line, kTerminalLines)) to.write(part).put('\n');
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ public:
     explicit TextOut(int fd);
     // A channel for messages, as standard error is: each line goes out as soon as it is
     // complete, after whatever `earlier` still holds, so that a reader of both sees them
-    // in the order they were made.
+    // in the order they were made. On a terminal each line is broken between words within
+    // its 80 columns (word_wrap.h); elsewhere (a log, a pipe) a message stays one line.
     TextOut(int fd, TextOut& earlier);
     // Appended to `text` as it comes; `text` must outlive this.
     explicit TextOut(std::string& text);
@@ -92,6 +93,7 @@ private:
     bool each_line_ = false;
     bool failed_ = false;
     bool in_locale_charset_ = false;
+    bool break_lines_ = false;
     // From malloc, left as it comes: a block that had to be cleared first would cost a
     // one-line message as much as 64 KiB of output.
     struct Free {

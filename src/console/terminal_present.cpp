@@ -9,8 +9,8 @@
 
 #include "base/cp437.h"
 #include "base/file_io.h"
+#include "base/word_wrap.h"
 #include "terminfo_text.h"
-#include "word_wrap.h"
 
 namespace zorfe {
 namespace {
