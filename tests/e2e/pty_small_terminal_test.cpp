@@ -140,7 +140,7 @@ TEST(SmallTerminal, EscapeAtTheNoticeLeavesWithNothingRecorded) {
         {"welcome", kHeader + kBlock, "", "Do you wish to continue??", kHeader + kBlock,
          "left with Esc before the round was set up; nothing was changed"},
         {"registration", "", "y", "Input # of Entrants", "",
-         "left with Esc before the round was set up; nothing was changed"},
+         "ROUND012.T03: left with Esc; no round file was left"},
         {"level", kHeader + kBlock, "y51", "Insert Frag Values",
          "3 6 ALPHA BRAVO CHARLIE DELTA ECHO FOXTROT \r\n2 2\r\n\r\n" + kBlock + kSeparator,
          "level 2 not recorded: abandoned"},

@@ -1,5 +1,7 @@
 #include "standings_command.h"
 
+#include <unistd.h>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -8,10 +10,10 @@
 
 #include "base/exit_status.h"
 #include "base/message.h"
-#include "load_file.h"
-#include "standings.h"
-#include "standings_format.h"
-#include "text_encoding.h"
+#include "report/load_file.h"
+#include "report/standings.h"
+#include "report/standings_format.h"
+#include "report/text_encoding.h"
 
 namespace zorfe {
 
@@ -19,14 +21,10 @@ namespace {
 
 // A round file as its reading thread leaves it: read, its levels added up as they come
 // under the header read before them, its problems kept (a hundred or so at most).
-struct ReadForStandings : RoundHandler {
-    explicit ReadForStandings(TallyNeeds needs_of_file) : needs(needs_of_file) {}
-    void header(const RoundState& header) override { tallier.emplace(header, needs); }
-    void level(const StoredLevel& level) override { tallier->add(level); }
+struct ReadForStandings : RoundTallier {
+    explicit ReadForStandings(TallyNeeds needs) : RoundTallier(needs) {}
     void problem(const RoundProblem& problem) override { problems.push_back(problem); }
 
-    TallyNeeds needs;
-    std::optional<RoundTallier> tallier;
     ReadRoundFile file;
     std::vector<RoundProblem> problems;
     std::optional<RoundTally> tally;  // of a sound file
@@ -34,12 +32,10 @@ struct ReadForStandings : RoundHandler {
 
 }  // namespace
 
-// Every round file must read without a problem and belong to the same tournament; the
-// report is written only when all of them do, so that nothing partial reaches the output.
 // Each file is added up on the thread that reads it, and only its figures are kept.
-int run_standings_command(StandingsFormat format, const StandingsOptions& options,
-                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
-    StandingsBuilder builder(detail_for(format), options);
+std::optional<Standings> read_standings(StandingsDetail detail, const StandingsOptions& options,
+                                        const std::vector<std::string>& files, TextOut& err) {
+    StandingsBuilder builder(detail, options);
     const TallyNeeds needs = builder.needs();
     std::set<std::pair<dev_t, ino_t>> seen;
     std::string first_file;
@@ -50,9 +46,7 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
         [needs](const std::string& path) {
             ReadForStandings read(needs);
             read.file = read_round_file(path, read);
-            if (read.file.readable && read.file.scan.ok())
-                read.tally = read.tallier->finish(read.file.scan);
-            read.tallier.reset();
+            if (read.file.readable && read.file.scan.ok()) read.tally = read.finish(read.file.scan);
             return read;
         },
         [&](std::size_t i, ReadForStandings& read) {
@@ -88,8 +82,15 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
             refused = false;
             return true;
         });
-    if (refused) return exit_status::kRefused;
-    const Standings standings = builder.finish();
+    if (refused) return std::nullopt;
+    return builder.finish();
+}
+
+int run_standings_command(StandingsFormat format, const StandingsOptions& options,
+                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
+    const std::optional<Standings> read = read_standings(detail_for(format), options, files, err);
+    if (!read) return exit_status::kRefused;
+    const Standings& standings = *read;
     if (format == StandingsFormat::text) use_locale_charset(out);
     write_standings(standings, format, out);
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
