@@ -5,6 +5,7 @@
 // either stream as a control character.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,7 +99,8 @@ int locked(const TempDir& dir) {
 std::string held_here() {
     std::string name = read_file("/proc/self/comm");
     name.pop_back();
-    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")\n";
+    return "is in use by the program " + name + " (process " + std::to_string(getpid()) +
+           ", user " + getpwuid(geteuid())->pw_name + "); try again once it has ended\n";
 }
 int read_only_folder(const TempDir& dir) {
     sound(dir);
