@@ -8,6 +8,7 @@
 
 #include "base/exit_status.h"
 #include "base/message.h"
+#include "base/shown_text.h"
 #include "base/text_out.h"
 #include "base/word_wrap.h"
 #include "console/script_backend.h"
@@ -28,6 +29,12 @@ void write_closing_line(TextOut& to, int fd, const std::string& line) {
 }
 
 }  // namespace
+
+std::string session_status(const std::string& file, const std::string& what,
+                           const std::string& keys) {
+    if (file.empty()) return "zorfe (" + keys + ")";
+    return "zorfe: " + shown_text(file) + ", " + what + " (" + keys + ")";
+}
 
 int run_console_session(SessionBody& body) {
     install_signal_handlers();

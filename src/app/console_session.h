@@ -42,6 +42,12 @@ protected:
     ~SessionBody() = default;
 };
 
+// What the terminal's title and the line below the screen say while a command has the
+// console (Console::set_status): "zorfe: FILE, WHAT (KEYS)", the file's name shown as
+// every message shows it; without a file "zorfe (KEYS)".
+std::string session_status(const std::string& file, const std::string& what,
+                           const std::string& keys);
+
 // Returns the exit status (a signal is raised again before that, ending the process). On a
 // terminal the message is broken into lines of 80 columns, so that at
 // 80 x 25 nothing of the last screen above them scrolls away. Catches InputEnded,

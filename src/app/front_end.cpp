@@ -215,6 +215,7 @@ private:
 
 SessionEnd RecordingRun::run(Console& console) {
     file_io::ignore_file_size_signal();
+    console.set_status(session_status({}, {}, "Ctrl-C ends"));
     try {
         if (arguments_.size() >= 2) state_.round_number = argument_value(arguments_[1].c_str());
         if (!arguments_.empty()) {
@@ -230,6 +231,8 @@ SessionEnd RecordingRun::run(Console& console) {
         RoundFile& file = file_.emplace(name.data());
         prepare_round_file(console, file);
         stage_ = Stage::level;
+        console.set_status(session_status(file.path(), level_name(state_.level_number + 1),
+                                          "Esc abandons, Ctrl-C ends"));
         SessionEnd end = record_and_close(console, file);
         end.before = kept_problems(file);
         return end;
@@ -249,6 +252,7 @@ void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
             return;
         }
         stage_ = Stage::registering;
+        console.set_status(session_status(file.path(), "a new round", "Ctrl-C ends"));
         NewFileGuard guard(file, removed);
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
         register_round(console, state_);

@@ -96,6 +96,7 @@ void TerminalBackend::State::query_size() {
 // Ctrl-Z: the terminal goes back to the shell as it was, and once the program is
 // continued everything is drawn again (the size may have changed meanwhile).
 void TerminalBackend::State::suspend() {
+    presenter->give_back_title();
     presenter->hand_back();
     // Keys typed before the stop would otherwise go to the shell.
     discard_unread_input(STDIN_FILENO);
@@ -117,6 +118,7 @@ void TerminalBackend::State::feed_input() {
 
 void TerminalBackend::State::give_back() {
     finished = true;
+    presenter->give_back_title();
     presenter->hand_back();
     // Before the terminal's own modes come back, which would echo them.
     discard_unread_input(STDIN_FILENO);
@@ -176,6 +178,10 @@ TerminalBackend::~TerminalBackend() {
     if (!st.finished) st.give_back();
     delscreen(st.terminal);
     if (st.own_output) std::fclose(st.output);
+}
+
+void TerminalBackend::set_status(const std::string& text) {
+    if (!state_->finished) state_->presenter->set_status(text);
 }
 
 void TerminalBackend::show(const Screen& screen) {

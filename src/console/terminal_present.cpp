@@ -9,6 +9,7 @@
 
 #include "base/cp437.h"
 #include "base/file_io.h"
+#include "base/locale_charset.h"
 #include "base/word_wrap.h"
 #include "terminfo_text.h"
 
@@ -82,6 +83,66 @@ void TerminalPresenter::forget() {
     shown_.reset();
     if (ansi_) ansi_->forget();
     notice_shown_ = false;
+    status_line_shown_ = false;
+}
+
+void TerminalPresenter::set_status(const std::string& text) {
+    // Outside text may be in it (a file's name): no control character reaches the terminal,
+    // where it could end the title early or move the cursor.
+    std::string plain;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) plain += c;
+    }
+    // The line below the screen within its 80 columns, cut between words.
+    const std::vector<std::string> lines = wrap_words(plain, {Screen::kColumns, {}, false});
+    std::string line = lines.empty() ? std::string() : lines.front();
+    if (!kind_.utf8) {
+        plain = utf8_in_locale_charset(plain);
+        line = utf8_in_locale_charset(line);
+    }
+    if (plain == status_) return;
+    status_ = plain;
+    status_line_ = line;
+    title_shown_ = false;
+    status_line_shown_ = false;
+}
+
+bool TerminalPresenter::status_pending() const {
+    if (status_.empty()) return false;
+    return (!title_shown_ && !kind_.title_start.empty()) ||
+           (!status_line_shown_ && rows_ > Screen::kRows);
+}
+
+void TerminalPresenter::give_back_title() {
+    if (!title_shown_ && !title_pushed_) return;
+    if (title_pushed_)
+        write_out("\x1b[23;0t");
+    else if (!kind_.title_clear.empty())
+        write_out(kind_.title_clear);
+    title_shown_ = false;
+    title_pushed_ = false;
+}
+
+void TerminalPresenter::present_status(const Screen& view) {
+    std::string out;
+    if (!status_pending()) return;
+    if (!title_shown_ && !kind_.title_start.empty()) {
+        if (kind_.title_stack && !title_pushed_) {
+            out += "\x1b[22;0t";
+            title_pushed_ = true;
+        }
+        out += kind_.title_start + status_ + kind_.title_end;
+        title_shown_ = true;
+    }
+    // On the row below the screen, in the terminal's own colours, then the cursor back to
+    // where our update left it. (Curses draws the row itself: it may erase it otherwise.)
+    if (ansi_ && !status_line_shown_ && rows_ > Screen::kRows) {
+        out += ansi_->reset() + cursor_to(Screen::kRows + 1, 1) + status_line_ +
+               terminfo_output("el") + cursor_to(view.cursor_row(), view.cursor_column());
+        status_line_shown_ = true;
+    }
+    write_out(out);
 }
 
 Screen TerminalPresenter::view(const Screen& screen) const {
@@ -94,14 +155,15 @@ void TerminalPresenter::present(const Screen& screen) {
         return;
     }
     const Screen shown = view(screen);
-    if (shown_ && *shown_ == shown) return;
+    if (shown_ && *shown_ == shown && !status_pending()) return;
     if (shown_ && shown.bells() != shown_->bells()) beep();
     if (ansi_) {
         write_out(ansi_->render(shown));
         shown_ = shown;
-        return;
+    } else {
+        present_with_curses(shown);
     }
-    present_with_curses(shown);
+    present_status(shown);
 }
 
 void TerminalPresenter::present_with_curses(const Screen& screen) {
@@ -142,6 +204,12 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
             setcchar(&line[static_cast<std::size_t>(column - 1)], text, attributes, pair, nullptr);
         }
         mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), Screen::kColumns);
+    }
+    if (rows_ > Screen::kRows) {
+        wattr_set(stdscr, A_NORMAL, 0, nullptr);
+        mvwaddnstr(stdscr, Screen::kRows, 0, status_line_.c_str(), -1);
+        wclrtoeol(stdscr);
+        status_line_shown_ = true;
     }
     const int cursor_row = std::clamp(screen.cursor_row(), 1, rows);
     const int cursor_column = std::clamp(screen.cursor_column(), 1, Screen::kColumns);

@@ -33,6 +33,12 @@ public:
     // Brings the terminal up to date with the screen, or shows the notice.
     void present(const Screen& screen);
 
+    // What the run is and how to leave it: the terminal's title where it has one, and a line
+    // below the screen where the terminal is taller; shown at the next present().
+    void set_status(const std::string& text);
+    // The title the terminal had before the run (at a stop, and at the end).
+    void give_back_title();
+
     // Before curses writes again: the attributes normal, the cursor where curses left it.
     void hand_back();
     // After curses has drawn on its own (the terminal back after a stop): draw anew.
@@ -59,6 +65,9 @@ private:
     // cursor not moved past the last column; the attributes normal afterwards.
     std::string curses_row(const Screen& screen, int row) const;
     void present_notice();
+    // The title and the line below the screen, where they are not shown yet; the cursor
+    // and the attributes left as they were.
+    void present_status(const Screen& view);
     void write_out(const std::string& bytes);
 
     const TerminalKind& kind_;
@@ -67,7 +76,13 @@ private:
     int columns_ = 0;
     bool too_small_ = false;
     bool notice_shown_ = false;
-    std::optional<Screen> shown_;  // what the terminal shows, once it shows the model
+    bool status_pending() const;
+    std::string status_;         // as the title shows it: the terminal's characters, no controls
+    std::string status_line_;    // as the line below the screen shows it, within 80 columns
+    bool title_shown_ = false;   // the title says status_
+    bool title_pushed_ = false;  // the terminal's own title is on its stack
+    bool status_line_shown_ = false;  // the line below the screen says status_
+    std::optional<Screen> shown_;     // what the terminal shows, once it shows the model
     // On an ANSI terminal the model is drawn by our own update, which sends far fewer
     // bytes than curses does; curses still owns the modes, the notice and the way out.
     std::optional<AnsiUpdate> ansi_;
