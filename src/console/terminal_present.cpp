@@ -125,8 +125,8 @@ void TerminalPresenter::give_back_title() {
 }
 
 void TerminalPresenter::present_status(const Screen& view) {
-    std::string out;
     if (!status_pending()) return;
+    std::string out;
     if (!title_shown_ && !kind_.title_start.empty()) {
         if (kind_.title_stack && !title_pushed_) {
             out += "\x1b[22;0t";

@@ -73,8 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Title,
                              return name;
                          });
 
+// Occurrences of `what` in `text`.
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
 // xterm's own title is kept on its stack before the first title of ours and taken back
-// from it at the end.
+// from it at the end, and at a stop (Ctrl-Z) until the run goes on.
 TEST(Title, XtermsOwnTitleIsKeptAndTakenBack) {
     TempDir dir;
     write_file(dir.file(example::kFileName), example::kAfterRun1);
@@ -83,6 +91,13 @@ TEST(Title, XtermsOwnTitleIsKeptAndTakenBack) {
         << session.title();
     session.send("y");
     ASSERT_TRUE(session.wait_until([&] { return session.title() == kLevelStatus; }));
+    // No shell here stops the program for good: it goes on at once, its title set again.
+    session.send("\x1a");
+    ASSERT_TRUE(session.wait_until([&] {
+        return count_of(session.output(), "\x1b[23;0t") == 1 &&
+               count_of(session.output(), "\x1b[22;0t") == 2 &&
+               count_of(session.output(), "\x1b]2;" + kLevelStatus) == 2;
+    })) << session.output();
     session.signal(SIGTERM);
     EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
     const std::string& out = session.output();
