@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/count_of.h"
 #include "support/pty_session.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
@@ -72,14 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Title,
                                  if (ch == '-') ch = '_';
                              return name;
                          });
-
-// Occurrences of `what` in `text`.
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
 
 // xterm's own title is kept on its stack before the first title of ours and taken back
 // from it at the end, and at a stop (Ctrl-Z) until the run goes on.
