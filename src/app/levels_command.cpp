@@ -4,7 +4,7 @@
 #include "base/message.h"
 #include "report/load_file.h"
 #include "report/text_encoding.h"
-#include "round_edit_command.h"
+#include "stored_levels.h"
 
 namespace zorfe {
 
