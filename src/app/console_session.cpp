@@ -10,25 +10,11 @@
 #include "base/message.h"
 #include "base/shown_text.h"
 #include "base/text_out.h"
-#include "base/word_wrap.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
 
 namespace zorfe {
-namespace {
-
-// On a terminal, within its 80 columns; elsewhere (a log, a pipe) one line, as every other
-// message.
-void write_closing_line(TextOut& to, int fd, const std::string& line) {
-    if (!isatty(fd)) {
-        to.write(line).put('\n');
-        return;
-    }
-    for (const std::string& part : wrap_words(line, kTerminalLines)) to.write(part).put('\n');
-}
-
-}  // namespace
 
 std::string session_status(const std::string& file, const std::string& what,
                            const std::string& keys) {
@@ -43,7 +29,9 @@ int run_console_session(SessionBody& body) {
         try {
             backend = std::make_unique<TerminalBackend>();
         } catch (const std::exception& error) {
-            TextOut err(STDERR_FILENO);
+            // The message channel: on a terminal within its 80 columns.
+            TextOut nothing_before(STDOUT_FILENO);
+            TextOut err(STDERR_FILENO, nothing_before);
             write_message(err, error.what());
             return exit_status::kRefused;
         }
@@ -71,10 +59,12 @@ int run_console_session(SessionBody& body) {
     // Whatever curses left in the C library's buffer goes before the closing line.
     std::fflush(stdout);
     {
-        TextOut err(STDERR_FILENO);
-        for (const Message& message : end.before)
-            write_closing_line(err, STDERR_FILENO, message_line(message));
-        if (!end.message.empty()) write_closing_line(err, STDERR_FILENO, message_line(end.message));
+        // The message channel, which on a terminal breaks each line within its 80 columns,
+        // so that at 80 x 25 nothing of the last screen above them scrolls away.
+        TextOut nothing_before(STDOUT_FILENO);
+        TextOut err(STDERR_FILENO, nothing_before);
+        for (const Message& message : end.before) write_message(err, message);
+        if (!end.message.empty()) write_message(err, end.message);
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what
