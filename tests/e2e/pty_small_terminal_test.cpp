@@ -11,6 +11,7 @@
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/terminal_description.h"
 #include "support/worked_example.h"
 
 namespace zorfe::test {
@@ -56,12 +57,25 @@ struct Step {
     int rows = 0;       // resize the small terminal to this first, when set
 };
 
-TEST(SmallTerminal, AWholeLevelAt80x24ShowsTheScreenThroughAViewAndWritesTheSameFile) {
-    TempDir small_dir, full_dir;
+// On our own update and on curses (a description made here that only curses can drive,
+// whose cursor moves on after the last column), each against itself at 80 x 25.
+class LevelAt80x24 : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelAt80x24, ShowsTheScreenThroughAViewAndWritesTheSameFileAsAt80x25) {
+    TempDir small_dir, full_dir, descriptions;
     for (const TempDir* dir : {&small_dir, &full_dir})
         write_file(dir->file("ROUND012.T03"), kHeader + kBlock);
-    PtySession small(small_dir.path(), {"3", "12"}, 24, 80);
-    PtySession full(full_dir.path(), {"3", "12"}, 25, 80);
+    PtyOptions options{{}, {{"TERM", std::string(GetParam())}}};
+    if (std::string(GetParam()) == "curses-only") {
+        if (!make_terminal_description(descriptions.path(), "xterm", "curses-only",
+                                       {{"cup", std::string("\\E[%i%p1%d;%p2%df")},
+                                        {"xenl", std::nullopt},
+                                        {"bce", std::nullopt}}))
+            GTEST_SKIP() << "infocmp and tic are needed to make a terminal description";
+        options.environment.push_back({"TERMINFO", descriptions.path()});
+    }
+    PtySession small(small_dir.path(), {"3", "12"}, 24, 80, options);
+    PtySession full(full_dir.path(), {"3", "12"}, 25, 80, options);
     const std::vector<Step> steps = {
         {"", "Do you wish to continue??", 1},
         {"y", "[5] -> FOXTROT", 2},  // the entrants on rows 24 and 25
@@ -109,6 +123,14 @@ TEST(SmallTerminal, AWholeLevelAt80x24ShowsTheScreenThroughAViewAndWritesTheSame
     EXPECT_NE(small.screen_text().find("level 2 recorded"), std::string::npos)
         << small.screen_text();
 }
+
+INSTANTIATE_TEST_SUITE_P(Updates, LevelAt80x24, ::testing::Values("xterm-256color", "curses-only"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 TEST(SmallTerminal, TheNoticeKeepsWhatIsTypedUntilEnlarged) {
     TempDir dir;
