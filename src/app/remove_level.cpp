@@ -12,6 +12,7 @@
 #include "base/word_wrap.h"
 #include "level_change.h"
 #include "report/level_list.h"
+#include "report/text_encoding.h"
 #include "roundfile/level_edit.h"
 #include "signals_held.h"
 
@@ -37,6 +38,8 @@ std::optional<std::string> read_answer() {
 int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level,
                  TextOut& out, TextOut& err) {
     const std::string run = std::to_string(level.run);
+    // The level as --levels lists it, in the locale's character set as that is.
+    use_locale_charset(out);
     write_level_text(round, level.run, out);
     // Broken between words, with room left on the last line for the answer.
     const std::string question = "Remove level " + run + " from " + shown_text(file.path()) +

@@ -155,8 +155,9 @@ const std::string kLatinRound =
     "e \xe0lpha \r\n1 3\r\n\r\n"
     "20\r\n0 0 1 2 3 1 8\r\n1 3 0 1 4 2 5\r\n2 0 0 2 -2 3 2\r\n\r\n";
 
-// The formats a person reads are in the locale's character set on a terminal, into a pipe
-// (a pager) or a file alike; CSV, JSON and HTML are UTF-8 wherever they go.
+// The formats a person reads (--remove's level among them) are in the locale's character
+// set on a terminal, into a pipe (a pager) or a file alike; CSV, JSON and HTML are UTF-8
+// wherever they go.
 TEST(Characters, TextListingsAreInTheLocalesCharsetWhereverTheyGo) {
     std::string why;
     const std::optional<TestLocale> latin1 = latin1_locale(why);
@@ -174,12 +175,14 @@ TEST(Characters, TextListingsAreInTheLocalesCharsetWhereverTheyGo) {
         std::vector<std::string> args;
         bool latin1;  // written in Latin-1, else UTF-8
         int status = 0;
+        const char* answer = "";  // typed on the terminal
     };
     const Listing listings[] = {
         {{"--levels", "ROUND012.T03"}, true},
         {{"--standings", "--format=text", "ROUND012.T03"}, true},
         {{"--standings", "ROUND012.T03"}, true},
         {{"--check", "J\xc3\xb6rg/ROUND012.T03"}, true, 1},
+        {{"--remove", "ROUND012.T03", "1"}, true, 1, "n\r"},  // the level, and no answer
         {{"--standings", "--format=csv", "ROUND012.T03"}, false},
         {{"--standings", "--format=json", "ROUND012.T03"}, false},
         {{"--standings", "--format=html", "ROUND012.T03"}, false},
@@ -216,6 +219,7 @@ TEST(Characters, TextListingsAreInTheLocalesCharsetWhereverTheyGo) {
         {
             SCOPED_TRACE("on a terminal");
             PtySession session(dir.path(), listing.args, 25, 80, PtyOptions{{}, env});
+            session.send(listing.answer);
             EXPECT_EQ(session.wait_exit(), listing.status) << session.screen_text();
             check(listing, session.output());
         }
