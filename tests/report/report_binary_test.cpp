@@ -66,6 +66,14 @@ TEST(ReportBinary, EveryRunOfZorfeLeavesAFileThatChecksClean) {
                                                 "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
                                                 "3,DELTA,2,0,4,10,4,0,2,0,0,4,40\n"
                                                 "4,ALPHA,1,4,4,7,0,0,1,0,0,3,15\n"));
+    // Behind the abandoned third run, the page heads the last level by its run, as --levels
+    // and --correct name it.
+    const RunResult page =
+        run_zorfe(dir.path(), {"--standings", "--format=html", "ROUND012.T03"}, "");
+    EXPECT_NE(page.out.find("<caption>Level 4 \u00b7 20 minutes"), std::string::npos);
+    EXPECT_EQ(page.out.find("<caption>Level 3 "), std::string::npos);
+    EXPECT_NE(run_zorfe(dir.path(), {"--levels", "ROUND012.T03"}, "").out.find("\nLevel 4: 20 "),
+              std::string::npos);
 }
 
 TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {

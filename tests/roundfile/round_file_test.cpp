@@ -272,6 +272,13 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     ASSERT_TRUE(holder.open_or_create());
     RoundFile second(path);
     EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
+    // A writer of an earlier version, which locks the round file itself, is kept out too.
+    const int older = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(older, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    EXPECT_NE(fcntl(older, F_OFD_SETLK, &lock), 0);
+    close(older);
     EXPECT_TRUE(holder.close());
     EXPECT_EQ(read_file(path), kHeader1 + kBlock1);
 
