@@ -259,9 +259,8 @@ private:
         } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
             line_.error = quoted_text(operands[1]) + " is not a round number";
         } else if (!operands.empty()) {
-            line_.error = round_numbers_problem(
-                argument_value(operands[0].c_str()),
-                operands.size() > 1 ? argument_value(operands[1].c_str()) : 0);
+            line_.error = round_arguments_problem(
+                operands[0].c_str(), operands.size() > 1 ? operands[1].c_str() : nullptr);
         }
     }
 
