@@ -269,8 +269,25 @@ TEST(FaultPoints, AKillThenAFailedLookAtTheFileLeaveOneNumbering) {
     }
 }
 
-// A failure at any call: the status says what the file holds, and after a 255 the saved
-// level goes back with zorfe --restore to give the file that the run would have left.
+// Every message that a failing call gives reads as a sentence: the cause (the probe fails a
+// call with EIO) stands after a colon or in brackets, never run into the words around it
+// ("the file Input/output error while ...").
+void expect_sentences(const std::string& err) {
+    const std::string cause = "Input/output error";
+    for (std::size_t at = 0; (at = err.find(cause, at)) != std::string::npos; at += cause.size()) {
+        const std::string before = err.substr(0, at);
+        const std::string after = err.substr(at + cause.size(), 1);
+        const bool opened = before.ends_with(": ") || before.ends_with("(");
+        EXPECT_TRUE(opened && (after == ")" || after == ";" || after == "\n")) << err;
+    }
+    EXPECT_EQ(err.find("))"), std::string::npos) << err;
+    EXPECT_EQ(err.find("  "), std::string::npos) << err;
+    EXPECT_EQ(err.find(": :"), std::string::npos) << err;
+}
+
+// A failure at any call: the status says what the file holds in words that read as a
+// sentence, and after a 255 the saved level goes back with zorfe --restore to give the file
+// that the run would have left.
 TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
     for (const LaterRun& c : later_runs()) {
         SCOPED_TRACE(c.what);
@@ -283,6 +300,7 @@ TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
             write_file(dir.file(kName), c.before);
             const RunResult run = run_launch(
                 probe(dir, kArgs, {{"ZORFE_PROBE_FAIL", std::to_string(point)}}), kSecondLevel);
+            expect_sentences(run.err);
             const std::string left = read_file(dir.file(kName));
             switch (run.status) {
                 case 0:
@@ -318,34 +336,6 @@ TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
             std::vector<std::string> names = dir.entries();
             std::erase(names, kKept);
             EXPECT_EQ(names, std::vector<std::string>{kName});
-        }
-    }
-}
-
-// Every message that a failing call gives reads as a sentence: the cause (the probe fails a
-// call with EIO) stands after a colon or in brackets, never run into the words around it
-// ("the file Input/output error while ...").
-TEST(FaultPoints, WhatAFailedCallCausedReadsAsASentence) {
-    const std::string cause = "Input/output error";
-    for (const LaterRun& c : later_runs()) {
-        SCOPED_TRACE(c.what);
-        const int calls = count_calls(c.before, kArgs, kSecondLevel);
-        for (int point = 1; point <= calls; ++point) {
-            SCOPED_TRACE("call " + std::to_string(point) + " fails");
-            TempDir dir;
-            write_file(dir.file(kName), c.before);
-            const RunResult run = run_launch(
-                probe(dir, kArgs, {{"ZORFE_PROBE_FAIL", std::to_string(point)}}), kSecondLevel);
-            for (std::size_t at = 0; (at = run.err.find(cause, at)) != std::string::npos;
-                 at += cause.size()) {
-                const std::string before = run.err.substr(0, at);
-                const std::string after = run.err.substr(at + cause.size(), 1);
-                const bool opened = before.ends_with(": ") || before.ends_with("(");
-                EXPECT_TRUE(opened && (after == ")" || after == ";" || after == "\n")) << run.err;
-            }
-            EXPECT_EQ(run.err.find("))"), std::string::npos) << run.err;
-            EXPECT_EQ(run.err.find("  "), std::string::npos) << run.err;
-            EXPECT_EQ(run.err.find(": :"), std::string::npos) << run.err;
         }
     }
 }
