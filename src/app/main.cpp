@@ -18,6 +18,7 @@
 #include "report/standings_format.h"
 #include "restore_level.h"
 #include "round_edit_command.h"
+#include "serve_command.h"
 #include "zorfe_version.h"
 
 namespace {
@@ -29,6 +30,13 @@ int print_and_flush(const std::string& text) {
     out.write(text);
     return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone
                                           : zorfe::exit_status::kRefused;
+}
+
+zorfe::StandingsOptions standings_options(const zorfe::CommandLine& line) {
+    zorfe::StandingsOptions options;
+    if (!line.rank_by.empty()) options.rank_by = line.rank_by;
+    options.ratings = line.ratings;
+    return options;
 }
 
 int run_recording(const std::vector<std::string>& operands) {
@@ -74,11 +82,12 @@ int main(int argc, char** argv) {
                                                       zorfe::quoted_text(line.format) +
                                                       " for --standings (text, csv, json or html)",
                                                   err);
-            zorfe::StandingsOptions options;
-            if (!line.rank_by.empty()) options.rank_by = line.rank_by;
-            options.ratings = line.ratings;
-            return zorfe::run_standings_command(*format, options, line.operands, out, err);
+            return zorfe::run_standings_command(*format, standings_options(line), line.operands,
+                                                out, err);
         }
+        case Command::serve:
+            return zorfe::run_serve_command(line.operands, line.listen, standings_options(line),
+                                            err);
         case Command::levels:
             return zorfe::run_levels_command(line.format, line.operands, out, err);
         case Command::correct:
