@@ -3,6 +3,7 @@
 #include <microhttpd.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -168,6 +169,12 @@ struct HttpServer::Impl {
         return MHD_queue_response(connection, MHD_HTTP_OK, document.response);
     }
 
+    // Paths are compared as sent: no client needs to encode the few there are, and a path
+    // decoded first could hold a zero byte or a slash that was not there.
+    static std::size_t path_as_sent(void*, MHD_Connection*, char* text) {
+        return std::strlen(text);
+    }
+
     MHD_Result open_stream(MHD_Connection* connection) {
         auto* stream = new Stream;
         stream->server = this;
@@ -262,12 +269,15 @@ bool HttpServer::start(int listen_fd, const ServerLimits& limits, std::string& e
         return false;
     }
     MHD_add_response_header(impl.not_allowed.response, "Allow", "GET, HEAD");
+    // Whatever body the request comes with is not waited for.
+    MHD_add_response_header(impl.not_allowed.response, "Connection", "close");
     impl.daemon = MHD_start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
         &Impl::answer, &impl, MHD_OPTION_LISTEN_SOCKET, listen_fd, MHD_OPTION_THREAD_POOL_SIZE,
         limits.threads, MHD_OPTION_CONNECTION_LIMIT, limits.connections,
         MHD_OPTION_CONNECTION_TIMEOUT, limits.idle_seconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        limits.connection_bytes, MHD_OPTION_END);
+        limits.connection_bytes, MHD_OPTION_UNESCAPE_CALLBACK, &Impl::path_as_sent, nullptr,
+        MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (!impl.daemon) {
         error = "the HTTP server cannot start";
         return false;
