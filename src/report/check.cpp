@@ -5,6 +5,18 @@
 #include "load_file.h"
 
 namespace zorfe {
+namespace {
+
+// A file as its reading thread leaves it: whether it could be read, and its problems (a
+// hundred or so at most).
+struct CheckedFile : RoundHandler {
+    void problem(const RoundProblem& problem) override { problems.push_back(problem); }
+    ReadRoundFile file;
+    std::vector<RoundProblem> problems;
+};
+
+}  // namespace
+
 void write_problems(const std::string& path, const std::vector<RoundProblem>& problems,
                     TextOut& out) {
     for (const RoundProblem& problem : problems)
@@ -13,16 +25,24 @@ void write_problems(const std::string& path, const std::vector<RoundProblem>& pr
 
 int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
     int status = exit_status::kDone;
-    read_round_files(paths, [&](std::size_t i, const ReadRoundFile& file) {
-        if (!file.readable) {
-            write_message(err, paths[i], file.error);
-            status = exit_status::kRefused;
+    read_round_files(
+        paths,
+        [](const std::string& path) {
+            CheckedFile checked;
+            checked.file = read_round_file(path, checked);
+            return checked;
+        },
+        [&](std::size_t i, const CheckedFile& checked) {
+            if (!checked.file.readable) {
+                write_message(err, paths[i], checked.file.error);
+                status = exit_status::kRefused;
+                return true;
+            }
+            write_problems(paths[i], checked.problems, out);
+            if (!checked.file.scan.ok() && status == exit_status::kDone)
+                status = exit_status::kNotDone;
             return true;
-        }
-        write_problems(paths[i], file.scan.problems, out);
-        if (!file.scan.ok() && status == exit_status::kDone) status = exit_status::kNotDone;
-        return true;
-    });
+        });
     // A report that did not arrive is not a clean bill of health.
     return finish_output(out, err) ? status : exit_status::kRefused;
 }

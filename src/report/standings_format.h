@@ -19,7 +19,8 @@ std::optional<StandingsFormat> standings_format_named(std::string_view name);
 // What the format needs of the model: the page alone shows every level.
 StandingsDetail detail_for(StandingsFormat format);
 
-// A table that fits 80 columns as long as no figure has more digits than its heading.
+// A table within 80 columns, each column as wide as its widest figure; columns that do
+// not fit are closed up, then written in parts, each with the rank and name.
 void write_standings_text(const Standings& standings, TextOut& out);
 // A header row, then one row per entrant; CR LF line ends and quoting as RFC 4180 has
 // them; a name that a spreadsheet would take for a formula is marked as text.

@@ -10,6 +10,9 @@
 namespace zorfe {
 namespace {
 
+// The widest line of the text standings: a terminal's.
+constexpr std::size_t kTableWidth = 80;
+
 std::string padded_right(std::string_view text, std::size_t width) {
     std::string out(text);
     out.append(width - std::min(width, columns_of(text)), ' ');
@@ -77,21 +80,45 @@ void write_standings_text(const Standings& standings, TextOut& out) {
         width[c] = columns[c].heading.size();
         for (const auto& row : cells) width[c] = std::max(width[c], row[c].size());
     }
-    // With the rating a column more, every column stands one blank from the last.
-    auto gap = [&standings](const StandingsColumn& column) {
-        return std::string(standings.rated ? 1 : static_cast<std::size_t>(column.gap), ' ');
+    // Every column as wide as its widest figure. The columns stand apart as laid out (one
+    // blank each when the rating makes a column more); a table that does not fit 80
+    // columns so closes them up to one blank each, and one that does not fit even then is
+    // written in parts, each within 80 columns, with the rank and name at the head of each.
+    const std::size_t lead = rank_width + 1 + name_width;
+    std::vector<std::size_t> gap(columns.size());
+    auto spaced = [&](bool close) {
+        std::size_t line = lead;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            gap[c] = close || standings.rated ? 1 : static_cast<std::size_t>(columns[c].gap);
+            line += gap[c] + width[c];
+        }
+        return line <= kTableWidth;
     };
-    std::string line = padded_left("#", rank_width) + ' ' + padded_right("Entrant", name_width);
-    for (std::size_t c = 0; c < columns.size(); ++c)
-        line += gap(columns[c]) + padded_left(columns[c].heading, width[c]);
-    out << line << '\n';
-    for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
-        const EntrantStanding& entrant = standings.entrants[e];
-        line = padded_left(std::to_string(entrant.rank), rank_width) + ' ' +
-               padded_right(names[e], name_width);
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            line += gap(columns[c]) + padded_left(cells[e][c], width[c]);
+    if (!spaced(false)) spaced(true);
+    std::vector<std::size_t> part_starts = {0};
+    for (std::size_t c = 0, line = lead; c < columns.size(); ++c) {
+        if (line + gap[c] + width[c] > kTableWidth && c > part_starts.back()) {
+            part_starts.push_back(c);
+            line = lead;
+        }
+        line += gap[c] + width[c];
+    }
+    part_starts.push_back(columns.size());
+    for (std::size_t part = 0; part + 1 < part_starts.size(); ++part) {
+        if (part > 0) out << '\n';
+        const std::size_t from = part_starts[part];
+        const std::size_t to = part_starts[part + 1];
+        std::string line = padded_left("#", rank_width) + ' ' + padded_right("Entrant", name_width);
+        for (std::size_t c = from; c < to; ++c)
+            line += std::string(gap[c], ' ') + padded_left(columns[c].heading, width[c]);
         out << line << '\n';
+        for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
+            line = padded_left(std::to_string(standings.entrants[e].rank), rank_width) + ' ' +
+                   padded_right(names[e], name_width);
+            for (std::size_t c = from; c < to; ++c)
+                line += std::string(gap[c], ' ') + padded_left(cells[e][c], width[c]);
+            out << line << '\n';
+        }
     }
     std::string notes = "#: rank. " + rank_order_sentence(standings.rank_by) +
                         " Others: frags on others. Taken: frags suffered from others. Self: "
@@ -101,7 +128,7 @@ void write_standings_text(const Standings& standings, TextOut& out) {
         notes +=
             " Rating: the mean of the entrant's skill less three deviations, the skill it "
             "has with 99.7% certainty.";
-    out << '\n' << wrapped(notes, 80);
+    out << '\n' << wrapped(notes, kTableWidth);
 }
 
 }  // namespace zorfe

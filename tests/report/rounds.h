@@ -45,4 +45,27 @@ inline const std::string kFourteenEntrants = crlf(
     "9 60 11 5 2 74 4 2\n"
     "\n");
 
+// One round of the widest season: fourteen entrants with names as long as names go, four
+// nodes, `levels` levels. In rounds 0 and 1 every level lasts -32768 minutes and AAAAAAA
+// plays GREEN; in later rounds 32767 minutes with BBBBBBB on GREEN. CCCCCCC plays INDIGO
+// on every level with every cell at 99 (a total of 297, bonus 8), and the other entrants
+// take turns on BROWN (99 self-frags) and RED.
+inline std::string widest_round(int round, int levels) {
+    std::string text =
+        "9 14 AAAAAAA BBBBBBB CCCCCCC DDDDDDD EEEEEEE FFFFFFF GGGGGGG HHHHHHH "
+        "IIIIIII JJJJJJJ KKKKKKK LLLLLLL MMMMMMM NNNNNNN \n" +
+        std::to_string(levels) + " 4\n\n";
+    const std::string minutes = round < 2 ? "-32768" : "32767";
+    const std::string green = round < 2 ? "0" : "1";
+    for (int level = 0; level < levels; ++level) {
+        if (level > 0) text += "\n\n";
+        const int brown = 3 + level % 11;
+        const int red = 3 + (level + 1) % 11;
+        text += minutes + "\n" + green + " 0 99 0 0 99 2 6\n2 99 0 99 99 297 1 8\n" +
+                std::to_string(brown) + " 0 0 99 0 -99 4 2\n" + std::to_string(red) +
+                " 0 99 0 99 0 3 3\n\n";
+    }
+    return crlf(text);
+}
+
 }  // namespace zorfe::test

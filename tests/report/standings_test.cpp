@@ -4,12 +4,14 @@
 #include "report/standings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
 #include <sstream>
 
 #include "json_value.h"
+#include "report/standings_format.h"
 #include "report/text_encoding.h"
 #include "rounds.h"
 #include "support/temp_dir.h"
@@ -346,6 +348,107 @@ TEST(Standings, EveryFormatHoldsTheSameFigures) {
     }
 }
 
+// The text table of the widest seasons the format allows, under every option: no line
+// past 80 columns, and whatever does not fit is written in parts with the rank and name at
+// the head of each, every column whole in one of them, the figures those of the CSV.
+TEST(Standings, TextTableStaysWithin80ColumnsWhateverItsFigures) {
+    TempDir dir;
+    const struct { int rounds, levels; } seasons[] = {{1, 1}, {1, 40}, {4, 2000}};
+    const std::vector<std::vector<std::string>> option_sets = {
+        {}, {"--ratings"}, {"--rank-by=rating"}, {"--rank-by=h2h,taken"}};
+    for (const auto& season : seasons) {
+        std::vector<std::string> files;
+        for (int round = 0; round < season.rounds; ++round) {
+            files.push_back(dir.file("ROUND00" + std::to_string(round + 1) + ".T09"));
+            write_file(files.back(), widest_round(round, season.levels));
+        }
+        for (const auto& options : option_sets) {
+            SCOPED_TRACE(std::to_string(season.rounds) + " x " + std::to_string(season.levels) +
+                         " " + ::testing::PrintToString(options));
+            auto standings_as = [&](const char* format) {
+                std::vector<std::string> args = {"--standings", std::string("--format=") + format};
+                args.insert(args.end(), options.begin(), options.end());
+                args.insert(args.end(), files.begin(), files.end());
+                const Outcome outcome = run(args);
+                EXPECT_EQ(outcome.status, 0) << outcome.err;
+                return outcome.out;
+            };
+            std::istringstream csv(standings_as("csv"));
+            std::string line;
+            std::getline(csv, line);
+            std::vector<std::string> from_csv;
+            while (std::getline(csv, line)) {
+                line.pop_back();
+                std::replace(line.begin(), line.end(), ',', ' ');
+                from_csv.push_back(line);
+            }
+            ASSERT_EQ(from_csv.size(), 14u);
+
+            const std::string text = standings_as("text");
+            std::istringstream lines(text);
+            std::vector<std::string> headings(1, "# Entrant"), rows(14);
+            std::size_t parts = 0;
+            for (std::size_t row = 0; std::getline(lines, line);) {
+                EXPECT_LE(columns_of(line), 80u) << line;
+                std::istringstream words(line);
+                std::string rank, name, word;
+                words >> rank >> name;
+                if (rank == "#" && name == "Entrant") {
+                    ++parts;
+                    row = 0;
+                    while (words >> word) headings.back() += " " + word;
+                } else if (parts > 0 && row < 14 && !line.empty()) {
+                    if (rows[row].empty()) rows[row] = rank + " " + name;
+                    EXPECT_EQ(rows[row].substr(0, rank.size() + name.size() + 1), rank + " " + name)
+                        << "each part lists the entrants in one order";
+                    while (words >> word) rows[row] += " " + word;
+                    ++row;
+                } else if (line.empty()) {
+                    row = 14;
+                }
+            }
+            EXPECT_GE(parts, 1u);
+            EXPECT_EQ(rows, from_csv);
+            const bool rated = options.size() == 1 && options[0] != "--rank-by=h2h,taken";
+            EXPECT_EQ(headings[0],
+                      std::string("# Entrant Levels Frags Others Taken Self 1st 2nd 3rd 4th "
+                                  "Points Minutes") +
+                          (rated ? " Rating" : ""));
+        }
+    }
+}
+
+// The writer alone, with figures at the ends of what the model holds: still within 80
+// columns, each part a whole table.
+TEST(Standings, TextTableOfTheLargestFiguresComesInParts) {
+    Standings standings;
+    standings.tournament = -32768;
+    standings.rated = true;
+    for (int e = 0; e < 14; ++e) {
+        EntrantStanding entrant;
+        entrant.name = "N\x94N\x94N\x94" + std::string(1, static_cast<char>('A' + e));
+        entrant.rank = e + 1;
+        const int64_t value = e % 2 ? INT64_MIN : INT64_MAX;
+        for (int64_t* field :
+             {&entrant.levels, &entrant.frags, &entrant.frags_on_others, &entrant.frags_suffered,
+              &entrant.self_frags, &entrant.league_points, &entrant.minutes})
+            *field = value;
+        for (int64_t& placed : entrant.placed) placed = value;
+        standings.entrants.push_back(entrant);
+    }
+    std::string text;
+    TextOut out(text);
+    write_standings(standings, StandingsFormat::text, out);
+    std::istringstream lines(text);
+    std::size_t parts = 0;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(columns_of(line), 80u) << line;
+        if (line.rfind(" # Entrant ", 0) == 0) ++parts;
+    }
+    EXPECT_EQ(parts, 4u) << text;
+    EXPECT_NE(text.find(" 1 N\xC3\xB6N"), std::string::npos);
+}
+
 // The page's source: names escaped, nothing that would fetch or run anything.
 TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     TempDir dir;
@@ -364,10 +467,11 @@ TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     }
 }
 
-// Every format says the order in use, and with ratings carries them; the text table stays
-// within 80 columns whatever the options, with names as long as names go and a rank for
-// every one of fourteen entrants.
-TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
+// Every format but the CSV says the order in use (the CSV is its header row and a row per
+// entrant, nothing else, as spreadsheets read it), and with ratings carries them; the text
+// table stays within 80 columns whatever the options, with names as long as names go and a
+// rank for every one of fourteen entrants.
+TEST(Standings, EveryFormatButTheCsvSaysItsOrderAndCarriesTheRatings) {
     TempDir dir;
     write_file(dir.file("ROUND001.T09"), kFourteenEntrants);
     const std::string file = dir.file("ROUND001.T09");
@@ -429,6 +533,8 @@ TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
 
         const std::string csv = standings_as("csv");
         EXPECT_EQ(csv.find(",minutes,rating\r\n") != std::string::npos, c.rated);
+        EXPECT_EQ(csv.rfind("rank,name,", 0), 0u);
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 15) << "a header row and 14 rows";
         const std::string page = standings_as("html");
         EXPECT_NE(page.find(html_escaped(sentence.substr(0, sentence.size() - 1))),
                   std::string::npos);
@@ -519,6 +625,13 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
     write_file(dir.file("ROUND001.T04"), crlf("4 1 ECHO \n1 1\n\n"));
     write_file(dir.file("damaged"), crlf("3 1 ECHO \n1 1\n\n5\n0 1 -1 1 9\n\n"));
     const std::string example = worked_example_path();
+    // The example again under other names: a second hard link, a symbolic link to it, and
+    // its own name reached through a symbolic link to its folder.
+    write_file(dir.file("ROUND012.T03"), read_file(example));
+    EXPECT_EQ(::link(dir.file("ROUND012.T03").c_str(), dir.file("ROUND013.T03").c_str()), 0);
+    EXPECT_EQ(::symlink("ROUND012.T03", dir.file("ROUND014.T03").c_str()), 0);
+    EXPECT_EQ(::symlink(".", dir.file("here").c_str()), 0);
+    const std::string copy = dir.file("ROUND012.T03");
     struct Case {
         const char* what;
         std::vector<std::string> files;
@@ -536,6 +649,15 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         {"a file given twice",
          {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
+        {"a file given again under a second hard link",
+         {copy, dir.file("ROUND013.T03")},
+         "zorfe: " + dir.file("ROUND013.T03") + ": given twice; each round counts once\n"},
+        {"a file given again through a symbolic link",
+         {dir.file("ROUND014.T03"), copy},
+         "zorfe: " + copy + ": given twice; each round counts once\n"},
+        {"a file given again through a link to its folder",
+         {copy, dir.file("here/ROUND012.T03")},
+         "zorfe: " + dir.file("here/ROUND012.T03") + ": given twice; each round counts once\n"},
         {"a file that is not there",
          {dir.file("none")},
          "zorfe: " + dir.file("none") + ": no such file\n"},
