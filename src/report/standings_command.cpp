@@ -13,28 +13,10 @@
 #include "load_file.h"
 #include "standings.h"
 #include "standings_format.h"
+#include "standings_read.h"
 #include "text_encoding.h"
 
 namespace zorfe {
-
-namespace {
-
-// A round file as its reading thread leaves it: read, its levels added up as they come
-// under the header read before them, its problems kept (a hundred or so at most).
-struct ReadForStandings : RoundHandler {
-    explicit ReadForStandings(TallyNeeds needs_of_file) : needs(needs_of_file) {}
-    void header(const RoundState& header) override { tallier.emplace(header, needs); }
-    void level(const StoredLevel& level) override { tallier->add(level); }
-    void problem(const RoundProblem& problem) override { problems.push_back(problem); }
-
-    TallyNeeds needs;
-    std::optional<RoundTallier> tallier;
-    ReadRoundFile file;
-    std::vector<RoundProblem> problems;
-    std::optional<RoundTally> tally;  // of a sound file
-};
-
-}  // namespace
 
 // Every round file must read without a problem and belong to the same tournament; the
 // report is written only when all of them do, so that nothing partial reaches the output.
@@ -48,15 +30,7 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     int tournament = 0;
     bool refused = false;
     read_round_files(
-        files,
-        [needs](const std::string& path) {
-            ReadForStandings read(needs);
-            read.file = read_round_file(path, read);
-            if (read.file.readable && read.file.scan.ok())
-                read.tally = read.tallier->finish(read.file.scan);
-            read.tallier.reset();
-            return read;
-        },
+        files, [needs](const std::string& path) { return read_for_standings(path, needs); },
         [&](std::size_t i, ReadForStandings& read) {
             const std::string& path = files[i];
             const ReadRoundFile& file = read.file;

@@ -82,10 +82,29 @@ void LiveStandings::read_again(const std::set<std::string>& names) {
     }
 }
 
+// The one reading of a changed file.
 void LiveStandings::read_file(const std::string& name) {
     ++readings_;
-    files_[name] = read_for_standings(served_.folder + "/" + name, name, needs_);
+    files_.insert_or_assign(name, read_for_standings(served_.folder + "/" + name, needs_));
 }
+
+namespace {
+
+// Why a file counts for nothing, as --check and the standings' refusals word it.
+void add_problems(const std::string& name, const ReadForStandings& read,
+                  std::vector<Message>& left_out) {
+    if (!read.file.readable) {
+        left_out.emplace_back(name, read.file.error);
+        return;
+    }
+    for (const RoundProblem& problem : read.problems)
+        left_out.emplace_back(name, problem.line, problem.what);
+    if (read.file.scan.read_error != 0)
+        left_out.emplace_back(name,
+                              "cannot be read: " + file_io::reason(read.file.scan.read_error));
+}
+
+}  // namespace
 
 bool LiveStandings::remake() {
     if (!changed_ && documents_) return false;
@@ -96,12 +115,13 @@ bool LiveStandings::remake() {
     std::map<std::pair<dev_t, ino_t>, std::string> seen;
     for (const auto& [name, reading] : files_) {
         if (!reading.tally) {
-            left_out.insert(left_out.end(), reading.problems.begin(), reading.problems.end());
+            add_problems(name, reading, left_out);
             continue;
         }
         // A file of another tournament whose number ends in the same two digits.
-        if (reading.tournament != served_.tournament) continue;
-        const auto [first, fresh] = seen.emplace(std::pair(reading.device, reading.inode), name);
+        if (reading.tally->header.tournament_number != served_.tournament) continue;
+        const auto [first, fresh] =
+            seen.emplace(std::pair(reading.file.device, reading.file.inode), name);
         if (!fresh) {
             left_out.emplace_back(name,
                                   "the same file as " + first->second + "; each round counts once");
