@@ -19,6 +19,7 @@ namespace zorfe::test {
 namespace {
 
 namespace example = worked_example;
+using namespace std::string_literals;
 
 TEST(ServeHostile, EveryRequestIsAnsweredWithoutHarm) {
     TempDir outside;
@@ -67,11 +68,12 @@ TEST(ServeHostile, EveryRequestIsAnsweredWithoutHarm) {
          {414, 431, 400, 0}},
         {"too many headers", "GET / HTTP/1.1\r\n" + host + many_headers + "\r\n", {431, 400, 0}},
         {"garbage bytes",
-         std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\xff\xfe\r\n\r\n", 17),
+         "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\xff\xfe\r\n\r\n"s,
          {400, 0}},
+        // The library takes the path up to its zero byte: "/", the page, at most.
         {"zero bytes in the request line",
-         std::string("GET /\0/standings.json\0 HTTP/1.1\r\n", 35) + host + "\r\n",
-         {400, 404, 0}},
+         "GET /\0/standings.json\0 HTTP/1.1\r\n"s + host + "\r\n",
+         {200, 400, 404, 0}},
         {"blank lines, then no request line", "\r\n\r\n\r\nGET\r\n\r\n", {400, 0}},
         {"a header without a colon", "GET / HTTP/1.1\r\n" + host + "nonsense\r\n\r\n", {400}},
         {"no Host in HTTP/1.1", "GET / HTTP/1.1\r\n\r\n", {400}},
