@@ -121,7 +121,7 @@ struct HttpServer::Impl {
 
     MHD_Daemon* daemon = nullptr;
     int listen_fd = -1;
-    Response missing, not_allowed, script, events_head;
+    Response missing, closing_missing, not_allowed, script, events_head;
 
     mutable std::mutex served_lock;
     std::shared_ptr<Served> served;
@@ -135,18 +135,26 @@ struct HttpServer::Impl {
                              const char* method, const char*, const char*, std::size_t*,
                              void** request) {
         Impl& impl = *static_cast<Impl*>(self);
-        // The first call comes with the headers, before any body: answered at once, a
-        // request's body (none is wanted) is never read.
+        const std::string_view verb(method);
+        const bool head = verb == MHD_HTTP_METHOD_HEAD;
+        // The first call comes with the headers, before any body. Another method is
+        // refused at once, its body never read (and the connection closed); GET and HEAD
+        // are answered on the next call, once the library knows the request is whole and
+        // the connection may stay open for the next.
+        if (verb != MHD_HTTP_METHOD_GET && !head)
+            return MHD_queue_response(
+                connection,
+                path_named(url) == Path::none ? MHD_HTTP_NOT_FOUND : MHD_HTTP_METHOD_NOT_ALLOWED,
+                path_named(url) == Path::none ? impl.closing_missing.response
+                                              : impl.not_allowed.response);
         static int seen;
-        if (*request == nullptr) *request = &seen;
+        if (*request == nullptr) {
+            *request = &seen;
+            return MHD_YES;
+        }
         const Path path = path_named(url);
         if (path == Path::none)
             return MHD_queue_response(connection, MHD_HTTP_NOT_FOUND, impl.missing.response);
-        const std::string_view verb(method);
-        const bool head = verb == MHD_HTTP_METHOD_HEAD;
-        if (verb != MHD_HTTP_METHOD_GET && !head)
-            return MHD_queue_response(connection, MHD_HTTP_METHOD_NOT_ALLOWED,
-                                      impl.not_allowed.response);
         if (path == Path::script)
             return MHD_queue_response(connection, MHD_HTTP_OK, impl.script.response);
         if (path == Path::events)
@@ -260,24 +268,27 @@ bool HttpServer::start(int listen_fd, const ServerLimits& limits, std::string& e
     impl.missing.response = text_response("Not found\n", "text/plain; charset=utf-8", kOtherPolicy);
     impl.not_allowed.response =
         text_response("Only GET and HEAD\n", "text/plain; charset=utf-8", kOtherPolicy);
+    impl.closing_missing.response =
+        text_response("Not found\n", "text/plain; charset=utf-8", kOtherPolicy);
     impl.script.response =
         text_response(kLiveScript, "text/javascript; charset=utf-8", kOtherPolicy);
     impl.events_head.response = text_response("", "text/event-stream", kOtherPolicy);
-    if (!impl.missing.response || !impl.not_allowed.response || !impl.script.response ||
-        !impl.events_head.response) {
+    if (!impl.missing.response || !impl.closing_missing.response || !impl.not_allowed.response ||
+        !impl.script.response || !impl.events_head.response) {
         error = "cannot make the answers";
         return false;
     }
     MHD_add_response_header(impl.not_allowed.response, "Allow", "GET, HEAD");
     // Whatever body the request comes with is not waited for.
     MHD_add_response_header(impl.not_allowed.response, "Connection", "close");
+    MHD_add_response_header(impl.closing_missing.response, "Connection", "close");
     impl.daemon = MHD_start_daemon(
-        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr,
-        &Impl::answer, &impl, MHD_OPTION_LISTEN_SOCKET, listen_fd, MHD_OPTION_THREAD_POOL_SIZE,
-        limits.threads, MHD_OPTION_CONNECTION_LIMIT, limits.connections,
-        MHD_OPTION_CONNECTION_TIMEOUT, limits.idle_seconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        limits.connection_bytes, MHD_OPTION_UNESCAPE_CALLBACK, &Impl::path_as_sent, nullptr,
-        MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr,
+        nullptr, &Impl::answer, &impl, MHD_OPTION_LISTEN_SOCKET, listen_fd,
+        MHD_OPTION_THREAD_POOL_SIZE, limits.threads, MHD_OPTION_CONNECTION_LIMIT,
+        limits.connections, MHD_OPTION_CONNECTION_TIMEOUT, limits.idle_seconds,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits.connection_bytes, MHD_OPTION_UNESCAPE_CALLBACK,
+        &Impl::path_as_sent, nullptr, MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_END);
     if (!impl.daemon) {
         error = "the HTTP server cannot start";
         return false;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,8 @@ ServeProcess::ServeProcess(const std::string& folder, const std::vector<std::str
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
+        // Ended with the test, also when the test ends without cleaning up (a crash).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(err_pipe[1], 2);
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -62,8 +65,12 @@ ServeProcess::ServeProcess(const std::string& folder, const std::vector<std::str
     const Clock::time_point end = Clock::now() + seconds(10);
     while (err_.find('\n', err_.find(mark) == std::string::npos ? err_.size() : err_.find(mark)) ==
            std::string::npos) {
-        if (!read_some_until(err_fd_, err_, end))
+        if (!read_some_until(err_fd_, err_, end)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            close(err_fd_);
             throw std::runtime_error("zorfe --serve did not say where it serves: " + err_);
+        }
     }
     port_ = std::stoi(err_.substr(err_.find(mark) + mark.size()));
 }
