@@ -36,7 +36,7 @@ trap 'rm -rf "$contents"' EXIT
 dpkg-deb --extract "$package" "$contents"
 doc="$contents/usr/share/doc/zorfe"
 documents_ok=yes
-for document in copyright changelog.gz changelog.Debian.gz round-file-format.md terminals.md; do
+for document in copyright changelog.gz changelog.Debian.gz round-file-format.md terminals.md serving.md; do
   ls "$doc/$document" "$doc/$document.gz" >/dev/null 2>&1 ||
     compgen -G "$doc/$document*" >/dev/null || { echo "not in the package: $document"; documents_ok=""; }
 done

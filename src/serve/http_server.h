@@ -15,8 +15,8 @@ struct ServerLimits {
     unsigned threads = 4;
     unsigned connections = 1000;  // open at once, event streams included
     unsigned idle_seconds = 10;   // a connection that sends or takes nothing for this long
-    // What a connection may hold of a request: its request line and headers must fit in
-    // half of it, or they are refused (431).
+    // What a connection may hold: a request line and headers that do not fit are refused
+    // (431), or the connection closed.
     std::size_t connection_bytes = 32 << 10;
 };
 

@@ -20,7 +20,7 @@ expect() {  # mode file
 expect 755 bin/zorfe
 expect 644 share/man/man1/zorfe.1
 expect 644 share/bash-completion/completions/zorfe
-for document in round-file-format.md terminals.md LICENSE CHANGELOG.md; do
+for document in round-file-format.md terminals.md serving.md LICENSE CHANGELOG.md; do
   expect 644 "share/doc/zorfe/$document"
 done
 "$prefix/bin/zorfe" --version >/dev/null || status=1

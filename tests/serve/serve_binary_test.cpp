@@ -106,7 +106,9 @@ TEST(ServeBinary, ServesWhatStandingsGivesForTheTournamentsRoundFilesOnly) {
     const HttpAnswer script = get(serve.port(), "/live.js");
     EXPECT_EQ(script.status, 200);
     EXPECT_EQ(script.headers.at("content-type"), "text/javascript; charset=utf-8");
+    // Every address relative to the page's, as behind a proxy that serves it under a path.
     EXPECT_NE(script.body.find("new EventSource(\"events\")"), std::string::npos);
+    EXPECT_NE(script.body.find("fetch(\"./\""), std::string::npos);
 
     // Serving left the folder as it was, and holds none of its files open.
     EXPECT_EQ(dir.entries().size(), 9u);
@@ -212,6 +214,7 @@ TEST(ServeBinary, ARecordedLevelReachesTheStreamAndTheDocuments) {
     const std::optional<std::string> first = events.next();
     ASSERT_TRUE(first) << "no event on connecting";
     EXPECT_NE(events.head().find("Content-Type: text/event-stream"), std::string::npos);
+    EXPECT_NE(events.head().find("X-Accel-Buffering: no"), std::string::npos);  // for proxies
     EXPECT_EQ(get(serve.port(), "/").headers.at("etag"), "\"" + *first + "\"");
 
     // A recording run beside the server: it goes on as if the server were not there.
@@ -291,6 +294,48 @@ TEST(ServeBinary, SaysWhereItServesOnceAndEndsOnInterruptOrTerminate) {
         EXPECT_EQ(serve.wait(), 0);
         EXPECT_EQ(serve.err(), "zorfe: serving tournament 3 at http://127.0.0.1:" +
                                    std::to_string(serve.port()) + "/\n");
+    }
+}
+
+// Listening on every address of the machine, as on a LAN, or on IPv6: the line names the
+// address as a URL writes it.
+TEST(ServeBinary, ListensOnEveryAddressOrOnIpv6) {
+    TempDir dir;
+    const struct {
+        std::string listen, url_start;
+        int family;
+    } cases[] = {
+        {"--listen=0.0.0.0:0", "http://0.0.0.0:", AF_INET},
+        {"--listen=[::1]:0", "http://[::1]:", AF_INET6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listen);
+        ServeProcess serve(dir.path(), {c.listen, "3"}, c.url_start);
+        const int fd = socket(c.family, SOCK_STREAM, 0);
+        sockaddr_storage address{};
+        socklen_t size = 0;
+        if (c.family == AF_INET) {
+            auto& in4 = reinterpret_cast<sockaddr_in&>(address);
+            in4.sin_family = AF_INET;
+            in4.sin_port = htons(static_cast<uint16_t>(serve.port()));
+            in4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            size = sizeof in4;
+        } else {
+            auto& in6 = reinterpret_cast<sockaddr_in6&>(address);
+            in6.sin6_family = AF_INET6;
+            in6.sin6_port = htons(static_cast<uint16_t>(serve.port()));
+            in6.sin6_addr = in6addr_loopback;
+            size = sizeof in6;
+        }
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
+        const std::string ask =
+            "GET /standings.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+        ASSERT_EQ(send(fd, ask.data(), ask.size(), 0), static_cast<ssize_t>(ask.size()));
+        std::string raw;
+        char buffer[4096];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) raw.append(buffer, n);
+        close(fd);
+        EXPECT_EQ(read_answer(raw).status, 200);
     }
 }
 

@@ -29,7 +29,8 @@ TEST(ServeHostile, EveryRequestIsAnsweredWithoutHarm) {
     ServeProcess serve(dir.path(), {"3"});
 
     const std::string host = "Host: 127.0.0.1\r\n";
-    const std::string long_value(64 << 10, 'a');
+    const std::string long_value(40 << 10, 'a');  // past the 32 KiB a request may have
+    const std::string cookie(8 << 10, 'c');       // a large cookie still fits
     std::string many_headers;
     for (int i = 0; i < 2000; ++i) many_headers += "X-" + std::to_string(i) + ": v\r\n";
     const std::string relative = "/../" + outside.path().substr(outside.path().rfind('/') + 1);
@@ -60,6 +61,9 @@ TEST(ServeHostile, EveryRequestIsAnsweredWithoutHarm) {
         {"a full URL",
          "GET http://127.0.0.1/../ROUND012.T03 HTTP/1.1\r\n" + host + "\r\n",
          {404, 400}},
+        {"a large header that fits",
+         "GET /standings.txt HTTP/1.1\r\n" + host + "Cookie: session=" + cookie + "\r\n\r\n",
+         {200}},
         {"a huge header",
          "GET / HTTP/1.1\r\n" + host + "X-Big: " + long_value + "\r\n\r\n",
          {431, 400, 0}},

@@ -36,7 +36,8 @@ bool read_some_until(int fd, std::string& into, Clock::time_point end) {
 
 }  // namespace
 
-ServeProcess::ServeProcess(const std::string& folder, const std::vector<std::string>& args) {
+ServeProcess::ServeProcess(const std::string& folder, const std::vector<std::string>& args,
+                           const std::string& url_start) {
     int err_pipe[2];
     if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::signal(SIGPIPE, SIG_IGN);
@@ -61,7 +62,7 @@ ServeProcess::ServeProcess(const std::string& folder, const std::vector<std::str
     }
     close(err_pipe[1]);
     err_fd_ = err_pipe[0];
-    const std::string mark = "at http://127.0.0.1:";
+    const std::string mark = "at " + url_start;
     const Clock::time_point end = Clock::now() + seconds(10);
     while (err_.find('\n', err_.find(mark) == std::string::npos ? err_.size() : err_.find(mark)) ==
            std::string::npos) {

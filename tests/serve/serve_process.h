@@ -16,9 +16,11 @@ using std::chrono::seconds;
 
 class ServeProcess {
 public:
-    // Runs `zorfe --serve --listen=127.0.0.1:0 ARGS...` in the folder and waits for the
-    // line that says where it serves (throws when it does not come, or the run ends).
-    ServeProcess(const std::string& folder, const std::vector<std::string>& args);
+    // Runs `zorfe --serve --listen=127.0.0.1:0 ARGS...` in the folder (a --listen among
+    // the ARGS wins) and waits for the line that says where it serves, whose URL starts
+    // so (throws when it does not come, or the run ends).
+    ServeProcess(const std::string& folder, const std::vector<std::string>& args,
+                 const std::string& url_start = "http://127.0.0.1:");
     ~ServeProcess();  // killed when still running
     ServeProcess(const ServeProcess&) = delete;
     ServeProcess& operator=(const ServeProcess&) = delete;
