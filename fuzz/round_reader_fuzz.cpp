@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "report/standings.h"
+#include "report/standings_tally.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_reader.h"
@@ -212,7 +213,14 @@ void check_any_bytes(std::string_view bytes) {
     require(same_header(layout.round.header, read.round.header),
             "a recording run reads another header");
 
-    const Standings standings = compute_standings({{"fuzz", read.round}});
+    // Added up as --standings adds up each file, as its reader hands it out.
+    StandingsBuilder builder(StandingsDetail::totals, {});
+    RoundTallier tallier(builder.needs());
+    PieceSource source(bytes);
+    const RoundScan scan = read_round(source, tallier);
+    require(scan.ok(), "a file read whole without a problem has one when streamed");
+    builder.add_round("fuzz", tallier.finish(scan));
+    const Standings standings = builder.finish();
     for (const EntrantStanding& entrant : standings.entrants)
         require(entrant.frags == entrant.frags_on_others - entrant.self_frags,
                 "frags are not frags on others less self-frags");
@@ -271,8 +279,9 @@ void check_written_round(Bytes in) {
         text += format_level_block(result, nodes);
         levels.push_back(result);
     }
-    // A header update that went no further than the header leaves the field ahead.
-    const auto level_field = static_cast<int16_t>(runs + in.below(3));
+    // A header update that went no further than the header leaves the field one ahead;
+    // never more (the reader refuses a field further ahead, which no run leaves).
+    const auto level_field = static_cast<int16_t>(runs + in.below(2));
     std::string bytes = to_file_text(format_header(state, level_field) + text);
     if (in.below(2)) bytes += kCtrlZ;
 

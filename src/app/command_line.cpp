@@ -79,28 +79,6 @@ constexpr LongOption kLongOptions[] = {
     {"ratings", Action::ratings, Command::record},
 };
 
-std::string option_name(Command command) {
-    switch (command) {
-        case Command::record:
-            return "";
-        case Command::check:
-            return "--check";
-        case Command::standings:
-            return "--standings";
-        case Command::levels:
-            return "--levels";
-        case Command::correct:
-            return "--correct";
-        case Command::remove:
-            return "--remove";
-        case Command::restore:
-            return "--restore";
-        case Command::serve:
-            return "--serve";
-    }
-    return "";
-}
-
 // As getopt_long: an exact name first, then a prefix of exactly one name.
 const LongOption* find_long_option(std::string_view name, std::string& error) {
     for (const LongOption& option : kLongOptions)
@@ -313,9 +291,8 @@ private:
         } else if (operands.size() > 1 && !starts_with_number(operands[1].c_str())) {
             line_.error = quoted_text(operands[1]) + " is not a round number";
         } else if (!operands.empty()) {
-            line_.error = round_numbers_problem(
-                argument_value(operands[0].c_str()),
-                operands.size() > 1 ? argument_value(operands[1].c_str()) : 0);
+            line_.error = round_arguments_problem(
+                operands[0].c_str(), operands.size() > 1 ? operands[1].c_str() : nullptr);
         }
     }
 
@@ -330,6 +307,28 @@ private:
 };
 
 }  // namespace
+
+std::string option_name(Command command) {
+    switch (command) {
+        case Command::record:
+            return "";
+        case Command::check:
+            return "--check";
+        case Command::standings:
+            return "--standings";
+        case Command::levels:
+            return "--levels";
+        case Command::correct:
+            return "--correct";
+        case Command::remove:
+            return "--remove";
+        case Command::restore:
+            return "--restore";
+        case Command::serve:
+            return "--serve";
+    }
+    return "";
+}
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     return Parser(arguments).parse();

@@ -10,15 +10,17 @@
 #include "base/file_io.h"
 #include "base/shown_text.h"
 #include "base/text_out.h"
+#include "check_command.h"
 #include "command_line.h"
 #include "console_session.h"
+#include "correct_command.h"
+#include "format_option.h"
 #include "front_end.h"
-#include "report/check.h"
-#include "report/standings_command.h"
-#include "report/standings_format.h"
+#include "levels_command.h"
+#include "remove_command.h"
 #include "restore_level.h"
-#include "round_edit_command.h"
 #include "serve_command.h"
+#include "standings_command.h"
 #include "zorfe_version.h"
 
 namespace {
@@ -40,11 +42,8 @@ zorfe::StandingsOptions standings_options(const zorfe::CommandLine& line) {
 }
 
 int run_recording(const std::vector<std::string>& operands) {
-    return zorfe::run_console_session([&](zorfe::Console& console) {
-        const zorfe::RunOutcome outcome = zorfe::run_front_end(console, operands);
-        return zorfe::SessionEnd{outcome.status, outcome.message, outcome.signal, !outcome.refused,
-                                 outcome.before};
-    });
+    zorfe::RecordingRun run(operands);
+    return zorfe::run_console_session(run);
 }
 
 }  // namespace
@@ -70,26 +69,24 @@ int main(int argc, char** argv) {
     // Whatever either still holds is written out when they go, before the process ends.
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
+    int refused = 0;
     switch (line.command) {
         case Command::check:
-            return zorfe::check_round_files(line.operands, out, err);
+            return zorfe::run_check_command(line.operands, out, err);
         case Command::standings: {
-            const auto format = line.format.empty() ? std::optional(zorfe::StandingsFormat::text)
-                                                    : zorfe::standings_format_named(line.format);
-            if (!format)
-                return zorfe::refuse_command_line(Command::standings,
-                                                  "unknown format " +
-                                                      zorfe::quoted_text(line.format) +
-                                                      " for --standings (text, csv, json or html)",
-                                                  err);
+            const auto format = zorfe::format_option(line, zorfe::kStandingsFormats, err, refused);
+            if (!format) return refused;
             return zorfe::run_standings_command(*format, standings_options(line), line.operands,
                                                 out, err);
         }
         case Command::serve:
             return zorfe::run_serve_command(line.operands, line.listen, standings_options(line),
                                             err);
-        case Command::levels:
-            return zorfe::run_levels_command(line.format, line.operands, out, err);
+        case Command::levels: {
+            const auto format = zorfe::format_option(line, zorfe::kLevelsFormats, err, refused);
+            if (!format) return refused;
+            return zorfe::run_levels_command(*format, line.operands, out, err);
+        }
         case Command::correct:
             return zorfe::run_correct_command(line.operands, err);
         case Command::remove:

@@ -12,7 +12,6 @@
 #include "base/message.h"
 #include "base/number.h"
 #include "base/plural.h"
-#include "round_edit_command.h"
 #include "roundfile/format.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/level_edit.h"
@@ -20,6 +19,7 @@
 #include "roundfile/round_reader.h"
 #include "roundfile/text_mode.h"
 #include "signals_held.h"
+#include "stored_levels.h"
 
 namespace zorfe {
 namespace {

@@ -43,10 +43,6 @@ std::string located_text(const Message& message) {
     return located_line(message.file, message.line, message.text);
 }
 
-void write_located(TextOut& out, const Message& message) {
-    write_located(out, message.file, message.line, message.text);
-}
-
 void write_located(TextOut& out, std::string_view file, std::size_t line, std::string_view text) {
     out.write(located_line(file, line, text) + '\n');
 }

@@ -8,6 +8,7 @@
 #undef timeout
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,13 @@ namespace {
 // Keys typed while the notice is up wait for the screen; a flood beyond this (a paste
 // into the notice) is not kept.
 constexpr std::size_t kMaxQueuedKeys = 4096;
+
+// The clock the key decoder's wait for the rest of an escape sequence runs on.
+int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -80,8 +88,9 @@ void TerminalBackend::State::feed_input() {
     if (count < 0 && errno == EAGAIN) return;
     // The terminal went away: a hang-up, however it showed itself.
     if (count <= 0) throw Interrupted{SIGHUP};
+    const int64_t now = steady_ms();
     for (ssize_t i = 0; i < count; ++i)
-        if (decoder.queued() < kMaxQueuedKeys) decoder.feed(buffer[i]);
+        if (decoder.queued() < kMaxQueuedKeys) decoder.feed(buffer[i], now);
 }
 
 void TerminalBackend::State::give_back() {
@@ -159,7 +168,7 @@ int TerminalBackend::read_key(const Screen& screen) {
         if (!st.presenter->too_small())
             if (const auto key = st.decoder.next()) return *key;
         st.presenter->present(screen);
-        const int wait_ms = st.decoder.waiting() ? KeyDecoder::kEscapeWaitMs : -1;
+        const int wait_ms = st.decoder.wait_left(steady_ms());
         switch (wait_readable(STDIN_FILENO, wait_ms)) {
             case WaitResult::Signal:
                 throw Interrupted{pending_signal()};
@@ -172,7 +181,7 @@ int TerminalBackend::read_key(const Screen& screen) {
                 st.suspend();
                 break;
             case WaitResult::Timeout:
-                st.decoder.timeout();
+                st.decoder.clock(steady_ms());
                 break;
             case WaitResult::Ready:
                 st.feed_input();

@@ -190,12 +190,4 @@ Standings StandingsBuilder::finish() {
     return standings;
 }
 
-Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail,
-                            StandingsOptions options) {
-    StandingsBuilder builder(detail, std::move(options));
-    for (const ReadRound& read : rounds)
-        builder.add_round(read.file, tally_round(read.round, builder.needs()));
-    return builder.finish();
-}
-
 }  // namespace zorfe

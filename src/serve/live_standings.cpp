@@ -91,7 +91,7 @@ void LiveStandings::read_file(const std::string& name) {
 namespace {
 
 // Why a file counts for nothing, as --check and the standings' refusals word it.
-void add_problems(const std::string& name, const ReadForStandings& read,
+void add_problems(const std::string& name, const StandingsRead& read,
                   std::vector<Message>& left_out) {
     if (!read.file.readable) {
         left_out.emplace_back(name, read.file.error);

@@ -67,7 +67,7 @@ private:
 
     ServedTournament served_;
     TallyNeeds needs_;
-    std::map<std::string, ReadForStandings> files_;  // by name: the rounds' order
+    std::map<std::string, StandingsRead> files_;  // by name: the rounds' order
     bool changed_ = true;
     int64_t readings_ = 0;
     std::string run_mark_;  // tells this run's versions from any other run's

@@ -105,7 +105,11 @@ TEST(CommandLine, RefusedWithAReason) {
         {{"3", " - 1"}, "' - 1' is not a round number"},
         {{"-1"}, "tournament number -1 is negative; it must be 0 or more"},
         {{"--", "-7", "1"}, "tournament number -7 is negative; it must be 0 or more"},
-        {{"40000"}, "tournament number -25536 is negative; it must be 0 or more"},
+        {{"40000"}, "tournament number 40000 is past 32767"},
+        {{" +32768x"}, "tournament number +32768 is past 32767"},
+        {{"3", "65548"}, "round number 65548 is outside 0 to 999"},
+        {{"3", "66535"}, "round number 66535 is outside 0 to 999"},
+        {{"3", "-65536"}, "round number -65536 is outside 0 to 999"},
         {{"3", "-1"}, "round number -1 is outside 0 to 999"},
         {{"3", "1000"}, "round number 1000 is outside 0 to 999"},
     };
@@ -115,7 +119,7 @@ TEST(CommandLine, RefusedWithAReason) {
 
 TEST(CommandLine, RoundNumbersAcceptedAtTheirLimits) {
     for (const Words& words : {Words{"0", "0"}, Words{"3", "999"}, Words{"32767", "12"},
-                               Words{"12abc", " 7x"}, Words{"3", "66535"}, Words{"-0"}}) {
+                               Words{"12abc", " 7x"}, Words{"-0"}}) {
         EXPECT_EQ(parse_command_line(words).error, "") << ::testing::PrintToString(words);
     }
 }

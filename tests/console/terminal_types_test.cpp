@@ -15,6 +15,7 @@
 #include "console/script_backend.h"
 #include "probe_screen.h"
 #include "support/pty_session.h"
+#include "support/script_input.h"
 #include "support/temp_dir.h"
 #include "support/terminal_colours.h"
 #include "support/terminal_description.h"
@@ -93,7 +94,7 @@ TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
         options.environment.push_back({"TERMINFO", dir.path()});
     }
     PtySession session(dir.path(), {}, 25, 80, options);
-    ScriptBackend nowhere{std::string{}};
+    ScriptFromBytes nowhere{""};
     Console model(nowhere);
     draw_probe_screen(model);
     auto shows_model = [&](int rows, int columns) {
@@ -110,6 +111,17 @@ TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
     session.send("a");
     model.console_print(" %d", 'a');
     ASSERT_TRUE(shows_model(25, 80)) << session.screen_text();
+
+    // At exactly 80 x 25: a change in the last column and one left of it on the same row,
+    // then one in the bottom-right cell, which must scroll nothing.
+    session.send("e");
+    change_last_column_then_left_of_it(model);
+    ASSERT_TRUE(shows_model(25, 80))
+        << differences(session, model.screen(), type.colours, 25, 80) << session.screen_text();
+    session.send("z");
+    change_bottom_right_cell(model);
+    ASSERT_TRUE(shows_model(25, 80))
+        << differences(session, model.screen(), type.colours, 25, 80) << session.screen_text();
 
     // Shrink, then enlarge past the model.
     session.resize(20, 60);

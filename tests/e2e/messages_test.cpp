@@ -17,6 +17,7 @@
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
+#include "zorfe_process.h"
 
 namespace zorfe::test {
 namespace {
@@ -127,8 +128,25 @@ struct Case {
     // run's final screen, the level and the question of --remove): then it must not hold
     // the message.
     std::optional<std::string> out = std::string();
-    bool needs_permissions = false;  // a refusal that the superuser is not given
+    // A refusal that the superuser is not given: as root, the case is run as another user,
+    // who owns the folder and what it holds.
+    bool needs_permissions = false;
 };
+
+constexpr uid_t kUser = 4101;
+constexpr gid_t kUsersGroup = 4200;
+
+RunResult run_as_whoever_is_refused(const Case& c, const TempDir& dir) {
+    if (!c.needs_permissions || geteuid() != 0) return run_zorfe(dir.path(), c.args, c.input);
+    EXPECT_EQ(::lchown(dir.path().c_str(), kUser, kUsersGroup), 0);
+    for (const std::string& name : dir.entries())
+        EXPECT_EQ(::lchown(dir.file(name).c_str(), kUser, kUsersGroup), 0) << name;
+    Launch launch{dir.path(), c.args, ZORFE_BINARY, {}, RLIM_INFINITY};
+    launch.uid = kUser;
+    launch.gid = kUsersGroup;
+    launch.groups = {kUsersGroup};
+    return run_launch(launch, c.input);
+}
 
 // The folder's names and bytes, to show that a refusal changed nothing.
 std::map<std::string, std::string> contents(const TempDir& dir) {
@@ -145,11 +163,10 @@ std::map<std::string, std::string> contents(const TempDir& dir) {
 void run_cases(const std::vector<Case>& cases, bool unchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needs_permissions && geteuid() == 0) continue;
         TempDir dir;
         const int held = c.set_up(dir);
         const auto before = contents(dir);
-        const RunResult run = run_zorfe(dir.path(), c.args, c.input);
+        const RunResult run = run_as_whoever_is_refused(c, dir);
         if (held >= 0) ::close(held);
         chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(run.status, c.status) << run.err;
@@ -428,6 +445,14 @@ TEST(Messages, NothingFromOutsideReachesTheTerminalAsAControl) {
          "zorfe: ROUND\\xC2\\x9B31m.T03: no such file\n", ""},
         {"check: printable UTF-8 as it is", nothing, {"--check", umlaut}, "", 2,
          "zorfe: " + umlaut + ": no such file\n", ""},
+        // The edges of the controls, in a name and in an operand.
+        {"check: DEL, U+0080 and U+009F escaped, U+00A0 not", nothing,
+         {"--check", "a\x7f\xc2\x80\xc2\x9f\xc2\xa0z"}, "", 2,
+         "zorfe: a\\x7F\\xC2\\x80\\xC2\\x9F\xc2\xa0z: no such file\n", ""},
+        {"a round number at the edges of the controls", nothing,
+         {"3", "\x7f\xc2\x80\xc2\x9f\xc2\xa0"}, "", 2,
+         "zorfe: '\\x7F\\xC2\\x80\\xC2\\x9F\xc2\xa0' is not a round number\n" + kRecordUsage,
+         ""},
         {"check: a planted damaged file, in the report", file(planted, kDamaged),
          {"--check", planted}, "", 1, "", planted_shown + kRowTotal},
         {"standings: a planted damaged file", file(planted, kDamaged), {"--standings", planted},

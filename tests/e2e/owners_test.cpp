@@ -74,9 +74,6 @@ TEST(Owners, AFileThatAnotherUserPlantedOrMayChangeIsRefused) {
         {"a round file of another user and group", kAfterRun1, kStranger, kStrangers, 0644,
          "belongs to another user (uid 4103, gid 4300); zorfe writes only to a round file of "
          "your user or group"},
-        {"the user's own file that everyone may write", kAfterRun1, kOwner, kLeague, 0646,
-         "is writable by every user (mode 0646); zorfe writes only to a round file that others "
-         "cannot change"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +94,40 @@ TEST(Owners, AFileThatAnotherUserPlantedOrMayChangeIsRefused) {
                 EXPECT_EQ(status_of(path).st_uid, c.uid);
                 EXPECT_EQ(folder.dir.entries(), std::vector<std::string>{kFileName});
             }
+    }
+}
+
+// One's own round file that every user may write needs no other user to make: run as the
+// user who runs the tests, and as root also as a member of the league and as root.
+TEST(Owners, TheUsersOwnFileThatEveryUserMayWriteIsRefused) {
+    const bool root = geteuid() == 0;
+    const std::vector<uid_t> users = root ? std::vector<uid_t>{kOwner, 0} : std::vector<uid_t>{};
+    for (const std::vector<std::string>& args :
+         {kArgs, std::vector<std::string>{"--correct", kFileName, "1"},
+          std::vector<std::string>{"--remove", kFileName, "1"}}) {
+        for (std::size_t i = 0; i < std::max<std::size_t>(users.size(), 1); ++i) {
+            SCOPED_TRACE(args[0]);
+            SharedFolder folder;
+            const std::string path = folder.file(kFileName);
+            write_file(path, kAfterRun1);
+            ASSERT_EQ(chmod(path.c_str(), 0646), 0);
+            const std::string input = args == kArgs ? kRun2Input : "y\n";
+            RunResult run;
+            if (root) {
+                SCOPED_TRACE(users[i]);
+                ASSERT_EQ(chown(path.c_str(), kOwner, kLeague), 0);
+                run = folder.run_as(users[i], users[i] == 0 ? 0 : kLeague, args, input);
+            } else {
+                run = run_zorfe(folder.dir.path(), args, input);
+            }
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err,
+                      "zorfe: ROUND012.T03: is writable by every user (mode 0646); zorfe writes "
+                      "only to a round file that others cannot change\n");
+            EXPECT_EQ(read_file(path), kAfterRun1);
+            EXPECT_EQ(status_of(path).st_mode & 07777, 0646u);
+            EXPECT_EQ(folder.dir.entries(), std::vector<std::string>{kFileName});
+        }
     }
 }
 

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/terminal_description.h"
 
 namespace zorfe::test {
 namespace {
@@ -67,6 +69,42 @@ TEST(PtyConsole, WelcomeScreenInItsColours) {
     // The cursor waits after the question.
     EXPECT_EQ(session.cursor_row(), 6);
     EXPECT_EQ(session.cursor_column(), 15 + 31);
+}
+
+// Outside a UTF-8 locale, on a terminal whose description has no line-drawing set (or no
+// way to switch to it; a description with only the switch gets the VT100 set from tic),
+// the frame is drawn in plain ASCII.
+TEST(PtyConsole, WithoutALineDrawingSetTheFrameIsPlainAscii) {
+    const struct {
+        const char* what;
+        std::vector<Capability> changes;
+    } cases[] = {
+        {"no way to switch to them", {{"smacs", std::nullopt}, {"rmacs", std::nullopt}}},
+        {"no line-drawing set at all",
+         {{"acsc", std::nullopt}, {"smacs", std::nullopt}, {"rmacs", std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TempDir terminfo;
+        if (!make_terminal_description(terminfo.path(), "xterm-256color", "xterm-plain", c.changes))
+            GTEST_SKIP() << "infocmp and tic are needed to make a terminal description";
+        PtyOptions options;
+        options.environment = {
+            {"TERM", "xterm-plain"}, {"TERMINFO", terminfo.path()}, {"LC_ALL", "C"}};
+        PtySession session(dir.path(), {}, 25, 80, options);
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.row_text(6).find(kQuestion) != std::string::npos &&
+                   session.row_text(23).size() == 73;
+        })) << session.screen_text();
+        EXPECT_EQ(session.row_text(1), "       +" + std::string(64, '-') + "+");
+        EXPECT_EQ(session.row_text(2), "       |" + std::string(64, ' ') + "|");
+        EXPECT_EQ(session.row_text(23), "       +" + std::string(64, '-') + "+");
+        // Not drawn in the terminal's line-drawing set either: libvterm would show that.
+        EXPECT_EQ(session.output().find("\x1b(0"), std::string::npos);
+        session.send("n");
+        EXPECT_EQ(session.wait_exit(), 1);
+    }
 }
 
 TEST(PtyConsole, RefusingEndsWithStatusOneAndTouchesNoFile) {

@@ -62,13 +62,10 @@ TEST(ReportBinary, EveryRunOfZorfeLeavesAFileThatChecksClean) {
     const RunResult standings =
         run_zorfe(dir.path(), {"--standings", "--format=csv", "ROUND012.T03"}, "");
     EXPECT_EQ(standings.status, 0) << standings.err;
-    EXPECT_EQ(standings.out,
-              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
-                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "1,BRAVO,2,10,10,4,0,2,0,0,0,16,40\n"
-                   "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
-                   "3,DELTA,2,0,4,10,4,0,2,0,0,4,40\n"
-                   "4,ALPHA,1,4,4,7,0,0,1,0,0,3,15\n"));
+    EXPECT_EQ(standings.out, crlf(kCsvHeading + "1,BRAVO,2,10,10,4,0,2,0,0,0,16,40\n"
+                                                "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
+                                                "3,DELTA,2,0,4,10,4,0,2,0,0,4,40\n"
+                                                "4,ALPHA,1,4,4,7,0,0,1,0,0,3,15\n"));
 }
 
 TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/round_states.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
 
@@ -96,12 +97,7 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
     EXPECT_FALSE(first.open_or_create());
     EXPECT_TRUE(first.created());
     EXPECT_EQ(read_file(path), "");
-    RoundState state;
-    state.tournament_number = 3;
-    state.entrant_count = 4;
-    state.nodes_per_level = 2;
-    for (int i = 0; const char* name : {"ALPHA", "BRAVO", "CHARLIE", "DELTA"})
-        set_name(state.entrants[i++], name);
+    RoundState state = worked_example_state();
     first.write_new_header(state);
     EXPECT_TRUE(first.append("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"));
     EXPECT_TRUE(first.close());

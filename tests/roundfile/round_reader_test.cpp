@@ -312,7 +312,7 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
         {"other spacing and tabs", "3  4\tALPHA BRAVO CHARLIE\v DELTA\r\n 1\f2 \r\n\r\n" + kBlock,
          3, 4, four, 1, 2, 42},
         {"a line of blanks for its empty line",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n \r\n" + kBlock, 3, 4, four, 1, 2, 40},
+         worked_example::kNamesLine + "1 2\r\n \r\n" + kBlock, 3, 4, four, 1, 2, 40},
         {"Ctrl-Zs at the end", header(1) + kBlock + "\x1A\x1A", 3, 4, four, 1, 2, 39},
         {"no empty line after it", "3 0 \r\n2 2\r\n" + kBlock, 3, 0, {}, 2, 2, 11},
         {"its empty line and the body missing", "3 0 \r\n2 1\r\n", 3, 0, {}, 2, 1, 11},

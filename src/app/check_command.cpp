@@ -1,8 +1,8 @@
-#include "check.h"
+#include "check_command.h"
 
 #include "base/exit_status.h"
 #include "base/message.h"
-#include "load_file.h"
+#include "report/load_file.h"
 
 namespace zorfe {
 namespace {
@@ -17,13 +17,7 @@ struct CheckedFile : RoundHandler {
 
 }  // namespace
 
-void write_problems(const std::string& path, const std::vector<RoundProblem>& problems,
-                    TextOut& out) {
-    for (const RoundProblem& problem : problems)
-        write_located(out, path, problem.line, problem.what);
-}
-
-int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
+int run_check_command(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
     int status = exit_status::kDone;
     read_round_files(
         paths,
@@ -38,7 +32,8 @@ int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextO
                 status = exit_status::kRefused;
                 return true;
             }
-            write_problems(paths[i], checked.problems, out);
+            for (const RoundProblem& problem : checked.problems)
+                write_located(out, paths[i], problem.line, problem.what);
             if (!checked.file.scan.ok() && status == exit_status::kDone)
                 status = exit_status::kNotDone;
             return true;

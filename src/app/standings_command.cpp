@@ -10,20 +10,18 @@
 
 #include "base/exit_status.h"
 #include "base/message.h"
-#include "load_file.h"
-#include "standings.h"
-#include "standings_format.h"
-#include "standings_read.h"
-#include "text_encoding.h"
+#include "report/load_file.h"
+#include "report/standings.h"
+#include "report/standings_format.h"
+#include "report/standings_read.h"
+#include "report/text_encoding.h"
 
 namespace zorfe {
 
-// Every round file must read without a problem and belong to the same tournament; the
-// report is written only when all of them do, so that nothing partial reaches the output.
 // Each file is added up on the thread that reads it, and only its figures are kept.
-int run_standings_command(StandingsFormat format, const StandingsOptions& options,
-                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
-    StandingsBuilder builder(detail_for(format), options);
+std::optional<Standings> read_standings(StandingsDetail detail, const StandingsOptions& options,
+                                        const std::vector<std::string>& files, TextOut& err) {
+    StandingsBuilder builder(detail, options);
     const TallyNeeds needs = builder.needs();
     std::set<std::pair<dev_t, ino_t>> seen;
     std::string first_file;
@@ -31,7 +29,7 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     bool refused = false;
     read_round_files(
         files, [needs](const std::string& path) { return read_for_standings(path, needs); },
-        [&](std::size_t i, ReadForStandings& read) {
+        [&](std::size_t i, StandingsRead& read) {
             const std::string& path = files[i];
             const ReadRoundFile& file = read.file;
             refused = true;
@@ -64,8 +62,15 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
             refused = false;
             return true;
         });
-    if (refused) return exit_status::kRefused;
-    const Standings standings = builder.finish();
+    if (refused) return std::nullopt;
+    return builder.finish();
+}
+
+int run_standings_command(StandingsFormat format, const StandingsOptions& options,
+                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
+    const std::optional<Standings> read = read_standings(detail_for(format), options, files, err);
+    if (!read) return exit_status::kRefused;
+    const Standings& standings = *read;
     if (format == StandingsFormat::text)
         write_for_terminal(out, STDOUT_FILENO,
                            [&](TextOut& to) { write_standings(standings, format, to); });
