@@ -138,5 +138,25 @@ TEST(ServeHostile, ConnectionsLeftOpenHoldUpNobodyAndAreClosed) {
     EXPECT_EQ(get(serve.port(), "/").status, 200);
 }
 
+// As many connections as the process may open files, less a few for its own, are served
+// at once; the ones past them wait their turn, which comes at the latest when the ones
+// held idle time out.
+TEST(ServeHostile, ConnectionsPastTheLimitWaitTheirTurn) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), example::kAfterRun2);
+    ServeProcess serve(dir.path(), {"3"}, "http://127.0.0.1:", 128);  // 64 connections
+    std::vector<int> held;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connect_to(serve.port());
+        ASSERT_GE(fd, 0);
+        held.push_back(fd);
+    }
+    EXPECT_EQ(exchange(serve.port(), "GET /standings.txt HTTP/1.1\r\nHost: x\r\n\r\n", seconds(30))
+                  .status,
+              200);
+    for (const int fd : held) close(fd);
+    EXPECT_EQ(get(serve.port(), "/").status, 200);
+}
+
 }  // namespace
 }  // namespace zorfe::test

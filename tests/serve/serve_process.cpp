@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +38,7 @@ bool read_some_until(int fd, std::string& into, Clock::time_point end) {
 }  // namespace
 
 ServeProcess::ServeProcess(const std::string& folder, const std::vector<std::string>& args,
-                           const std::string& url_start) {
+                           const std::string& url_start, int open_files) {
     int err_pipe[2];
     if (pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::signal(SIGPIPE, SIG_IGN);
@@ -51,6 +52,10 @@ ServeProcess::ServeProcess(const std::string& folder, const std::vector<std::str
         dup2(null, 0);
         dup2(null, 1);
         if (chdir(folder.c_str()) != 0) _exit(126);
+        if (open_files > 0) {
+            const rlimit limit{static_cast<rlim_t>(open_files), static_cast<rlim_t>(open_files)};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(125);
+        }
         setenv("LC_ALL", "C.UTF-8", 1);
         std::vector<std::string> words = {ZORFE_BINARY, "--serve", "--listen=127.0.0.1:0"};
         words.insert(words.end(), args.begin(), args.end());

@@ -19,8 +19,9 @@ public:
     // Runs `zorfe --serve --listen=127.0.0.1:0 ARGS...` in the folder (a --listen among
     // the ARGS wins) and waits for the line that says where it serves, whose URL starts
     // so (throws when it does not come, or the run ends).
+    // With `open_files`, it may open no more files than that.
     ServeProcess(const std::string& folder, const std::vector<std::string>& args,
-                 const std::string& url_start = "http://127.0.0.1:");
+                 const std::string& url_start = "http://127.0.0.1:", int open_files = 0);
     ~ServeProcess();  // killed when still running
     ServeProcess(const ServeProcess&) = delete;
     ServeProcess& operator=(const ServeProcess&) = delete;
