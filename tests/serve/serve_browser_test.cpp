@@ -38,12 +38,24 @@ long count_of(const std::vector<std::string>& urls, const std::string& end) {
                          [&](const std::string& url) { return url.ends_with(end); });
 }
 
-TEST(ServePage, AnOpenPageShowsANewLevelByItself) {
+std::string folder_with_round(const TempDir& dir, const std::string& round_file) {
+    write_file(dir.file("ROUND012.T03"), round_file);
+    return dir.path();
+}
+
+// The worked example's round file as given, served, and a browser to open its page.
+struct ServedRound {
+    explicit ServedRound(const std::string& round_file)
+        : serve(folder_with_round(dir, round_file), {"3"}) {}
     TempDir dir;
-    write_file(dir.file("ROUND012.T03"), example::kAfterRun1);
-    ServeProcess serve(dir.path(), {"3"});
+    ServeProcess serve;
     const std::string site = "http://127.0.0.1:" + std::to_string(serve.port()) + "/";
     HeadlessBrowser browser;
+};
+
+TEST(ServePage, AnOpenPageShowsANewLevelByItself) {
+    ServedRound served(example::kAfterRun1);
+    auto& [dir, serve, site, browser] = served;
     browser.open(site);
     ASSERT_EQ(browser.evaluate(kSummary).string, "League standings over 1 round and 1 level:");
 
@@ -64,11 +76,8 @@ TEST(ServePage, AnOpenPageShowsANewLevelByItself) {
 }
 
 TEST(ServePage, WithScriptsOffItIsThePlainPage) {
-    TempDir dir;
-    write_file(dir.file("ROUND012.T03"), example::kAfterRun2);
-    ServeProcess serve(dir.path(), {"3"});
-    const std::string site = "http://127.0.0.1:" + std::to_string(serve.port()) + "/";
-    HeadlessBrowser browser;
+    ServedRound served(example::kAfterRun2);
+    auto& [dir, serve, site, browser] = served;
     browser.set_scripts(false);
     browser.open(site);
     EXPECT_EQ(browser.evaluate(kSummary).string, "League standings over 1 round and 2 levels:");
