@@ -351,6 +351,14 @@ TEST(ServeBinary, RefusesToStartWhereItCannotServe) {
     socklen_t size = sizeof address;
     getsockname(taken, reinterpret_cast<sockaddr*>(&address), &size);
     const std::string port = std::to_string(ntohs(address.sin_port));
+    // The default, 127.0.0.1:8080, held here too (unless another program holds it already:
+    // the refusal is the same).
+    const int default_taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in default_address = address;
+    default_address.sin_port = htons(8080);
+    if (bind(default_taken, reinterpret_cast<sockaddr*>(&default_address),
+             sizeof default_address) == 0)
+        listen(default_taken, 1);
 
     const struct {
         std::vector<std::string> args;
@@ -358,6 +366,7 @@ TEST(ServeBinary, RefusesToStartWhereItCannotServe) {
     } cases[] = {
         {{"--serve", "--listen=127.0.0.1:" + port, "3"},
          "zorfe: cannot listen on 127.0.0.1:" + port + ": Address already in use\n"},
+        {{"--serve", "3"}, "zorfe: cannot listen on 127.0.0.1:8080: Address already in use\n"},
         {{"--serve", "--listen=" + port, "3"},
          "zorfe: cannot listen on 127.0.0.1:" + port + ": Address already in use\n"},
         {{"--serve", "--listen=192.0.2.1:0", "3"},
@@ -387,6 +396,7 @@ TEST(ServeBinary, RefusesToStartWhereItCannotServe) {
         EXPECT_EQ(run.out, "");
     }
     close(taken);
+    close(default_taken);
 }
 
 }  // namespace
