@@ -7,7 +7,7 @@
 #include "console_session.h"
 #include "level/level_results.h"
 #include "level_change.h"
-#include "roundfile/level_edit.h"
+#include "roundfile/level_block.h"
 
 namespace zorfe {
 namespace {
@@ -39,12 +39,11 @@ public:
         const LevelResult& corrected = outcome.result;
 
         const int nodes = nodes_in_use(round_.header);
-        const std::string new_bytes = with_level_replaced(file_.bytes(), level_, nodes, corrected);
-        if (new_bytes == file_.bytes())
+        if (format_level_block(corrected, nodes) == format_level_block(level_.result, nodes))
             return {exit_status::kDone,
                     {file_.path(), "level " + std::to_string(level_.run) +
                                        " is unchanged; the file was not rewritten"}};
-        const ChangeOutcome change = commit_level_change(file_, round_, new_bytes, corrected);
+        const ChangeOutcome change = commit_level_change(file_, round_, level_, corrected);
         if (!change.message.empty()) return {change.status, change.message};
         return {exit_status::kDone,
                 {file_.path(), "level " + std::to_string(level_.run) +

@@ -11,7 +11,8 @@
 
 namespace zorfe {
 
-// The recording run as the body of a console session. Within run(), RunEnd (a refusal
+// The recording run as the body of a console session; the round file is closed before
+// any ending is told. Within run(), RunEnd (a refusal
 // from deep inside the run) and RoundFileError from opening or starting the file are
 // caught, each in one place; the input's end and a signal reach the session, which hands
 // them back through input_ended() and interrupted(), worded for the stage the run reached.
@@ -31,6 +32,9 @@ private:
         level,         // the level is being recorded into the file, counted up
     };
 
+    SessionEnd recording(Console& console);
+    SessionEnd ending_at_input_end(const InputEnded& ended);
+    SessionEnd ending_at_signal(int signal);
     void prepare_round_file(Console& console, RoundFile& file);
     SessionEnd record_and_close(Console& console, RoundFile& file);
 
@@ -39,6 +43,7 @@ private:
     RoundState state_;
     std::optional<RoundFile> file_;
     bool abandoned_ = false;  // the level was abandoned, and the abort message is up
+    bool none_left_ = false;  // a registration left off: no round file is under the name
 };
 
 }  // namespace zorfe

@@ -61,12 +61,10 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
         return exit_status::kNotDone;
     }
 
-    const int nodes = nodes_in_use(round.header);
     ChangeOutcome change;
     {
         SignalsHeld held;
-        change = commit_level_change(file, round, with_level_removed(file.bytes(), level, nodes),
-                                     std::nullopt);
+        change = commit_level_change(file, round, level, std::nullopt);
     }
     if (!change.message.empty()) {
         write_message(err, change.message);

@@ -55,12 +55,16 @@ inline void change_last_column_then_left_of_it(Console& console) {
     console.set_text_colour(7);
 }
 
-// 'z': the bottom-right cell changed (its colour, as a clear to the line's end changes
-// it), which on a terminal whose last cell scrolls must not scroll the screen.
+// 'z': the bottom-right cell changed, which on a terminal whose last cell scrolls must not
+// scroll the screen. Nothing writes a letter there without scrolling the screen model
+// itself; a clear to the line's end gives it a background, and blink, which no erase can
+// draw, so that the cell is written.
 inline void change_bottom_right_cell(Console& console) {
+    console.set_text_colour(7 + 128);
     console.set_text_background(1);
     console.move_to(80, 25);
     console.clear_to_line_end();
+    console.set_text_colour(7);
     console.set_text_background(0);
     console.move_to(6, 6);
 }

@@ -140,35 +140,48 @@ TEST(FaultPoints, ALaterRunKilledAtAnyCallLeavesARunThatTheNextOneFollows) {
     }
 }
 
-TEST(FaultPoints, AFirstRunKilledAtAnyCallNeverBlocksTheRound) {
+// A first run killed or failing at any call: no round file, or a whole one (the header
+// alone, or the header and the level), never an empty or a torn one; and the next run
+// goes on from there.
+TEST(FaultPoints, AFirstRunKilledOrFailingAtAnyCallLeavesNoRoundFileOrAWholeOne) {
     const std::string& input = kRun1Input;
     const int calls = count_calls("", kArgs, input);
     ASSERT_GT(calls, 5);
-    for (int point = 1; point <= calls + 1; ++point) {
-        SCOPED_TRACE("killed before call " + std::to_string(point));
-        TempDir dir;
-        run_launch(probe(dir, kArgs, {{"ZORFE_PROBE_KILL", std::to_string(point)}}), input);
-        const std::string path = dir.file(kName);
-        const std::string left = file_exists(path) ? read_file(path) : "";
-        RunResult next;
-        std::string after;
-        if (left.empty()) {  // no file, or the empty one of a registration cut short
-            next = run_zorfe(dir.path(), kArgs, input);
-            after = header(1) + kBlock1;
-        } else if (left == header(1) || left == header(1) + kBlock1) {
-            next = run_zorfe(dir.path(), kArgs, kSecondLevel);
-            after = left + kSeparator + kBlock2;
-            after.replace(0, header(1).size(), header(2));
-        } else {
-            ADD_FAILURE() << "a state no run leaves:\n" << left;
-            continue;
+    for (const char* setting : {"ZORFE_PROBE_KILL", "ZORFE_PROBE_FAIL"})
+        for (int point = 1; point <= calls + 1; ++point) {
+            SCOPED_TRACE(std::string(setting) + " at call " + std::to_string(point));
+            TempDir dir;
+            const RunResult run =
+                run_launch(probe(dir, kArgs, {{setting, std::to_string(point)}}), input);
+            const std::string path = dir.file(kName);
+            const bool none = !file_exists(path);
+            const std::string left = none ? "" : read_file(path);
+            // Refused: the folder is as it was, apart from the lock file.
+            if (run.status == 2) {
+                EXPECT_TRUE(none) << run.err << left;
+            }
+            RunResult next;
+            std::string after;
+            if (none) {
+                next = run_zorfe(dir.path(), kArgs, input);
+                after = header(1) + kBlock1;
+            } else if (left == header(1) || left == header(1) + kBlock1) {
+                next = run_zorfe(dir.path(), kArgs, kSecondLevel);
+                after = left + kSeparator + kBlock2;
+                after.replace(0, header(1).size(), header(2));
+            } else {
+                ADD_FAILURE() << "a state no run leaves:\n" << left;
+                continue;
+            }
+            EXPECT_EQ(next.status, 0) << next.err;
+            EXPECT_EQ(read_file(path), after);
+            // The copy that a kill left as a second name of the new file is gone too; a
+            // level that could not be written is saved beside it (status 255).
+            std::vector<std::string> names = dir.entries();
+            if (run.status == 255) std::erase(names, std::string(kName) + ".level1");
+            EXPECT_EQ(names, std::vector<std::string>{kName});
+            expect_one_numbering(dir, level_in(next.err), none ? "15" : "20");
         }
-        EXPECT_EQ(next.status, 0) << next.err;
-        EXPECT_EQ(read_file(path), after);
-        // The copy that a kill left as a second name of the new file is gone too.
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
-        expect_one_numbering(dir, level_in(next.err), left.empty() ? "15" : "20");
-    }
 }
 
 // Runs killed between their separator and the count of the level field, any number of
@@ -303,6 +316,34 @@ TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
             std::vector<std::string> names = dir.entries();
             std::erase(names, kKept);
             EXPECT_EQ(names, std::vector<std::string>{kName});
+        }
+    }
+}
+
+// Every message that a failing call gives reads as a sentence: the cause (the probe fails a
+// call with EIO) stands after a colon or in brackets, never run into the words around it
+// ("the file Input/output error while ...").
+TEST(FaultPoints, WhatAFailedCallCausedReadsAsASentence) {
+    const std::string cause = "Input/output error";
+    for (const LaterRun& c : later_runs()) {
+        SCOPED_TRACE(c.what);
+        const int calls = count_calls(c.before, kArgs, kSecondLevel);
+        for (int point = 1; point <= calls; ++point) {
+            SCOPED_TRACE("call " + std::to_string(point) + " fails");
+            TempDir dir;
+            write_file(dir.file(kName), c.before);
+            const RunResult run = run_launch(
+                probe(dir, kArgs, {{"ZORFE_PROBE_FAIL", std::to_string(point)}}), kSecondLevel);
+            for (std::size_t at = 0; (at = run.err.find(cause, at)) != std::string::npos;
+                 at += cause.size()) {
+                const std::string before = run.err.substr(0, at);
+                const std::string after = run.err.substr(at + cause.size(), 1);
+                const bool opened = before.ends_with(": ") || before.ends_with("(");
+                EXPECT_TRUE(opened && (after == ")" || after == ";" || after == "\n")) << run.err;
+            }
+            EXPECT_EQ(run.err.find("))"), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("  "), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(": :"), std::string::npos) << run.err;
         }
     }
 }

@@ -60,7 +60,7 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
     EXPECT_TRUE(file.open_or_create());
     EXPECT_FALSE(file.created());
     RoundState state;
-    file.read_header(state);
+    file.read_for_append(state);
     file.count_level_up(state);
     if (block) {
         EXPECT_TRUE(file.append(block));
@@ -95,8 +95,9 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
 
     RoundFile first(path);
     EXPECT_FALSE(first.open_or_create());
-    EXPECT_TRUE(first.created());
-    EXPECT_EQ(read_file(path), "");
+    // The file appears only with its header.
+    EXPECT_FALSE(first.created());
+    EXPECT_FALSE(file_exists(path));
     RoundState state = worked_example_state();
     first.write_new_header(state);
     EXPECT_TRUE(first.append("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"));
@@ -141,7 +142,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_header(state);
+            file.read_for_append(state);
             file.count_level_up(state);
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
@@ -175,7 +176,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_header(state);
+            file.read_for_append(state);
             file.count_level_up(state);
             // The run's lock moved to the new file along with the name.
             RoundFile second(path);
@@ -277,7 +278,7 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    EXPECT_EQ(refusal([&] { file.read_header(state); }), "4 entrants, but 2 names");
+    EXPECT_EQ(refusal([&] { file.read_for_append(state); }), "4 entrants, but 2 names");
     EXPECT_EQ(refusal([&] { file.count_level_up(state); }), "has no header read to count up");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), damaged);
@@ -302,7 +303,7 @@ TEST(RoundFile, LongHeaderIsWrittenAgainAndAnEndlessOneRefused) {
     write_file(path, endless);
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
-    EXPECT_EQ(refusal([&] { file.read_header(state); }),
+    EXPECT_EQ(refusal([&] { file.read_for_append(state); }),
               "the header is cut short: it has 1 of its 3 lines");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), endless);
@@ -329,10 +330,11 @@ TEST(RoundFile, OfRacingCreatorsExactlyOneCreatesTheFile) {
             });
         }
         for (auto& runner : runners) runner.join();
-        // The creator still holds its lock, so every other run is turned away.
+        // The creator still holds its lock, so every other run is turned away; the file
+        // itself appears only with its header.
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "created"), 1);
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), in_use_here()), kRunners - 1);
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{});
     }
 }
 
@@ -391,7 +393,7 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    file.read_header(state);
+    file.read_for_append(state);
     file.count_level_up(state);
     const std::string before = read_file(path);
     {
@@ -410,11 +412,11 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     {
         const FileSizeLimit limit(5);
         EXPECT_EQ(refusal([&] { fresh.write_new_header(state); }),
-                  "the header could not be written: File too large");
+                  "cannot be created: File too large");
     }
-    EXPECT_EQ(read_file(new_path), "");
     fresh.remove_new_file();
     EXPECT_FALSE(file_exists(new_path));
+    EXPECT_EQ(other.entries(), std::vector<std::string>{});
 }
 
 }  // namespace

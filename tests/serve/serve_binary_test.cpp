@@ -111,7 +111,11 @@ TEST(ServeBinary, ServesWhatStandingsGivesForTheTournamentsRoundFilesOnly) {
     EXPECT_NE(script.body.find("fetch(\"./\""), std::string::npos);
 
     // Serving left the folder as it was, and holds none of its files open.
-    EXPECT_EQ(dir.entries().size(), 9u);
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"ROUND012-T03.bak", "ROUND012-T03.bak.tmp-99-1",
+                                        "ROUND012.T03", "ROUND012.T03.level3", "ROUND012.T04",
+                                        "ROUND013.T03", "ROUND014.T03", "round013.t03"}));
+    EXPECT_TRUE(file_exists(dir.file(".ROUND012.T03.lock")));
     DIR* fds = opendir(("/proc/" + std::to_string(serve.pid()) + "/fd").c_str());
     ASSERT_NE(fds, nullptr);
     while (const dirent* fd = readdir(fds)) {
