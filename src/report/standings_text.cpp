@@ -53,7 +53,8 @@ void write_standings_text(const Standings& standings, TextOut& out) {
         << plural(static_cast<std::size_t>(standings.levels), "level", "levels") << "\n\n";
     if (!standings.left_out.empty()) {
         out << "Left out:\n";
-        for (const Message& why : standings.left_out) write_located(out, why.file, why.line, why.text);
+        for (const Message& why : standings.left_out)
+            write_located(out, why.file, why.line, why.text);
         out << '\n';
     }
 
