@@ -396,7 +396,10 @@ TEST(ServeBinary, RefusesToStartWhereItCannotServe) {
         SCOPED_TRACE(c.args.back());
         const RunResult run = run_zorfe(dir.path(), c.args, "");
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+        // The message channel breaks a line past 80 columns; the words are what count here.
+        std::string err = run.err;
+        for (std::size_t at; (at = err.find("\n  ")) != std::string::npos;) err.replace(at, 3, " ");
+        EXPECT_EQ(err.substr(0, c.err.size()), c.err);
         EXPECT_EQ(run.out, "");
     }
     close(taken);
