@@ -6,9 +6,11 @@
 // runs alike, and the next run must go on from there with no stale name in its way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -363,6 +365,9 @@ std::vector<Change> changes() {
         // The minutes of level 1, in place: the same size, a sound file still.
         {"rewritten",
          [](const std::string& bytes) { return bytes.substr(0, 40) + "6" + bytes.substr(41); }},
+        // The same, and its times put back as they were: only the bytes tell.
+        {"rewritten, its times put back",
+         [](const std::string& bytes) { return bytes.substr(0, 40) + "7" + bytes.substr(41); }},
     };
 }
 
@@ -373,9 +378,15 @@ void make_change(const std::string& path, const Change& change) {
         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
     } else {
         // Written into the file itself, as a program that ignores the lock writes.
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
         const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        if (std::string(change.what).find("times put back") != std::string::npos) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(futimens(fd, times), 0);
+        }
         close(fd);
     }
 }
@@ -431,6 +442,35 @@ TEST(FaultPoints, ALaterRunNeverWritesIntoAFileChangedUnderIt) {
                 << "status " << run.status << ": " << run.err << left;
             if (run.status == 255) {
                 EXPECT_EQ(read_file(dir.file(std::string(kName) + ".level2")), saved(2));
+            }
+        }
+    }
+}
+
+// A signal that arrives while the run is held at any of its calls on the round file: before
+// the keys are read it ends the run as an abandoned level; once the level is written, the
+// run says it is recorded (status 0), whatever the signal.
+TEST(FaultPoints, ASignalAfterTheLevelIsWrittenLeavesItsStatusAlone) {
+    const LaterRun c = later_runs().front();
+    const int calls = count_calls(c.before, kArgs, kSecondLevel);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int point = 1; point <= calls; ++point) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + " at call " + std::to_string(point));
+            TempDir dir;
+            write_file(dir.file(kName), c.before);
+            ZorfeProcess process(probe(dir, kArgs, {{"ZORFE_PROBE_STOP", std::to_string(point)}}));
+            process.send(kSecondLevel);
+            ASSERT_TRUE(process.wait_stopped());
+            process.kill(signal);
+            process.resume();
+            const RunResult run = process.finish();
+            const std::string left = read_file(dir.file(kName));
+            if (left == c.recorded) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(run.err, "zorfe: ROUND012.T03: level 2 recorded\n");
+            } else {
+                EXPECT_EQ(run.status, 128 + signal) << run.err;
+                EXPECT_TRUE(left == c.before || left == c.separated || left == c.counted) << left;
             }
         }
     }

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -73,7 +74,8 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
 std::string in_use_here() {
     std::string name = read_file("/proc/self/comm");
     if (!name.empty() && name.back() == '\n') name.pop_back();
-    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")";
+    return "is in use by the program " + name + " (process " + std::to_string(getpid()) +
+           ", user " + getpwuid(geteuid())->pw_name + "); try again once it has ended";
 }
 
 // The message of the RoundFileError that the call throws; empty when it throws none.
