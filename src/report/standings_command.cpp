@@ -12,6 +12,7 @@
 #include "base/message.h"
 #include "check.h"
 #include "load_file.h"
+#include "round_identity.h"
 #include "standings.h"
 #include "standings_format.h"
 #include "text_encoding.h"
@@ -24,6 +25,7 @@ namespace {
 struct ReadForStandings {
     ReadRoundFile file;
     std::optional<RoundTally> tally;
+    RoundIdentity identity;
 };
 
 }  // namespace
@@ -36,6 +38,7 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     StandingsBuilder builder(detail_for(format), options);
     const TallyNeeds needs = builder.needs();
     std::set<std::pair<dev_t, ino_t>> seen;
+    std::vector<std::pair<std::string, RoundIdentity>> rounds;
     std::string first_file;
     int tournament = 0;
     bool refused = false;
@@ -44,9 +47,16 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
         [needs](const std::string& path) {
             std::optional<RoundTallier> tallier;
             ReadForStandings read;
+            LevelSink tally_level;
             read.file = read_round_file_by_header(path, [&](const RoundState& header) {
-                return tallier.emplace(header, needs).sink();
+                tally_level = tallier.emplace(header, needs).sink();
+                read.identity = RoundIdentity(path, header);
+                return [&](const StoredLevel& level) {
+                    tally_level(level);
+                    read.identity.add(level);
+                };
             });
+            read.identity.forget_levels();
             if (read.file.readable && read.file.scan.ok())
                 read.tally = tallier->finish(read.file.scan);
             return read;
@@ -80,6 +90,12 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
                                   "; standings are over the rounds of one tournament");
                 return false;
             }
+            for (const auto& [earlier, identity] : rounds) {
+                if (!same_round(identity, read.identity)) continue;
+                write_message(err, path, same_round_text(earlier, header.tournament_number));
+                return false;
+            }
+            rounds.emplace_back(path, std::move(read.identity));
             builder.add_round(path, *read.tally);
             refused = false;
             return true;

@@ -59,6 +59,7 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
     const RoundState two = round_of(3, {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2);
     const LevelResult first = level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
     const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
+    const LevelResult fourth = level_of(16, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
     const RoundState one = round_of(7, {"SOLO"}, 1);
     const RoundState four = round_of(123, {"A", "B", "C", "D", "E"}, 4);
     const LevelResult of_four = level_of(-5, {{4, 9, 0, 0, 0, 1, 8},
@@ -78,12 +79,17 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
         {"the worked example fixture", worked_example(), 2, 2},
         {"the worked example after its first run", written(two, {first}), 1, 1},
         {"... after an abandoned third run", written(two, {first, second, std::nullopt}), 3, 2},
-        {"... and a fourth run", written(two, {first, second, std::nullopt, first}), 4, 3},
+        {"... and a fourth run", written(two, {first, second, std::nullopt, fourth}), 4, 3},
         {"a first run abandoned: the header alone", written(two, {std::nullopt}), 1, 0},
         {"a first run abandoned, then a level", written(two, {std::nullopt, second}), 2, 1},
         {"one node per level", written(one, {level_of(3, {{0, 4, 1, 2}})}), 1, 1},
         {"four nodes, a negative total and minutes",
-         written(four, {of_four, std::nullopt, of_four}), 3, 2},
+         written(four, {of_four, std::nullopt,
+                        level_of(-6, {{4, 9, 0, 0, 0, 1, 8},
+                                      {0, 1, 2, 3, 4, 2, 2},
+                                      {1, 0, 0, 99, 0, 3, 5},
+                                      {0, 0, 0, 0, 0, 4, 2}})}),
+         3, 2},
         {"no entrants, two runs abandoned",
          written(round_of(0, {}, 2), {std::nullopt, std::nullopt}), 2, 0},
         {"fourteen entrants of seven characters",
@@ -107,6 +113,32 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
         const Outcome outcome = run({"--check", path});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+// A level entered twice is told of, with the level it repeats, and changes no status; a
+// level that differs from it in one figure anywhere is not.
+TEST(RoundCheck, WarnsOfALevelThatRepeatsAnEarlierOne) {
+    const RoundState two = round_of(3, {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2);
+    const LevelResult first = level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
+    const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
+    TempDir dir;
+    const std::string path = dir.file("ROUND012.T03");
+    write_file(path, written(two, {first, second, std::nullopt, first}));
+    Outcome outcome = run({"--check", path});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "zorfe: " + path +
+                               ":18: warning: level 4 has the results of level 1 (a sheet "
+                               "entered twice?)\n");
+    for (const LevelResult& near : {level_of(16, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}}),
+                                    level_of(15, {{3, 1, 7, 1, 6}, {0, 4, 0, 2, 3}}),
+                                    level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 1, 2, 3}}),
+                                    level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 4}})}) {
+        write_file(path, written(two, {first, second, near}));
+        outcome = run({"--check", path});
+        EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.err, "");
     }
 }

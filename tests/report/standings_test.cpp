@@ -621,11 +621,19 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
     write_file(dir.file("ROUND001.T04"), crlf("4 1 ECHO \n1 1\n\n"));
     write_file(dir.file("damaged"), crlf("3 1 ECHO \n1 1\n\n5\n0 1 -1 1 9\n\n"));
     const std::string example = worked_example_path();
+    // The round as it was before its second level (a kept copy), and the whole round under
+    // a name of no round.
+    write_file(dir.file("ROUND012-T03.bak"),
+               replaced(worked_example().substr(0, 71), "\n2 2\r", "\n1 2\r"));
+    write_file(dir.file("copy-of-12"), worked_example());
+    const std::string counts_once =
+        "; each round counts once: ROUND*.T03 takes the round files alone\n";
     struct Case {
         const char* what;
         std::vector<std::string> files;
         std::string err;
     };
+    write_file(dir.file("ROUND013.T03"), kRound13);
     const std::vector<Case> cases = {
         {"another tournament",
          {example, dir.file("ROUND001.T04")},
@@ -638,6 +646,14 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         {"a file given twice",
          {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
+        {"a kept copy of a round given",
+         {example, dir.file("ROUND013.T03"), dir.file("ROUND012-T03.bak")},
+         "zorfe: " + dir.file("ROUND012-T03.bak") + ": the same round as " + example +
+             " (a copy of it, or a kept copy)" + counts_once},
+        {"a copy of a round under another name, given first",
+         {dir.file("copy-of-12"), example},
+         "zorfe: " + example + ": the same round as " + dir.file("copy-of-12") +
+             " (a copy of it, or a kept copy)" + counts_once},
         {"a file that is not there",
          {dir.file("none")},
          "zorfe: " + dir.file("none") + ": no such file\n"},
@@ -651,6 +667,17 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, c.err);
     }
+    // The rounds themselves add up, and --check tells of the copies but passes them.
+    EXPECT_EQ(run({"--standings", example, dir.file("ROUND013.T03")}).status, 0);
+    const Outcome check = run({"--check", dir.file("ROUND012-T03.bak"), example,
+                               dir.file("ROUND013.T03"), dir.file("copy-of-12")});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, "");
+    EXPECT_EQ(check.err, "zorfe: " + example + ": warning: the same round as " +
+                             dir.file("ROUND012-T03.bak") + " (a copy of it, or a kept copy)" +
+                             counts_once + "zorfe: " + dir.file("copy-of-12") +
+                             ": warning: the same round as " + dir.file("ROUND012-T03.bak") +
+                             " (a copy of it, or a kept copy)" + counts_once);
 }
 
 }  // namespace
