@@ -108,6 +108,14 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Everything a streamed read hands out, the levels past its report's end included.
+struct Handed : RoundHandler {
+    void level(const StoredLevel& read) override { levels.push_back(read); }
+    void problem(const RoundProblem& read) override { problems.push_back(read); }
+    std::vector<StoredLevel> levels;
+    std::vector<RoundProblem> problems;
+};
+
 bool same_level(const StoredLevel& a, const StoredLevel& b) {
     return a.line == b.line && a.run == b.run && a.result.minutes == b.result.minutes &&
            a.result.entrant == b.result.entrant && a.result.frags == b.result.frags &&
@@ -129,11 +137,10 @@ bool same_problems(const std::vector<RoundProblem>& a, const std::vector<RoundPr
 void require_same_when_streamed(std::string_view bytes, const RoundRead& whole, ReadScope scope) {
     for (std::size_t buffer : {16u, 61u, 700u, 5000u}) {
         PieceSource source(bytes);
-        std::vector<StoredLevel> levels;
-        const RoundScan scan = read_round_from(
-            source, [&levels](const StoredLevel& level) { levels.push_back(level); },
-            ReadOptions{scope}, buffer);
-        require(same_problems(scan.problems, whole.problems),
+        Handed handed;
+        const RoundScan scan = read_round(source, handed, ReadOptions{scope}, buffer);
+        const std::vector<StoredLevel>& levels = handed.levels;
+        require(same_problems(handed.problems, whole.problems),
                 "a streamed read gives other problems");
         require(scan.runs == whole.round.runs, "a streamed read gives other runs");
         require(scope == ReadScope::layout ||

@@ -1,6 +1,7 @@
 #include "arguments.h"
 
 #include "base/number.h"
+#include "roundfile/format.h"
 
 namespace zorfe {
 
@@ -9,11 +10,13 @@ int16_t argument_value(const char* text) { return scan_int16(text).value; }
 bool starts_with_number(const char* text) { return scan_int16(text).length > 0; }
 
 std::string round_numbers_problem(int tournament, int round) {
-    if (tournament < 0)
+    if (tournament < kTournamentRange.low)
         return "tournament number " + std::to_string(tournament) +
                " is negative; it must be 0 or more";
-    if (round < 0 || round > 999)
-        return "round number " + std::to_string(round) + " is outside 0 to 999";
+    if (!kRoundNumberRange.holds(round))
+        return "round number " + std::to_string(round) + " is outside " +
+               std::to_string(kRoundNumberRange.low) + " to " +
+               std::to_string(kRoundNumberRange.high);
     return {};
 }
 

@@ -118,7 +118,10 @@ public:
 
     CommandLine parse() {
         bool options_ended = false;
-        for (next_ = 0; next_ < arguments_.size() && line_.error.empty();) {
+        // The whole line is read even after a word is refused, since --help or --version
+        // later on still wins; the first refusal is the one reported.
+        std::string first_error;
+        for (next_ = 0; next_ < arguments_.size();) {
             const std::string& word = arguments_[next_++];
             if (options_ended || !is_option(word)) {
                 line_.operands.push_back(word);
@@ -129,11 +132,13 @@ public:
             } else {
                 short_options(std::string_view(word).substr(1));
             }
+            if (first_error.empty()) first_error = line_.error;
+            line_.error.clear();
         }
-        if (line_.error.empty() && !line_.help && !line_.version) check_operands();
-        if (line_.error.empty() && !line_.help && !line_.version && rank_by_given_)
-            read_rank_keys();
-        if (!line_.error.empty() && !command_given_) find_command_after_error();
+        if (line_.help || line_.version) return line_;
+        line_.error = first_error;
+        if (line_.error.empty()) check_operands();
+        if (line_.error.empty() && rank_by_given_) read_rank_keys();
         return line_;
     }
 
@@ -204,32 +209,14 @@ private:
         }
     }
 
-    // So that the usage hint of a refused line names the command the line was meant for.
-    void find_command_after_error() {
-        for (; next_ < arguments_.size(); ++next_) {
-            const std::string& word = arguments_[next_];
-            if (word == "--") return;
-            if (word.compare(0, 2, "--") != 0) continue;
-            std::string_view name = std::string_view(word).substr(2);
-            name = name.substr(0, name.find('='));
-            std::string ignored;
-            const LongOption* option = find_long_option(name, ignored);
-            if (option && option->action == Action::command) {
-                line_.command = option->command;
-                return;
-            }
-        }
-    }
-
     void short_options(std::string_view letters) {
         for (const char letter : letters) {
             if (letter == 'h') {
                 line_.help = true;
             } else if (letter == 'V') {
                 line_.version = true;
-            } else {
+            } else if (line_.error.empty()) {
                 line_.error = "unknown option " + quoted_text("-" + std::string(1, letter));
-                return;
             }
         }
     }

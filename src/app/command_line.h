@@ -26,7 +26,8 @@ struct CommandLine {
 };
 
 // arguments: the words after the program's name. --help and --version win over anything
-// but a malformed option; otherwise the operands are checked as the command needs them.
+// else the line holds, a refused word included; otherwise the operands are checked as the
+// command needs them, and a refused line still names the command it was meant for.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
 // One line for standard error after a refused command line: how the command is written.

@@ -45,7 +45,7 @@ int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredL
                     interrupted.signal};
         }
 
-        const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
+        const int nodes = nodes_in_use(round.header);
         const std::string new_bytes = with_level_replaced(file.bytes(), level, nodes, corrected);
         if (new_bytes == file.bytes())
             return {exit_status::kDone,

@@ -51,12 +51,14 @@ void check_arguments(const RoundState& state) {
 }
 
 void ask_numbers(Console& console, RoundState& state) {
-    state.tournament_number =
-        ask_number(console, {"  Input Tournament Number --> ", 0, 32767,
-                             "  Tournament Number, 0 or more --> ", "the tournament number"});
-    state.round_number =
-        ask_number(console, {"\r  Input Round Number for this tournament --> ", 0, 999,
-                             "  Round Number, 0 to 999 --> ", "the round number"});
+    state.tournament_number = ask_number(
+        console, {"  Input Tournament Number --> ", kTournamentRange.low, kTournamentRange.high,
+                  "  Tournament Number, 0 or more --> ", "the tournament number"});
+    const std::string round_retry =
+        format_text("  Round Number, %d to %d --> ", kRoundNumberRange.low, kRoundNumberRange.high);
+    state.round_number = ask_number(
+        console, {"\r  Input Round Number for this tournament --> ", kRoundNumberRange.low,
+                  kRoundNumberRange.high, round_retry.c_str(), "the round number"});
 }
 
 Message file_message(const RoundFile& file, const std::string& what) { return {file.path(), what}; }
@@ -149,7 +151,7 @@ std::string save_typed_level(const RoundFile& file, const RoundState& state, int
 
 RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
                        const LevelResult& result) {
-    const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
+    const int nodes = nodes_in_use(state);
     const std::string block = format_level_block(result, nodes);
 
     // A sync tool or an editor that saves by rename may have put another file in its

@@ -15,7 +15,7 @@ namespace {
 // time. A fault here is ours, and the file must not pay for it.
 bool reads_as_meant(const RoundContents& before, const std::optional<LevelResult>& result) {
     if (!result) return true;  // a block taken out leaves its run's separators: abandoned
-    const int nodes = std::clamp<int>(before.header.nodes_per_level, 0, kMaxNodes);
+    const int nodes = nodes_in_use(before.header);
     const RoundRead alone = read_round(
         to_file_text(format_header(before.header, 1) + format_level_block(*result, nodes)));
     return alone.ok() && alone.round.levels.size() == 1 &&

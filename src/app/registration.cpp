@@ -5,14 +5,16 @@
 namespace zorfe {
 
 void register_round(Console& console, RoundState& state) {
-    state.entrant_count =
-        ask_number(console, {"\r\n  Input # of Entrants this round --> _\b", 0, kMaxEntrants,
-                             "  # of Entrants, 0 to 14 --> _\b", "the number of entrants"});
+    const std::string entrants_retry = format_text("  # of Entrants, %d to %d --> _\b",
+                                                   kEntrantCountRange.low, kEntrantCountRange.high);
+    state.entrant_count = ask_number(
+        console, {"\r\n  Input # of Entrants this round --> _\b", kEntrantCountRange.low,
+                  kEntrantCountRange.high, entrants_retry.c_str(), "the number of entrants"});
     for (int i = 0; i < state.entrant_count; ++i) {
         const std::string text =
             format_text("\r    Enter Player #%d: _______\b\b\b\b\b\b\b", i + 1);
-        const std::string retry =
-            format_text("    Player #%d, up to 7 characters: _______\b\b\b\b\b\b\b", i + 1);
+        const std::string retry = format_text(
+            "    Player #%d, up to %d characters: _______\b\b\b\b\b\b\b", i + 1, kMaxNameLength);
         const std::string control =
             format_text("    Player #%d, no control characters: _______\b\b\b\b\b\b\b", i + 1);
         const std::string what = format_text("the name of player #%d", i + 1);
@@ -20,9 +22,11 @@ void register_round(Console& console, RoundState& state) {
                                                     what.c_str(), nullptr, control.c_str()});
         set_name(state.entrants[static_cast<std::size_t>(i)], name);
     }
-    state.nodes_per_level =
-        ask_number(console, {"\r\n  Input Number of Nodes <per level> --> ", 1, kMaxNodes,
-                             "  Number of Nodes, 1 to 4 --> ", "the number of nodes per level"});
+    const std::string nodes_retry =
+        format_text("  Number of Nodes, %d to %d --> ", kNodesRange.low, kNodesRange.high);
+    state.nodes_per_level = ask_number(
+        console, {"\r\n  Input Number of Nodes <per level> --> ", kNodesRange.low, kNodesRange.high,
+                  nodes_retry.c_str(), "the number of nodes per level"});
 }
 
 }  // namespace zorfe

@@ -61,7 +61,7 @@ int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLe
         return exit_status::kNotDone;
     }
 
-    const int nodes = std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
+    const int nodes = nodes_in_use(round.header);
     ChangeOutcome change;
     {
         SignalsHeld held;

@@ -92,6 +92,10 @@ private:
             return std::nullopt;
         }
         RoundRead read = read_round(saved.bytes());
+        // Its level field is the level's number, ahead of its one run by design.
+        std::erase_if(read.problems, [&](const RoundProblem& problem) {
+            return problem.what == problem::level_field_ahead_of_runs(name_.level, 1);
+        });
         if (!read.ok() || read.round.runs != 1 || read.round.levels.size() != 1 ||
             read.round.header.level_number != name_.level) {
             // An earlier version saved the separator and the block alone, to be appended.

@@ -101,19 +101,15 @@ int run_levels_command(const std::string& format, const std::vector<std::string>
     // Streamed through the reader as every report reads a file, the levels kept as they
     // come: nothing of the file's text is held.
     const std::string& path = operands.at(0);
-    RoundContents round;
-    const ReadRoundFile file = read_round_file_by_header(path, [&round](const RoundState& header) {
-        // A sound file holds no more blocks than its level field counts.
-        round.levels.reserve(static_cast<std::size_t>(std::max<int>(header.level_number, 0)));
-        return LevelSink([&round](const StoredLevel& level) { round.levels.push_back(level); });
-    });
+    RoundKeeper keeper;
+    const ReadRoundFile file = read_round_file(path, keeper);
     if (!file.readable) {
         write_message(err, path, file.error);
         return exit_status::kRefused;
     }
-    if (refused_as_damaged(path, file.scan.problems, err)) return exit_status::kRefused;
-    round.header = file.scan.header;
-    round.runs = file.scan.runs;
+    const RoundRead read = keeper.finish(file.scan);
+    if (refused_as_damaged(path, read.problems, err)) return exit_status::kRefused;
+    const RoundContents& round = read.round;
     if (format == "json")
         write_levels_json(round, out);
     else

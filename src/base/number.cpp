@@ -15,10 +15,15 @@ ScannedNumber scan_int16(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     if (i == text.size() || !is_digit(text[i])) return {};
     uint16_t magnitude = 0;  // only the low 16 bits are kept
-    for (; i < text.size() && is_digit(text[i]); ++i)
-        magnitude = static_cast<uint16_t>(magnitude * 10u + static_cast<unsigned>(text[i] - '0'));
+    uint32_t whole = 0;      // the number as written, held at 32769 once past 16 bits
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+        const auto digit = static_cast<unsigned>(text[i] - '0');
+        magnitude = static_cast<uint16_t>(magnitude * 10u + digit);
+        whole = whole > 32768u ? 32769u : whole * 10u + digit;
+    }
     if (negative) magnitude = static_cast<uint16_t>(0u - magnitude);
-    return {static_cast<int16_t>(magnitude), i};
+    const bool in_range = whole <= (negative ? 32768u : 32767u);
+    return {static_cast<int16_t>(magnitude), i, in_range};
 }
 
 WrittenNumber read_written_int16(std::string_view item) {

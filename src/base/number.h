@@ -16,9 +16,12 @@ namespace zorfe {
 // skipped, an optional sign, then decimal digits, the value kept to its low 16 bits read
 // as signed (65536 gives 0, 40000 gives -25536). `length` counts the bytes taken, white
 // space included; it is 0, and nothing is taken, when no digit follows the sign.
+// `in_range` says whether the number as written lies within -32768..32767, so that a
+// prompt can refuse one that the low 16 bits would make another number.
 struct ScannedNumber {
     int16_t value = 0;
     std::size_t length = 0;
+    bool in_range = true;
 };
 ScannedNumber scan_int16(std::string_view text);
 

@@ -47,7 +47,7 @@ ScanResult LineScanner::scan_int(int16_t& value, const NextLine& next_line) {
     if (number.length == 0) return ScanResult::NoMatch;
     pending_.erase(0, number.length);
     value = number.value;
-    return ScanResult::Stored;
+    return number.in_range ? ScanResult::Stored : ScanResult::OutOfRange;
 }
 
 ScanResult LineScanner::scan_word(std::string& word, const NextLine& next_line) {

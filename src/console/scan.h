@@ -8,7 +8,9 @@
 
 namespace zorfe {
 
-enum class ScanResult { Stored, NoMatch, EndOfInput };
+// OutOfRange: a number was taken whose value lies outside 16 bits; its low 16 bits were
+// stored, as "%d" stores them.
+enum class ScanResult { Stored, OutOfRange, NoMatch, EndOfInput };
 
 class LineScanner {
 public:
@@ -16,7 +18,8 @@ public:
     using NextLine = std::function<bool(std::string&)>;
 
     // Skips white space across lines, takes an optional sign and digits and stores the
-    // low 16 bits as a signed value. On NoMatch nothing is stored and the text stays.
+    // low 16 bits as a signed value (OutOfRange when they are not the number written). On
+    // NoMatch nothing is stored and the text stays.
     ScanResult scan_int(int16_t& value, const NextLine& next_line);
 
     // Skips white space across lines and stores the word up to the next white space.

@@ -9,6 +9,7 @@
 
 #include "base/cp437.h"
 #include "base/file_io.h"
+#include "terminfo_text.h"
 #include "word_wrap.h"
 
 namespace zorfe {
@@ -25,25 +26,7 @@ std::string notice_text(int columns, int rows) {
     return text;
 }
 
-std::string cursor_to(int row, int column) {
-    char* cup = tigetstr("cup");
-    if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) return {};
-    const char* text = tiparm(cup, row - 1, column - 1);
-    return text ? text : "";
-}
-
-std::string capability(const char* name) {
-    char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    return value;
-}
-
-// Curses' attribute sequences, gathered instead of written.
-std::string* g_gathered = nullptr;
-int gather(int c) {
-    g_gathered->push_back(static_cast<char>(c));
-    return c;
-}
+std::string cursor_to(int row, int column) { return terminfo_cursor_to(row, column); }
 
 // The bytes that switch the terminal to a cell's attributes, its glyph, as curses would
 // send them; curses takes the attributes as the terminal's current ones.
@@ -53,15 +36,11 @@ void append_cell(std::string& out, const TerminalKind& kind, const Cell& cell) {
     attr_t attributes =
         static_cast<attr_t>(curses_attributes(kind, cell.attr, glyph.reverse_blank));
     if (glyph.line_drawing) attributes |= A_ALTCHARSET;
-    g_gathered = &out;
-    vid_puts(attributes, colour_pair(kind, cell.attr), nullptr, gather);
+    out += terminfo_attributes(attributes, colour_pair(kind, cell.attr));
     out += glyph.bytes;
 }
 
-void append_normal_attributes(std::string& out) {
-    g_gathered = &out;
-    vid_puts(A_NORMAL, 0, nullptr, gather);
-}
+void append_normal_attributes(std::string& out) { out += terminfo_attributes(A_NORMAL, 0); }
 
 }  // namespace
 
@@ -237,7 +216,7 @@ void TerminalPresenter::keep_last_screen(const Screen& screen, bool keep) {
     if (too_small_ || !keep) {
         // The notice means nothing once the program has ended, nor a screen not kept; a
         // terminal with a screen of its own for programs is clean again already.
-        if (!kind_.alternate_screen) write_out(capability("clear"));
+        if (!kind_.alternate_screen) write_out(terminfo_output("clear"));
         return;
     }
     const int rows = screen.rows_in_use();
@@ -260,7 +239,7 @@ void TerminalPresenter::keep_last_screen(const Screen& screen, bool keep) {
     // under that are given back to the terminal; with no row to spare the screen scrolls
     // up by one.
     if (rows < rows_)
-        write_out(cursor_to(rows + 1, 1) + capability("ed"));
+        write_out(cursor_to(rows + 1, 1) + terminfo_output("ed"));
     else
         write_out(cursor_to(rows_, 1) + "\n");
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "char_decoder.h"
+#include "terminfo_text.h"
 
 namespace zorfe {
 namespace {
@@ -19,28 +20,11 @@ constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_
                                                 COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
 
-// A terminfo string, or empty when the terminal has none.
-std::string capability(const char* name) {
-    char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-    return value;
-}
-
-// Padding ("$<2>") is for curses' own output routine; bytes sent directly go without it.
-std::string without_padding(std::string text) {
-    for (std::size_t at = text.find("$<"); at != std::string::npos; at = text.find("$<", at)) {
-        const std::size_t end = text.find('>', at);
-        if (end == std::string::npos) break;
-        text.erase(at, end - at + 1);
-    }
-    return text;
-}
-
+// Whether the capability sends exactly these bytes as tputs sends it: a terminal whose
+// delays are kept (as padding) is drawn by curses, which keeps them.
 bool expands_to(const char* name, const char* expected, int a, int b) {
-    char* cap = tigetstr(name);
-    if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return false;
-    const char* text = b >= 0 ? tiparm(cap, a, b) : tiparm(cap, a);
-    return text != nullptr && std::string(text) == expected;
+    const std::string text = b >= 0 ? terminfo_output(name, a, b) : terminfo_output(name, a);
+    return text == expected;
 }
 
 // The stand-in foreground and boldness on a terminal of eight colours, where bold is not
@@ -90,23 +74,18 @@ void set_up_colours(TerminalKind& kind) {
 
 GlyphSet glyphs_of(bool utf8) {
     if (utf8) return GlyphSet::unicode();
-    return GlyphSet::legacy(capability("acsc"), without_padding(capability("smacs")),
-                            without_padding(capability("rmacs")),
-                            without_padding(capability("enacs")));
+    return GlyphSet::legacy(terminfo_string("acsc"), terminfo_output("smacs"),
+                            terminfo_output("rmacs"), terminfo_output("enacs"));
 }
 
 LastColumn last_column_of_terminal() {
     LastColumn last;
     last.automatic_margins = tigetflag("am") > 0;
-    last.margins_off = without_padding(capability("rmam"));
-    last.margins_on = without_padding(capability("smam"));
-    last.insert_blank = without_padding(capability("ich1"));
-    last.step_left = without_padding(capability("cub1"));
-    if (last.insert_blank.empty()) {
-        char* ich = tigetstr("ich");
-        if (ich != nullptr && ich != reinterpret_cast<char*>(-1))
-            if (const char* one = tiparm(ich, 1)) last.insert_blank = without_padding(one);
-    }
+    last.margins_off = terminfo_output("rmam");
+    last.margins_on = terminfo_output("smam");
+    last.insert_blank = terminfo_output("ich1");
+    last.step_left = terminfo_output("cub1");
+    if (last.insert_blank.empty()) last.insert_blank = terminfo_output("ich", 1);
     return last;
 }
 
@@ -128,7 +107,7 @@ std::optional<AnsiTerminal> ansi_kind(const TerminalKind& kind) {
     // A terminal whose description ends underline or standout by a reset (ansi) may know
     // no code that ends one attribute alone.
     ansi.attributes_end_singly =
-        capability("rmul") == "\x1b[24m" || capability("rmso") == "\x1b[27m";
+        terminfo_output("rmul") == "\x1b[24m" || terminfo_output("rmso") == "\x1b[27m";
     ansi.last_column = kind.last_column;
     ansi.glyphs = kind.glyphs;
     return ansi;
@@ -144,7 +123,7 @@ void check_terminal_type(int output_fd) {
     if (setupterm(term, output_fd, &error) != OK)
         throw std::runtime_error(std::string("cannot use the terminal type \"") + term +
                                  "\" (check TERM)");
-    const bool addressable = !capability("cup").empty() && tigetflag("hc") <= 0;
+    const bool addressable = !terminfo_string("cup").empty() && tigetflag("hc") <= 0;
     del_curterm(cur_term);
     if (!addressable)
         throw std::runtime_error(std::string("the terminal type \"") + term +
@@ -164,7 +143,7 @@ TerminalKind set_up_terminal_kind(bool utf8) {
     TerminalKind kind;
     kind.utf8 = utf8;
     set_up_colours(kind);
-    kind.alternate_screen = !capability("smcup").empty();
+    kind.alternate_screen = !terminfo_string("smcup").empty();
     kind.last_column = last_column_of_terminal();
     kind.glyphs = glyphs_of(utf8);
     kind.ansi = ansi_kind(kind);

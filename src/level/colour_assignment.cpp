@@ -25,9 +25,7 @@ constexpr int kCompactColumn = 3;
 constexpr int kCompactPitch = 11;
 constexpr int kCompactPerRow = 7;
 
-int entrant_total(const RoundState& state) {
-    return std::clamp<int>(state.entrant_count, 0, kMaxEntrants);
-}
+int entrant_total(const RoundState& state) { return entrants_in_use(state); }
 
 int name_length(const RoundState& state, int index) {
     return static_cast<int>(std::strlen(entrant_label(state, index).data()));

@@ -18,10 +18,6 @@ constexpr int kPromptRow = 24;
 
 bool is_digit(uint8_t key) { return key >= '0' && key <= '9'; }
 
-int nodes_in_use(const RoundState& state) {
-    return std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
-}
-
 void wait_for(Console& console, uint8_t wanted) {
     while (console.read_key() != wanted) {
     }

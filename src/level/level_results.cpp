@@ -28,7 +28,7 @@ std::optional<int16_t> kept(const LevelResult* stored,
 LevelResult enter_level(LevelContext& context, int16_t level) {
     Console& console = context.console;
     const RoundState& state = context.state;
-    const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
+    const int nodes = nodes_in_use(state);
 
     // Everything the block says is gathered here and handed back in one piece once the
     // last bonus is in, so that an abort, an interrupt or the end of the input on the way

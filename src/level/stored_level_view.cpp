@@ -9,12 +9,12 @@
 namespace zorfe {
 
 CellDigits cell_digits(int16_t value) {
-    const int v = std::clamp<int>(value, 0, 99);
+    const int v = std::clamp<int>(value, kCellRange.low, kCellRange.high);
     return {static_cast<uint8_t>('0' + v / 10), static_cast<uint8_t>('0' + v % 10)};
 }
 
 void show_stored_level(Console& console, const RoundState& state, const LevelResult& stored) {
-    const int nodes = std::clamp<int>(state.nodes_per_level, 0, kMaxNodes);
+    const int nodes = nodes_in_use(state);
     for (int slot = 0; slot < nodes; ++slot) {
         console.set_text_colour(kSlotColour[slot]);
         console.move_to(15, 4 * slot + 8);

@@ -6,21 +6,28 @@
 #include "round_identity.h"
 
 namespace zorfe {
+namespace {
+
+// A file as its reading thread leaves it: whether it could be read, its problems (a
+// hundred or so at most), and the round it holds.
+struct CheckedFile : RoundHandler {
+    explicit CheckedFile(const std::string& path_of_file) : path(path_of_file) {}
+    void header(const RoundState& header) override { identity = RoundIdentity(path, header); }
+    void level(const StoredLevel& level) override { identity.add(level); }
+    void problem(const RoundProblem& problem) override { problems.push_back(problem); }
+    std::string path;
+    ReadRoundFile file;
+    std::vector<RoundProblem> problems;
+    RoundIdentity identity;
+};
+
+}  // namespace
+
 void write_problems(const std::string& path, const std::vector<RoundProblem>& problems,
                     TextOut& out) {
     for (const RoundProblem& problem : problems)
         write_located(out, path, problem.line, problem.what);
 }
-
-namespace {
-
-// A file as its reading thread leaves it for the check: read, and known by its round.
-struct ReadForCheck {
-    ReadRoundFile file;
-    RoundIdentity identity;
-};
-
-}  // namespace
 
 // Besides each file's problems, warnings on standard error that change no status: a level
 // that repeats an earlier one's results, and a file that holds a round already given.
@@ -30,37 +37,32 @@ int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextO
     read_round_files(
         paths,
         [](const std::string& path) {
-            ReadForCheck read;
-            read.file = read_round_file_by_header(path, [&](const RoundState& header) {
-                read.identity = RoundIdentity(path, header);
-                return [&read](const StoredLevel& level) { read.identity.add(level); };
-            });
-            read.identity.forget_levels();
-            return read;
+            CheckedFile checked(path);
+            checked.file = read_round_file(path, checked);
+            checked.identity.forget_levels();
+            return checked;
         },
-        [&](std::size_t i, ReadForCheck& read) {
-            const ReadRoundFile& file = read.file;
-            if (!file.readable) {
-                write_message(err, paths[i], file.error);
+        [&](std::size_t i, CheckedFile& checked) {
+            if (!checked.file.readable) {
+                write_message(err, paths[i], checked.file.error);
                 status = exit_status::kRefused;
                 return true;
             }
-            write_problems(paths[i], file.scan.problems, out);
-            if (!file.scan.ok()) {
+            write_problems(paths[i], checked.problems, out);
+            if (!checked.file.scan.ok()) {
                 if (status == exit_status::kDone) status = exit_status::kNotDone;
                 return true;
             }
-            for (const RepeatedLevel& repeated : read.identity.repeated)
+            for (const RepeatedLevel& repeated : checked.identity.repeated)
                 write_message(err, paths[i], repeated.line,
                               "warning: " + repeated_level_text(repeated));
             for (const auto& [earlier, identity] : rounds) {
-                if (!same_round(identity, read.identity)) continue;
-                write_message(
-                    err, paths[i],
-                    "warning: " + same_round_text(earlier, file.scan.header.tournament_number));
+                if (!same_round(identity, checked.identity)) continue;
+                write_message(err, paths[i],
+                              "warning: " + same_round_text(earlier, checked.identity.tournament));
                 break;
             }
-            rounds.emplace_back(paths[i], std::move(read.identity));
+            rounds.emplace_back(paths[i], std::move(checked.identity));
             return true;
         });
     // A report that did not arrive is not a clean bill of health.

@@ -12,9 +12,6 @@ namespace zorfe {
 // Writes the file's problems, one "FILE:LINE: what is wrong" line each.
 void write_problems(const std::string& path, const std::vector<RoundProblem>& problems,
                     TextOut& out);
-inline void write_problems(const std::string& path, const RoundRead& read, TextOut& out) {
-    write_problems(path, read.problems, out);
-}
 
 // Problems go to out, files that cannot be read to err. Returns 0 when every file is
 // sound, 1 when any has a problem, 2 when any cannot be read at all. The files are read

@@ -16,13 +16,9 @@
 namespace zorfe {
 namespace {
 
-int nodes_of(const RoundContents& round) {
-    return std::clamp<int>(round.header.nodes_per_level, 0, kMaxNodes);
-}
+int nodes_of(const RoundContents& round) { return nodes_in_use(round.header); }
 
-int entrants_of(const RoundContents& round) {
-    return std::clamp<int>(round.header.entrant_count, 0, kMaxEntrants);
-}
+int entrants_of(const RoundContents& round) { return entrants_in_use(round.header); }
 
 // A piece of text made once and copied whole, all its room at once: a copy of a size
 // known when compiled is a few moves, where one of the text's own size is a call. The

@@ -83,13 +83,16 @@ std::string same_round_text(const std::string& earlier, int tournament) {
 }
 
 std::vector<RepeatedLevel> repeated_levels(const std::string& path) {
-    RoundIdentity identity;
-    const ReadRoundFile file = read_round_file_by_header(path, [&](const RoundState& header) {
-        identity = RoundIdentity(path, header);
-        return [&identity](const StoredLevel& level) { identity.add(level); };
-    });
+    struct Finder : RoundHandler {
+        explicit Finder(const std::string& path_of_file) : path(path_of_file) {}
+        void header(const RoundState& header) override { identity = RoundIdentity(path, header); }
+        void level(const StoredLevel& level) override { identity.add(level); }
+        const std::string& path;
+        RoundIdentity identity;
+    } finder(path);
+    const ReadRoundFile file = read_round_file(path, finder);
     if (!file.readable || !file.scan.ok()) return {};
-    return identity.repeated;
+    return finder.identity.repeated;
 }
 
 std::string same_results_text(int earlier) {

@@ -45,8 +45,7 @@ void* run_thread(void* work) {
 
 }  // namespace
 
-void run_jobs_side_by_side(std::size_t jobs, void* context, JobStep work, JobStep hand_on,
-                           unsigned most_threads) {
+void run_jobs_side_by_side(std::size_t jobs, SideBySideJobs& steps, unsigned most_threads) {
     std::atomic<std::size_t> next{0};
     Turns turns;
     std::size_t handed_on = 0;  // jobs handed on so far, in order
@@ -57,11 +56,11 @@ void run_jobs_side_by_side(std::size_t jobs, void* context, JobStep work, JobSte
                 std::lock_guard<Turns> lock(turns);
                 if (stopped) return;
             }
-            work(context, i);
+            steps.work(i);
             std::lock_guard<Turns> lock(turns);
             while (!stopped && handed_on != i) turns.wait();
             if (stopped) return;
-            if (!hand_on(context, i)) stopped = true;
+            if (!steps.hand_on(i)) stopped = true;
             ++handed_on;
             turns.notify_all();
         }

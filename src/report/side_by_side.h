@@ -8,15 +8,23 @@
 
 namespace zorfe {
 
-// A job's work or its hand-on, called with a context of the caller's own.
-using JobStep = bool (*)(void* context, std::size_t job);
+// The jobs of run_side_by_side as the threads see them.
+class SideBySideJobs {
+public:
+    // Job `job`'s own work, on whichever thread takes it.
+    virtual void work(std::size_t job) = 0;
+    // Job `job` handed on, in order; false stops the rest.
+    virtual bool hand_on(std::size_t job) = 0;
 
-// The threads and turns of run_side_by_side, for steps given as plain functions.
-void run_jobs_side_by_side(std::size_t jobs, void* context, JobStep work, JobStep hand_on,
-                           unsigned most_threads);
+protected:
+    ~SideBySideJobs() = default;
+};
 
-// `work(i)` runs for each job i on one of up to `most_threads` threads (the calling
-// thread among them) and must touch only what belongs to job i. `hand_on(i)` then runs
+// The threads and turns of run_side_by_side.
+void run_jobs_side_by_side(std::size_t jobs, SideBySideJobs& steps, unsigned most_threads);
+
+// `work_of(i)` runs for each job i on one of up to `most_threads` threads (the calling
+// thread among them) and must touch only what belongs to job i. `hand_on_of(i)` then runs
 // for the jobs in the order 0, 1, 2, ..., one at a time, each after its own work and on
 // the thread that did it, before that thread takes another job; false stops the rest
 // (jobs not yet handed on are dropped, and no further job starts). Fewer threads than
@@ -24,21 +32,19 @@ void run_jobs_side_by_side(std::size_t jobs, void* context, JobStep work, JobSte
 // they are, not wrapped as std::function: each such wrapper of a lambda costs every run
 // of the program a symbol to bind at start-up.)
 template <typename Work, typename HandOn>
-void run_side_by_side(std::size_t jobs, Work&& work, HandOn&& hand_on, unsigned most_threads = 8) {
-    struct Steps {
-        Work& work;
-        HandOn& hand_on;
-    } steps{work, hand_on};
-    run_jobs_side_by_side(
-        jobs, &steps,
-        [](void* context, std::size_t job) {
-            static_cast<Steps*>(context)->work(job);
-            return true;
-        },
-        [](void* context, std::size_t job) {
-            return static_cast<bool>(static_cast<Steps*>(context)->hand_on(job));
-        },
-        most_threads);
+void run_side_by_side(std::size_t jobs, Work&& work_of, HandOn&& hand_on_of,
+                      unsigned most_threads = 8) {
+    class Steps final : public SideBySideJobs {
+    public:
+        Steps(Work& w, HandOn& h) : work_(w), hand_on_(h) {}
+        void work(std::size_t job) override { work_(job); }
+        bool hand_on(std::size_t job) override { return static_cast<bool>(hand_on_(job)); }
+
+    private:
+        Work& work_;
+        HandOn& hand_on_;
+    } steps(work_of, hand_on_of);
+    run_jobs_side_by_side(jobs, steps, most_threads);
 }
 
 }  // namespace zorfe

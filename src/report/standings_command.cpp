@@ -10,7 +10,6 @@
 
 #include "base/exit_status.h"
 #include "base/message.h"
-#include "check.h"
 #include "load_file.h"
 #include "round_identity.h"
 #include "standings.h"
@@ -21,11 +20,28 @@ namespace zorfe {
 
 namespace {
 
-// A round file as its reading thread leaves it: read, and added up when it is sound.
-struct ReadForStandings {
+// A round file as its reading thread leaves it: read, its levels added up as they come
+// under the header read before them, its problems kept (a hundred or so at most).
+struct ReadForStandings : RoundHandler {
+    ReadForStandings(const std::string& path_of_file, TallyNeeds needs_of_file)
+        : path(path_of_file), needs(needs_of_file) {}
+    void header(const RoundState& header) override {
+        tallier.emplace(header, needs);
+        identity = RoundIdentity(path, header);
+    }
+    void level(const StoredLevel& level) override {
+        tallier->add(level);
+        identity.add(level);
+    }
+    void problem(const RoundProblem& problem) override { problems.push_back(problem); }
+
+    std::string path;
+    TallyNeeds needs;
+    std::optional<RoundTallier> tallier;
     ReadRoundFile file;
-    std::optional<RoundTally> tally;
-    RoundIdentity identity;
+    std::vector<RoundProblem> problems;
+    std::optional<RoundTally> tally;  // of a sound file
+    RoundIdentity identity;           // the round it holds
 };
 
 }  // namespace
@@ -45,20 +61,12 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     read_round_files(
         files,
         [needs](const std::string& path) {
-            std::optional<RoundTallier> tallier;
-            ReadForStandings read;
-            LevelSink tally_level;
-            read.file = read_round_file_by_header(path, [&](const RoundState& header) {
-                tally_level = tallier.emplace(header, needs).sink();
-                read.identity = RoundIdentity(path, header);
-                return [&](const StoredLevel& level) {
-                    tally_level(level);
-                    read.identity.add(level);
-                };
-            });
+            ReadForStandings read(path, needs);
+            read.file = read_round_file(path, read);
             read.identity.forget_levels();
             if (read.file.readable && read.file.scan.ok())
-                read.tally = tallier->finish(read.file.scan);
+                read.tally = read.tallier->finish(read.file.scan);
+            read.tallier.reset();
             return read;
         },
         [&](std::size_t i, ReadForStandings& read) {
@@ -74,12 +82,12 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
                 return false;
             }
             if (!file.scan.ok()) {
-                for (const RoundProblem& problem : file.scan.problems)
+                for (const RoundProblem& problem : read.problems)
                     write_message(err, path, problem.line, problem.what);
                 write_message(err, path, "damaged; no standings made");
                 return false;
             }
-            const RoundState& header = file.scan.header;
+            const RoundState& header = read.tally->header;
             if (first_file.empty()) {
                 first_file = path;
                 tournament = header.tournament_number;

@@ -238,8 +238,7 @@ public:
 
     void write(const LevelRow& level, TextOut& out) {
         text_.assign("<div class=\"scroll\">\n<table class=\"level\">\n<caption>Level ");
-        append_number(text_, level.number);
-        text_ += " \u00b7 run ";
+        // Named by its run, as --levels and --correct name it.
         append_number(text_, level.run);
         text_ += " \u00b7 ";
         append_number(text_, level.minutes);

@@ -20,7 +20,8 @@ void add_rows(RoundTally& tally, const LevelResult& level, const std::array<int,
         EntrantFigures& entrant = tally.entrants[player];
         entrant.self_frags += level.frags[slot][slot];
         const int place = level.place[slot];
-        if (place >= 1 && place <= 4) ++entrant.placed[static_cast<std::size_t>(place - 1)];
+        if (kPlaceRange.holds(place))
+            ++entrant.placed[static_cast<std::size_t>(place - kPlaceRange.low)];
         entrant.league_points += level.bonus[slot];
     }
 }
@@ -40,9 +41,8 @@ void keep_takers(RoundTally& tally, const LevelResult& level, const std::array<i
 RoundTally begin_tally(const RoundState& header) {
     RoundTally tally;
     tally.header = header;
-    tally.header.entrant_count =
-        static_cast<int16_t>(std::clamp<int>(header.entrant_count, 0, kMaxEntrants));
-    tally.nodes = std::clamp<int>(header.nodes_per_level, 0, kMaxNodes);
+    tally.header.entrant_count = static_cast<int16_t>(entrants_in_use(header));
+    tally.nodes = nodes_in_use(header);
     for (int i = 0; i < tally.header.entrant_count; ++i) {
         tally.first_place[i] = i;
         for (int j = 0; j < i; ++j) {

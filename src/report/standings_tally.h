@@ -51,7 +51,7 @@ public:
         set(player, 0, 4, entrant);
     }
     void add_colour(int player, int place, int bonus) {
-        if (place >= 1 && place <= 4 && (this->place(player) == 0 || place < this->place(player)))
+        if (kPlaceRange.holds(place) && (this->place(player) == 0 || place < this->place(player)))
             set(player, 4, 3, place);
         set(player, 7, 6, points(player) + bonus);
     }
@@ -94,9 +94,6 @@ public:
     RoundTallier(const RoundState& header, TallyNeeds needs);
 
     void add(const StoredLevel& level);
-    LevelSink sink() {
-        return [this](const StoredLevel& level) { add(level); };
-    }
     // Once the file is read without a problem: its tally, of the levels it counted.
     RoundTally finish(const RoundScan& scan);
 

@@ -21,6 +21,13 @@ struct FieldRange {
     int high;
     constexpr bool holds(int value) const { return value >= low && value <= high; }
 };
+// The numbers a round file's name is made of: the tournament (16 bits, not negative) and
+// the round, which the name holds in three digits.
+inline constexpr FieldRange kTournamentRange{0, 32767};
+inline constexpr FieldRange kRoundNumberRange{0, 999};
+// The header's counts: entrants in the table, nodes (colour slots) a level uses.
+inline constexpr FieldRange kEntrantCountRange{0, kMaxEntrants};
+inline constexpr FieldRange kNodesRange{1, kMaxNodes};
 inline constexpr FieldRange kCellRange{0, 99};
 inline constexpr FieldRange kPlaceRange{1, 4};
 inline constexpr FieldRange kBonusRange{2, 8};

@@ -7,7 +7,7 @@ namespace zorfe {
 std::string format_header(const RoundState& state, int16_t level_field) {
     std::string out =
         std::to_string(state.tournament_number) + ' ' + std::to_string(state.entrant_count) + ' ';
-    const int names = std::clamp<int>(state.entrant_count, 0, kMaxEntrants);
+    const int names = entrants_in_use(state);
     for (int i = 0; i < names; ++i) {
         out += name_text(state.entrants[static_cast<std::size_t>(i)]);
         out += ' ';

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
 #include "base/descriptor.h"
@@ -74,10 +73,12 @@ bool RoundFile::open_or_create() {
 void RoundFile::read_header(RoundState& state) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
-    const RoundScan scan = read_round_from(source, {}, ReadOptions{ReadScope::layout});
+    RoundKeeper keeper;
+    const RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout});
     if (scan.read_error) throw RoundFileError("cannot be read: " + reason(scan.read_error));
-    refuse_damaged(scan);
-    const RoundState& read = scan.header;
+    const RoundRead layout = keeper.finish(scan);
+    refuse_damaged(layout.problems);
+    const RoundState& read = layout.round.header;
     // Counted up, the field must stay within 16 bits.
     if (read.level_number >= INT16_MAX)
         throw RoundFileError(
@@ -91,7 +92,7 @@ void RoundFile::read_header(RoundState& state) {
     canonical_ = original_header_ == to_file_text(format_header(read, read.level_number));
     readable_end_ = static_cast<off_t>(scan.readable_bytes);
     kept_problems_.clear();
-    for (const RoundProblem& problem : scan.problems)
+    for (const RoundProblem& problem : layout.problems)
         if (problem.reach == ProblemReach::stays) kept_problems_.push_back(problem);
     state.tournament_number = read.tournament_number;
     state.entrant_count = read.entrant_count;
@@ -105,9 +106,9 @@ void RoundFile::read_header(RoundState& state) {
 // A file that a level appended to it would not go into as it should is refused with the
 // first such problem, in the checker's words and at its line; text after a Ctrl-Z comes
 // first, since what the reader makes of the end of the readable text follows from it.
-void RoundFile::refuse_damaged(const RoundScan& scan) const {
+void RoundFile::refuse_damaged(const std::vector<RoundProblem>& problems) const {
     const RoundProblem* first = nullptr;
-    for (const RoundProblem& problem : scan.problems) {
+    for (const RoundProblem& problem : problems) {
         if (!refuses_append(problem.reach)) continue;
         if (!first) first = &problem;
         if (problem.reach == ProblemReach::hides) {
@@ -134,14 +135,14 @@ void RoundFile::count_level_up(RoundState& state) {
     const int field = state.level_number;
     const int runs = runs_;
     // A run killed between its two steps below leaves a separator that the level field
-    // does not count yet; one of an earlier version, which counted the field up first, a
-    // count without its separator. Either way that run counts as abandoned, as every
-    // reader counts it, and this run comes after it. A field further off than that is no
-    // trace of a kill, and is counted up as it stands.
-    const bool one_apart = std::abs(field - runs) <= 1;
-    const int before = one_apart ? std::max(field, runs) : field;
-    const int separators = one_apart ? before + 1 - runs : 1;
-    if (before < 0 || before >= INT16_MAX)
+    // does not count yet, and runs killed there one after another leave one each: the
+    // field is then behind the separators by as many runs, each an abandoned run as every
+    // reader counts it, and this run comes after them all. One of an earlier version,
+    // which counted the field up first, leaves a count without its separator: that run
+    // gets its separator. The reader refuses a field further ahead as damage.
+    const int before = std::max(field, runs);
+    const int separators = before + 1 - runs;
+    if (before < 0 || before >= INT16_MAX || separators > 2)
         throw RoundFileError("the level field cannot be counted up");
     std::string tail;
     for (int i = 0; i < separators; ++i) tail += to_file_text(kLevelSeparator);

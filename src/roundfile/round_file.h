@@ -110,7 +110,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    void refuse_damaged(const RoundScan& scan) const;
+    void refuse_damaged(const std::vector<RoundProblem>& problems) const;
     bool fail(int error);
     off_t current_size() const;
     enum class Landing { as_expected, taken_out, mixed };

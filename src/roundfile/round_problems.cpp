@@ -99,6 +99,12 @@ std::string level_field_below_blocks(int level_field, std::size_t blocks) {
            number(static_cast<long>(blocks)) + ")";
 }
 
+std::string level_field_ahead_of_runs(int level_field, int runs) {
+    return std::string(field::kLevelField) + " " + number(level_field) +
+           " counts more runs than the file holds (" + number(static_cast<long>(runs)) +
+           ", one more than its level separators); no run of zorfe leaves that";
+}
+
 std::string other_white_space() {
     return "a tab or other white space where a single blank belongs";
 }

@@ -47,6 +47,8 @@ std::string name_too_long(std::string_view name);
 std::string name_zero_byte(std::string_view name);
 std::string level_field_not_a_count(int level_field);
 std::string level_field_below_blocks(int level_field, std::size_t blocks);
+// More than one ahead of the runs: an older version's kill leaves one ahead, nothing more.
+std::string level_field_ahead_of_runs(int level_field, int runs);
 
 // The spacing of a line's items.
 std::string other_white_space();

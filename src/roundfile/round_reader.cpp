@@ -597,9 +597,6 @@ struct StopPoint {
 };
 constexpr std::size_t kHiddenKinds = 5;
 
-constexpr FieldRange kEntrantCountRange{0, kMaxEntrants};
-constexpr FieldRange kNodesRange{1, kMaxNodes};
-
 // With the whole file at hand a fast path is taken only with this many bytes of it: the
 // rest of a buffer is first filled up, so that only the end of the file is left to the
 // careful reading.
@@ -607,21 +604,27 @@ constexpr std::size_t kPlainReach = 4096;
 
 class Reader {
 public:
-    Reader(Lines& lines, Problems& problems, RoundScan& scan, const LevelSink& on_level,
+    Reader(Lines& lines, Problems& problems, RoundScan& scan, RoundHandler& handler,
            const ReadOptions& options)
         : lines_(lines),
           problems_(problems),
           scan_(scan),
-          on_level_(on_level),
+          handler_(handler),
           everything_(options.scope == ReadScope::everything),
           fast_(!options.careful_only) {}
 
     void read() {
-        if (!read_header()) return;
+        const bool nodes_known = read_header();
+        handler_.header(header_);
+        if (!nodes_known) return;
         read_runs();
         if (level_field_ && !problems_.full() &&
             scan_.levels > static_cast<std::size_t>(*level_field_)) {
             problems_.add(2, problem::level_field_below_blocks(*level_field_, scan_.levels),
+                          ProblemReach::misplaces);
+        }
+        if (level_field_ && !problems_.full() && *level_field_ > scan_.runs + 1) {
+            problems_.add(2, problem::level_field_ahead_of_runs(*level_field_, scan_.runs),
                           ProblemReach::misplaces);
         }
     }
@@ -678,7 +681,7 @@ private:
 
     void read_header_line_1(const Line& line) {
         const auto items = read_items(problems_, 1, line, true, kMended);
-        RoundState& header = scan_.header;
+        RoundState& header = header_;
         if (items.size() < 2) {
             problems_.add(1, problem::header_line_1_items(items.size()), kHeader);
             return;
@@ -719,7 +722,7 @@ private:
             problems_.add(2, problem::header_line_2_items(items.size()), kHeader);
             return false;
         }
-        RoundState& header = scan_.header;
+        RoundState& header = header_;
         if (auto level = number_at(problems_, 2, {field::kLevelField}, items, 0, kHeader)) {
             if (*level < 1) {
                 problems_.add(2, problem::level_field_not_a_count(*level), kHeader);
@@ -827,7 +830,7 @@ private:
 
     void hand_out(const StoredLevel& level) {
         ++scan_.levels;
-        if (everything_ && on_level_) on_level_(level);
+        if (everything_) handler_.level(level);
     }
 
     void read_block(int run) {
@@ -958,7 +961,8 @@ private:
     Lines& lines_;
     Problems& problems_;
     RoundScan& scan_;
-    const LevelSink& on_level_;
+    RoundState header_;
+    RoundHandler& handler_;
     const bool everything_;
     const bool fast_;
     int entrant_count_ = -1;  // -1 while the entrant table is not known
@@ -986,15 +990,17 @@ void add_hidden(std::vector<RoundProblem>& list, const Lines::Hidden& hidden,
     if (after > 0) list.push_back({hidden.first_after(header_lines), what(after), in_body});
 }
 
-RoundScan read_lines(Lines& lines, const LevelSink& on_level, const ReadOptions& options) {
+RoundScan read_lines(Lines& lines, RoundHandler& handler, const ReadOptions& options) {
     RoundScan scan;
     if (lines.empty_input()) {
         scan.read_error = lines.read_error();
-        scan.problems.push_back({1, problem::empty_file(), ProblemReach::unreadable});
+        handler.header(RoundState{});
+        handler.problem({1, problem::empty_file(), ProblemReach::unreadable});
+        scan.problems = 1;
         return scan;
     }
     Problems own;
-    Reader reader(lines, own, scan, on_level, options);
+    Reader reader(lines, own, scan, handler, options);
     reader.read();
     const std::size_t reader_end = lines.next_number();
     lines.drain();
@@ -1034,35 +1040,43 @@ RoundScan read_lines(Lines& lines, const LevelSink& on_level, const ReadOptions&
             std::swap(list[j], list[j - 1]);
     if (list.size() >= kMaxProblems)
         list.push_back({stopped_at, problem::too_many(), ProblemReach::misplaces});
-    scan.problems = std::move(list);
+    for (const RoundProblem& problem : list) handler.problem(problem);
+    scan.problems = list.size();
     return scan;
 }
 
 }  // namespace
 
+void RoundKeeper::header(const RoundState& header) {
+    read_.round.header = header;
+    // A sound file holds no more blocks than its level field counts.
+    if (read_.round.levels.capacity() == 0)
+        read_.round.levels.reserve(static_cast<std::size_t>(std::max<int>(header.level_number, 0)));
+}
+
+void RoundKeeper::level(const StoredLevel& level) { read_.round.levels.push_back(level); }
+
+void RoundKeeper::problem(const RoundProblem& problem) { read_.problems.push_back(problem); }
+
+RoundRead RoundKeeper::finish(const RoundScan& scan) {
+    read_.round.runs = scan.runs;
+    read_.round.levels.resize(std::min(read_.round.levels.size(), scan.levels));
+    return std::move(read_);
+}
+
 RoundRead read_round(std::string_view bytes, const ReadOptions& options) {
-    RoundRead read;
+    RoundKeeper keeper;
     // A level of two nodes or more takes over 32 bytes, a level of one node 20: room for
     // that many levels saves copying them over as the list grows.
-    read.round.levels.reserve(bytes.size() / 32 + 1);
+    keeper.reserve_levels(bytes.size() / 32 + 1);
     Lines lines(bytes);
-    const RoundScan scan = read_lines(
-        lines, [&read](const StoredLevel& level) { read.round.levels.push_back(level); }, options);
-    read.round.header = scan.header;
-    read.round.runs = scan.runs;
-    read.round.levels.resize(std::min(read.round.levels.size(), scan.levels));
-    read.problems = scan.problems;
-    return read;
+    return keeper.finish(read_lines(lines, keeper, options));
 }
 
-RoundScan read_round_from(ByteSource& source, const LevelSink& on_level, std::size_t buffer_bytes) {
-    return read_round_from(source, on_level, ReadOptions{}, buffer_bytes);
-}
-
-RoundScan read_round_from(ByteSource& source, const LevelSink& on_level, const ReadOptions& options,
-                          std::size_t buffer_bytes) {
+RoundScan read_round(ByteSource& source, RoundHandler& handler, const ReadOptions& options,
+                     std::size_t buffer_bytes) {
     Lines lines(source, buffer_bytes);
-    return read_lines(lines, on_level, options);
+    return read_lines(lines, handler, options);
 }
 
 }  // namespace zorfe

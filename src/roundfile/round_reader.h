@@ -13,7 +13,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,7 +72,22 @@ struct ReadOptions {
     bool careful_only = false;
 };
 
-// Reads the stored bytes of a round file. Work grows linearly with the size.
+// Receives what a reading finds, in file order, as a parser's table of callbacks does:
+// the header once, as far as it could be read (a damaged one may leave fields at zero),
+// before anything else; then each level block as it is read (a reading of the layout
+// alone hands out none); then, once the bytes have ended, each problem in line order. A
+// damaged file may hand out a few levels past the point where its report stops; callers
+// act only on a sound file. Each callback does nothing unless it is overridden.
+class RoundHandler {
+public:
+    virtual ~RoundHandler() = default;
+    virtual void header(const RoundState&) {}
+    virtual void level(const StoredLevel&) {}
+    virtual void problem(const RoundProblem&) {}
+};
+
+// Reads the stored bytes of a round file, kept whole: the header, the levels as far as
+// the report goes and every problem. Work grows linearly with the size.
 RoundRead read_round(std::string_view bytes, const ReadOptions& options = {});
 
 // Where a streamed read takes its bytes from, as read(2) gives them.
@@ -84,30 +98,40 @@ public:
     virtual std::ptrdiff_t read_some(char* buffer, std::size_t size) = 0;
 };
 
-// What a streamed read gives besides the levels themselves.
+// What a streamed read gives besides what it hands to its handler.
 struct RoundScan {
-    RoundState header;  // level_number holds the stored level field
     int runs = 0;
-    std::size_t levels = 0;              // level blocks handed out (counted, in layout scope)
-    std::vector<RoundProblem> problems;  // exactly as read_round gives them
+    std::size_t levels = 0;          // level blocks handed out (counted, in layout scope)
+    std::size_t problems = 0;        // problems handed out
     int read_error = 0;              // errno of a read that failed: the problems then mean nothing
     std::size_t header_bytes = 0;    // the stored header's bytes, its closing empty line included
     std::size_t readable_bytes = 0;  // the bytes before the first Ctrl-Z (all, without one)
-    bool ok() const { return problems.empty() && read_error == 0; }
+    bool ok() const { return problems == 0 && read_error == 0; }
 };
 
-// Receives each level block as it is read, in file order. A damaged file may hand out a
-// few levels past the point where its report stops; callers act only on a sound file.
-using LevelSink = std::function<void(const StoredLevel&)>;
+// Keeps everything handed to it, as read_round gives it: for a file read whole into a
+// RoundRead through a stream.
+class RoundKeeper : public RoundHandler {
+public:
+    void header(const RoundState& header) override;
+    void level(const StoredLevel& level) override;
+    void problem(const RoundProblem& problem) override;
+    // Room for this many levels before the first (else for as many as the level field
+    // counts, once the header is read).
+    void reserve_levels(std::size_t count) { read_.round.levels.reserve(count); }
+    // Once the reading has ended: the round as far as its report goes, and the problems.
+    RoundRead finish(const RoundScan& scan);
+
+private:
+    RoundRead read_;
+};
 
 constexpr std::size_t kReadBufferBytes = 64u << 10;
 
 // The same reading as read_round over bytes taken from `source` through one buffer of
-// `buffer_bytes` (at least 16); a line longer than the buffer is read through a digest
-// that keeps of it only what a message can show.
-RoundScan read_round_from(ByteSource& source, const LevelSink& on_level,
-                          std::size_t buffer_bytes = kReadBufferBytes);
-RoundScan read_round_from(ByteSource& source, const LevelSink& on_level, const ReadOptions& options,
-                          std::size_t buffer_bytes = kReadBufferBytes);
+// `buffer_bytes` (at least 16), handed to `handler` as they are read; a line longer than
+// the buffer is read through a digest that keeps of it only what a message can show.
+RoundScan read_round(ByteSource& source, RoundHandler& handler, const ReadOptions& options = {},
+                     std::size_t buffer_bytes = kReadBufferBytes);
 
 }  // namespace zorfe

@@ -3,6 +3,7 @@
 // one level (colour assignment, frag matrix, row totals).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -33,6 +34,15 @@ struct RoundState {
     int16_t level_number = 0;  // the level field as read; 0 for a new file
     EntrantTable entrants{};
 };
+
+// The colour slots a level of the round uses and the entrants of its table: the header's
+// counts, kept within the slots there are, since a damaged header's may be anything.
+inline int nodes_in_use(const RoundState& round) {
+    return std::clamp<int>(round.nodes_per_level, 0, kMaxNodes);
+}
+inline int entrants_in_use(const RoundState& round) {
+    return std::clamp<int>(round.entrant_count, 0, kMaxEntrants);
+}
 
 using ColourAssignment = std::array<int16_t, kMaxNodes>;
 using FragRow = std::array<int16_t, kMaxNodes>;

@@ -53,8 +53,11 @@ TEST(CommandLineBinary, RefusedCommandLinesTouchNothing) {
 }
 
 TEST(CommandLineBinary, HelpAndVersionStartNoRun) {
-    for (const Words& words : {Words{"-h"}, Words{"--help", "x"}, Words{"3", "12", "--help"},
-                               Words{"--he"}, Words{"--check", "-h"}}) {
+    // Whatever else the line holds: a word that would be refused on its own included.
+    for (const Words& words :
+         {Words{"-h"}, Words{"--help", "x"}, Words{"3", "12", "--help"}, Words{"--he"},
+          Words{"--check", "-h"}, Words{"--help", "--bogus"}, Words{"--bogus", "--help"},
+          Words{"-xh"}, Words{"--check", "--standings", "-h"}, Words{"abc", "--help"}}) {
         const std::string shown = ::testing::PrintToString(words);
         TempDir dir;
         const RunResult run = run_zorfe(dir.path(), words, "y\n");
@@ -63,10 +66,11 @@ TEST(CommandLineBinary, HelpAndVersionStartNoRun) {
         EXPECT_EQ(run.err, "") << shown;
         EXPECT_EQ(dir.entries(), Words{}) << shown;
     }
-    for (const Words& words : {Words{"-V"}, Words{"--version"}, Words{"--vers", "3"}}) {
+    for (const Words& words : {Words{"-V"}, Words{"--version"}, Words{"--vers", "3"},
+                               Words{"--version", "--bogus"}, Words{"-1", "-V"}}) {
         TempDir dir;
         const RunResult run = run_zorfe(dir.path(), words, "y\n");
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, 0) << ::testing::PrintToString(words);
         EXPECT_EQ(run.out, "zorfe " ZORFE_VERSION "\n");
         EXPECT_EQ(dir.entries(), Words{});
     }
@@ -93,10 +97,13 @@ TEST(CommandLineBinary, RoundsAtBothLimitsAreRecorded) {
         "\n"
         "15\n"
         "12";  // one entrant, one node, one level
-    for (const auto& [round, name] : {std::pair{"0", "ROUND000.T03"}, {"999", "ROUND999.T03"}}) {
+    // One number alone is the tournament, and the round is 0.
+    for (const auto& [words, name] : {std::pair{Words{"3", "0"}, "ROUND000.T03"},
+                                      {Words{"3", "999"}, "ROUND999.T03"},
+                                      {Words{"3"}, "ROUND000.T03"}}) {
         TempDir dir;
-        const RunResult run = run_zorfe(dir.path(), {"3", round}, run_input);
-        EXPECT_EQ(run.status, 0) << round << run.err;
+        const RunResult run = run_zorfe(dir.path(), words, run_input);
+        EXPECT_EQ(run.status, 0) << ::testing::PrintToString(words) << run.err;
         EXPECT_EQ(dir.entries(), Words{name});
         EXPECT_EQ(read_file(dir.file(name)), "3 1 SOLO \r\n1 1\r\n\r\n15\r\n0 5 -5 1 2\r\n\r\n");
     }

@@ -51,9 +51,11 @@ TEST(CommandLine, OptionsAnywhereAndBothFormatSpellings) {
     }
 }
 
-TEST(CommandLine, HelpAndVersionWinOverOperands) {
-    for (const Words& words : {Words{"-h"}, Words{"--help", "x"}, Words{"x", "--he"},
-                               Words{"--check", "--help"}, Words{"-Vh"}, Words{"abc", "-h"}}) {
+TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
+    for (const Words& words :
+         {Words{"-h"}, Words{"--help", "x"}, Words{"x", "--he"}, Words{"--check", "--help"},
+          Words{"-Vh"}, Words{"abc", "-h"}, Words{"--help", "--bogus"}, Words{"-hx"}, Words{"-xh"},
+          Words{"--c", "-h"}, Words{"--check", "--standings", "--help"}}) {
         const CommandLine line = parse_command_line(words);
         EXPECT_EQ(line.error, "") << ::testing::PrintToString(words);
         EXPECT_TRUE(line.help) << ::testing::PrintToString(words);
@@ -74,8 +76,8 @@ TEST(CommandLine, RefusedWithAReason) {
         {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
         {{"3", "\x1b]0;x\a"}, "'\\x1B]0;x\\x07' is not a round number"},
         {{"-x"}, "unknown option '-x'"},
-        {{"-hx"}, "unknown option '-x'"},
-        {{"--help", "--bogus"}, "unknown option '--bogus'"},
+        // After -- a word is an operand, never --help.
+        {{"--bogus", "--", "--help"}, "unknown option '--bogus'"},
         {{"--c", "f"}, "option '--c' is ambiguous: --check, --correct"},
         {{"--help=yes"}, "option '--help' takes no value"},
         {{"--standings", "f", "--format"}, "option '--format' needs a format name"},

@@ -12,6 +12,7 @@ TEST(Number, ScannedAsTheCLibraryReadsADecimal) {
         std::string text;
         int value;
         std::size_t length;
+        bool in_range = true;  // the number as written lies within 16 bits
     };
     const Case cases[] = {
         {"12", 12, 2},
@@ -19,23 +20,27 @@ TEST(Number, ScannedAsTheCLibraryReadsADecimal) {
         {"+7", 7, 2},
         {"-0", 0, 2},
         {"-32768", -32768, 6},
-        {"32768", -32768, 5},
-        {"65536", 0, 5},
-        {"40000", -25536, 5},
-        {"-40000", 25536, 6},
+        {"32767", 32767, 5},
+        {"-32769", 32767, 6, false},
+        {"32768", -32768, 5, false},
+        {"65536", 0, 5, false},
+        {"40000", -25536, 5, false},
+        {"-40000", 25536, 6, false},
         {"abc", 0, 0},
         {"-", 0, 0},
         {"+ 1", 0, 0},
         {"", 0, 0},
         {"   ", 0, 0},
         {"0007", 7, 4},
-        {std::string(600, '9'), -1, 600},
+        {"00000032767", 32767, 11},
+        {std::string(600, '9'), -1, 600, false},
     };
     for (const Case& c : cases) {
         const ScannedNumber number = scan_int16(c.text);
         EXPECT_EQ(number.length, c.length) << c.text;
         if (c.length > 0) {
             EXPECT_EQ(number.value, c.value) << c.text;
+            EXPECT_EQ(number.in_range, c.in_range) << c.text;
         }
     }
 }

@@ -92,7 +92,8 @@ TEST(ConsoleScript, OverlongLinesAreReadInPiecesOfTheLineLimit) {
     ScriptBackend backend(std::string(600, '7') + "\n3\n");
     Console console(backend);
     int16_t value = 0;
-    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    // The 600 digits are one number (past 16 bits), not pieces of one.
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::OutOfRange);
     ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
     EXPECT_EQ(value, 3);
     EXPECT_EQ(console.read_key(), 13);

@@ -28,11 +28,15 @@ private:
     std::size_t next_ = 0;
 };
 
+// A number outside 16 bits is taken and stored as its low 16 bits, and said to be out of
+// range, so that no prompt takes it for the number it wraps to.
 TEST(LineScanner, NumbersKeepTheLowSixteenBitsSigned) {
+    constexpr ScanResult kOut = ScanResult::OutOfRange;
     struct Case {
         std::string line;
         int16_t value;
         std::string rest;
+        ScanResult result = ScanResult::Stored;
     };
     const Case cases[] = {
         {"42\n", 42, "\n"},
@@ -41,13 +45,14 @@ TEST(LineScanner, NumbersKeepTheLowSixteenBitsSigned) {
         {"\t\v\f 5\n", 5, "\n"},
         {"007\n", 7, "\n"},
         {"32767\n", 32767, "\n"},
-        {"32768\n", -32768, "\n"},
+        {"32768\n", -32768, "\n", kOut},
         {"-32768\n", -32768, "\n"},
-        {"40000\n", -25536, "\n"},
-        {"65535\n", -1, "\n"},
-        {"65536\n", 0, "\n"},
-        {"-65537\n", -1, "\n"},
-        {"99999999999999999999\n", -1, "\n"},  // 10^20 - 1, far past any machine word
+        {"40000\n", -25536, "\n", kOut},
+        {"65535\n", -1, "\n", kOut},
+        {"65536\n", 0, "\n", kOut},
+        {"-32769\n", 32767, "\n", kOut},
+        {"-65537\n", -1, "\n", kOut},
+        {"99999999999999999999\n", -1, "\n", kOut},  // 10^20 - 1, past any machine word
         {"12abc\n", 12, "abc\n"},
         {"3 4\n", 3, " 4\n"},
         {"5\r\n", 5, "\n"},  // carriage returns are dropped
@@ -57,7 +62,7 @@ TEST(LineScanner, NumbersKeepTheLowSixteenBitsSigned) {
         Lines lines({c.line});
         LineScanner scanner;
         int16_t value = 99;
-        EXPECT_EQ(scanner.scan_int(value, lines.source()), ScanResult::Stored) << c.line;
+        EXPECT_EQ(scanner.scan_int(value, lines.source()), c.result) << c.line;
         EXPECT_EQ(value, c.value) << c.line;
         EXPECT_EQ(scanner.pending(), c.rest) << c.line;
     }

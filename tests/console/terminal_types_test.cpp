@@ -16,12 +16,11 @@
 #include "probe_screen.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/terminal_colours.h"
 #include "support/terminal_description.h"
 
 namespace zorfe::test {
 namespace {
-
-enum class Colours { Sixteen, Eight, None };
 
 struct TerminalType {
     const char* term;
@@ -45,31 +44,14 @@ std::vector<Capability> made_changes(const TerminalType& type) {
 
 void PrintTo(const TerminalType& type, std::ostream* out) { *out << type.term; }
 
-// How the terminal shows a PC colour: on eight colours, dark grey as light grey and light
-// blue as cyan, the other bright ones bold.
+// How the terminal shows a cell of the model.
 ScreenCell expected_cell(const Cell& cell, Colours colours) {
-    ScreenCell out;
-    out.ch = cp437_to_unicode(cell.ch);
-    out.blink = (cell.attr & 0x80) != 0;
-    const int foreground = cell.attr & 0x0F;
-    const int background = (cell.attr >> 4) & 0x07;
-    switch (colours) {
-        case Colours::Sixteen:
-            out.fg = ansi_index_of_pc_colour(foreground);
-            out.bg = ansi_index_of_pc_colour(background);
-            break;
-        case Colours::Eight:
-            out.fg = foreground == 8   ? 7
-                     : foreground == 9 ? 6
-                                       : ansi_index_of_pc_colour(foreground & 7);
-            out.bold = foreground >= 9;
-            out.bg = ansi_index_of_pc_colour(background);
-            break;
-        case Colours::None:
-            out.reverse = background != 0;
-            break;
-    }
-    return out;
+    ScreenCell sixteen;
+    sixteen.ch = cp437_to_unicode(cell.ch);
+    sixteen.blink = (cell.attr & 0x80) != 0;
+    sixteen.fg = ansi_index_of_pc_colour(cell.attr & 0x0F);
+    sixteen.bg = ansi_index_of_pc_colour((cell.attr >> 4) & 0x07);
+    return shown_with(colours, sixteen);
 }
 
 // What differs between the terminal and the model, from the terminal's row `top`; empty
@@ -87,15 +69,8 @@ std::string differences(const PtySession& session, const Screen& model, Colours 
             if (!inside) {
                 same = got.ch == U' ' && got.bg == -1;
             } else {
-                const ScreenCell want = expected_cell(model.at(column, model_row), colours);
-                // A blank shows no foreground; black on black shows nothing but black, and
-                // may be drawn as a blank.
-                const bool unseen = colours != Colours::None && want.fg == 0 && want.bg == 0 &&
-                                    got.ch == U' ' && got.bg == 0 && !got.reverse;
-                const bool blank = (want.ch == U' ' && !want.reverse) || unseen;
-                same = unseen || (got.ch == want.ch && got.bg == want.bg &&
-                                  got.blink == want.blink && got.reverse == want.reverse &&
-                                  (blank || (got.fg == want.fg && got.bold == want.bold)));
+                same =
+                    looks_alike(got, expected_cell(model.at(column, model_row), colours), colours);
             }
             if (!same) {
                 out += std::to_string(column) + "," + std::to_string(row) + " ";
@@ -168,14 +143,16 @@ TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Common, TerminalTypes,
-    ::testing::Values(
-        TerminalType{"xterm-256color", Colours::Sixteen}, TerminalType{"xterm", Colours::Eight},
-        TerminalType{"xterm-16color", Colours::Sixteen}, TerminalType{"screen", Colours::Eight},
-        TerminalType{"screen-256color", Colours::Sixteen},
-        TerminalType{"tmux-256color", Colours::Sixteen}, TerminalType{"linux", Colours::Eight},
-        TerminalType{"vt220", Colours::None}, TerminalType{"ansi", Colours::Eight},
-        TerminalType{"curses-wrap", Colours::Eight, "xterm", false},
-        TerminalType{"curses-margins", Colours::Eight, "xterm", true}),
+    ::testing::Values(TerminalType{"xterm-256color", Colours::Sixteen},
+                      TerminalType{"xterm", Colours::Eight},
+                      TerminalType{"xterm-16color", Colours::Sixteen},
+                      TerminalType{"screen", Colours::Eight},
+                      TerminalType{"screen-256color", Colours::Sixteen},
+                      TerminalType{"tmux-256color", Colours::Sixteen},
+                      TerminalType{"linux", Colours::Eight}, TerminalType{"vt220", Colours::None},
+                      TerminalType{"vt100", Colours::None}, TerminalType{"ansi", Colours::Eight},
+                      TerminalType{"curses-wrap", Colours::Eight, "xterm", false},
+                      TerminalType{"curses-margins", Colours::Eight, "xterm", true}),
     [](const ::testing::TestParamInfo<TerminalType>& param) {
         std::string name = param.param.term;
         for (char& c : name)

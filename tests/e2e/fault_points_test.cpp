@@ -174,6 +174,93 @@ TEST(FaultPoints, AFirstRunKilledAtAnyCallNeverBlocksTheRound) {
     }
 }
 
+// Runs killed between their separator and the count of the level field, any number of
+// times in a row, and a run after such a kill that fails at a look at the file: whatever
+// they left, the next run's title, its closing line and --levels name each level alike.
+const std::string kAbandoning = "y13";  // input that ends at the frag matrix
+
+// Kills a later run in the window: its separator in, the level field not counted up.
+void kill_in_window(const TempDir& dir) {
+    const std::string before = read_file(dir.file(kName));
+    const int calls = count_calls(before, kArgs, kSecondLevel);
+    for (int point = 1; point <= calls; ++point) {
+        TempDir trial;
+        write_file(trial.file(kName), before);
+        run_launch(probe(trial, kArgs, {{"ZORFE_PROBE_KILL", std::to_string(point)}}),
+                   kSecondLevel);
+        if (read_file(trial.file(kName)) != before + kSeparator) continue;
+        run_launch(probe(dir, kArgs, {{"ZORFE_PROBE_KILL", std::to_string(point)}}), kSecondLevel);
+        ASSERT_EQ(read_file(dir.file(kName)), before + kSeparator);
+        return;
+    }
+    FAIL() << "no call between the separator and the level field";
+}
+
+// The run that comes next names level `level` on its screen and in its closing line, and
+// --levels counts it; the one after it records level + 1 as --levels lists it.
+void expect_next_levels(const TempDir& dir, int level) {
+    const std::string name = std::to_string(level);
+    const RunResult abandoned = run_zorfe(dir.path(), kArgs, kAbandoning);
+    EXPECT_EQ(abandoned.status, 1) << abandoned.err;
+    EXPECT_NE(abandoned.out.find("Insert Frag Values for Level " + name + " "), std::string::npos)
+        << abandoned.out;
+    EXPECT_EQ(abandoned.err, "zorfe: ROUND012.T03: level " + name +
+                                 " not recorded: input ended; the next run records level " +
+                                 std::to_string(level + 1) + "\n");
+    const RunResult levels = run_zorfe(dir.path(), {"--levels", kName}, "");
+    EXPECT_NE(levels.out.find(name + " runs, "), std::string::npos) << levels.out;
+    const RunResult recorded = run_zorfe(dir.path(), kArgs, kSecondLevel);
+    // The same sheet as a run before it may have recorded: then the line names that level.
+    const std::string said =
+        "zorfe: ROUND012.T03: level " + std::to_string(level + 1) + " recorded";
+    EXPECT_EQ(recorded.err.substr(0, said.size()), said);
+    const std::string rest = recorded.err.substr(std::min(said.size(), recorded.err.size()));
+    EXPECT_TRUE(rest == "\n" || rest.rfind("; it has the results of level ", 0) == 0) << rest;
+    expect_one_numbering(dir, level + 1, "20");
+}
+
+TEST(FaultPoints, RunsKilledInTheWindowAnyNumberOfTimesLeaveOneNumbering) {
+    for (int kills = 0; kills <= 3; ++kills) {
+        SCOPED_TRACE(std::to_string(kills) + " runs killed in the window");
+        TempDir dir;
+        write_file(dir.file(kName), kAfterRun1);
+        for (int kill = 0; kill < kills; ++kill) kill_in_window(dir);
+        EXPECT_EQ(run_zorfe(dir.path(), {"--check", kName}, "").out, "");
+        expect_next_levels(dir, 2 + kills);
+    }
+}
+
+TEST(FaultPoints, AKillThenAFailedLookAtTheFileLeaveOneNumbering) {
+    TempDir killed;
+    write_file(killed.file(kName), kAfterRun1);
+    kill_in_window(killed);
+    const std::string after_kill = read_file(killed.file(kName));
+    TempDir logs;
+    run_launch(probe(killed, kArgs, {{"ZORFE_PROBE_LOG", logs.file("calls")}}), kAbandoning);
+    const std::string log = read_file(logs.file("calls"));
+    for (const char* call : {"fstat", "lstat"}) {
+        int count = 0;
+        for (std::size_t at = 0; (at = log.find(std::string(call) + " ", at)) != std::string::npos;
+             ++at)
+            if (at == 0 || log[at - 1] == '\n') ++count;
+        ASSERT_GT(count, 0) << call;
+        for (int n = 1; n <= count + 1; ++n) {
+            const std::string fail = std::string(call) + ":" + std::to_string(n);
+            SCOPED_TRACE(fail + " fails");
+            TempDir dir;
+            write_file(dir.file(kName), after_kill);
+            const RunResult run =
+                run_launch(probe(dir, kArgs, {{"ZORFE_PROBE_FAIL", fail}}), kSecondLevel);
+            // The level went in, or did not: the runs that follow go on from what it left.
+            const RunResult levels = run_zorfe(dir.path(), {"--levels", kName}, "");
+            ASSERT_EQ(levels.status, 0) << run.err << levels.err;
+            const int runs = std::atoi(levels.out.c_str() + levels.out.find("per level, ") + 11);
+            EXPECT_EQ(run_zorfe(dir.path(), {"--check", kName}, "").out, "");
+            expect_next_levels(dir, runs + 1);
+        }
+    }
+}
+
 // A failure at any call: the status says what the file holds, and after a 255 the saved
 // level goes back with zorfe --restore to give the file that the run would have left.
 TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {

@@ -36,6 +36,14 @@ using worked_example::header;
 
 std::string message(const std::string& text) { return "zorfe: " + text + "\n"; }
 
+std::string separators(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += kSeparator;
+    return text;
+}
+// The worked example's first level, then runs abandoned up to run `runs`.
+std::string runs_after_level_1(int runs) { return header(runs) + kBlock1 + separators(runs - 1); }
+
 // What a run saves beside the round file when it cannot write level 2 into it: a round of
 // its own, the header with the level's number, and the block.
 const std::string kSaved2 = header(2) + kBlock2.substr(kSeparator.size());
@@ -74,7 +82,7 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
         // No room for a byte more: nothing at all goes in, and the status says so.
         {"a file size limit of 0", header(1) + kBlock1, kSecondLevel, 0, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
-        {"the header rewritten at 9 to 10", header(9) + kBlock1, kSecondLevel, 71, 2,
+        {"the header rewritten at 9 to 10", runs_after_level_1(9), kSecondLevel, 71, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
         {"the header of a new round", std::nullopt, kFirstRun, 20, 2,
          "ROUND012.T03: the header could not be written: File too large; no round file was "
@@ -183,7 +191,7 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
          "4 entrants, but 3 names", kHeader},
         {"a name over two lines", "3 2 ALPHA \r\nBRAVO \r\n1 2\r\n\r\n" + kBlock1, 1,
          "2 entrants, but 1 name", kHeader},
-        {"a level field that cannot be counted up", header(32767) + kBlock1, 2,
+        {"a level field that cannot be counted up", runs_after_level_1(32767), 2,
          "level field 32767 cannot be counted up", kHeaderOnlyForRuns},
         {"a level field with a plus sign",
          "3 4 ALPHA BRAVO CHARLIE DELTA \r\n+1 2\r\n\r\n" + kBlock1, 2,
@@ -233,6 +241,11 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
          "carriage return that is not part of a line end"},
         {"level field below the blocks", header(1) + kBlock1 + kBlock2, 2,
          "level field 1 is smaller than the number of level blocks in the file (2)"},
+        // Runs are counted by their separators: a field two ahead of them would number the
+        // next level as no reader numbers it.
+        {"a level field two ahead of the runs", header(4) + kBlock1 + kSeparator, 2,
+         "level field 4 counts more runs than the file holds (2, one more than its level "
+         "separators); no run of zorfe leaves that"},
         {"an empty line too many", header(2) + kBlock1 + "\r\n", 7,
          "2 empty lines in a row; after the header or a level block there is an odd number: its "
          "own empty line and two for each level separator"},
@@ -343,9 +356,12 @@ TEST(FaultRun, SoundBodiesAreAppendedToAndMendedOnesMended) {
         // Left by a run killed after its separator, before it counted the field up.
         {"a separator that the level field does not count", header(1) + kBlock1 + kSeparator,
          header(3) + kBlock1 + kSeparator + kBlock2},
+        // Left by runs killed there one after another: the separators hold.
+        {"separators of three runs that the level field does not count",
+         header(1) + kBlock1 + separators(3), header(5) + kBlock1 + separators(3) + kBlock2},
         {"abandoned runs and no block", header(2) + kSeparator, header(3) + kSeparator + kBlock2},
-        {"the highest level field that can be counted up", header(32766) + kBlock1,
-         header(32767) + kBlock1 + kBlock2},
+        {"the highest level field that can be counted up", runs_after_level_1(32766),
+         runs_after_level_1(32767) + kBlock2.substr(kSeparator.size())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -457,10 +473,10 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
          header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
         {"sync of the header updated in place", header(1) + kBlock1, kSecondLevel, "fdatasync:2", 2,
          header(1) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
-        {"sync of the rewritten file", header(9) + kBlock1, kSecondLevel, "fsync:1", 2,
-         header(9) + kBlock1, "ROUND012.T03: could not be updated: Input/output error"},
-        {"the swap of the rewritten file for the old one", header(9) + kBlock1, kSecondLevel,
-         "exchange:1", 2, header(9) + kBlock1,
+        {"sync of the rewritten file", runs_after_level_1(9), kSecondLevel, "fsync:1", 2,
+         runs_after_level_1(9), "ROUND012.T03: could not be updated: Input/output error"},
+        {"the swap of the rewritten file for the old one", runs_after_level_1(9), kSecondLevel,
+         "exchange:1", 2, runs_after_level_1(9),
          "ROUND012.T03: could not be updated: Input/output error"},
     };
     for (const auto& c : cases) {
@@ -482,13 +498,14 @@ TEST(FaultRun, StatusesSayWhatIsOnDiskWhenASyncOrCloseFails) {
 TEST(FaultRun, LevelFieldGainingADigitSyncsTheCopyThenRenamesThenSyncsTheFolder) {
     TempDir dir;
     TempDir logs;
-    write_file(dir.file(kName), header(9) + kBlock1);
+    write_file(dir.file(kName), runs_after_level_1(9));
     const std::string log = logs.file("calls");
     const RunResult run = run_launch(
         {dir.path(), kArgs, ZORFE_FAULT_PROBE, {{"ZORFE_PROBE_LOG", log}}, RLIM_INFINITY},
         kSecondLevel);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_file(dir.file(kName)), header(10) + kBlock1 + kBlock2);
+    EXPECT_EQ(read_file(dir.file(kName)),
+              runs_after_level_1(10) + kBlock2.substr(kSeparator.size()));
 
     std::vector<std::string> calls;
     for (std::size_t start = 0, end; (end = read_file(log).find('\n', start)) != std::string::npos;

@@ -25,10 +25,18 @@ std::string separators(int count) {
     for (int i = 0; i < count; ++i) text += kSeparator;
     return text;
 }
+// Blocks of three and four nodes, for the rounds that play them.
+const std::string kBlockOf3 = "10\r\n0 1 2 3 4 1 2\r\n1 0 0 5 5 2 3\r\n2 4 4 0 8 3 4\r\n\r\n";
+const std::string kBlockOf4 =
+    "11\r\n0 0 1 1 1 3 1 8\r\n1 2 0 2 2 6 2 6\r\n2 3 3 1 3 8 3 4\r\n3 0 0 0 2 -2 4 2\r\n\r\n";
+const std::string& block_of(int nodes) {
+    return nodes == 3 ? kBlockOf3 : nodes == 4 ? kBlockOf4 : kBlock2;
+}
 // Level `level` as a run saves it when it cannot write it: the round's header with the
-// level's number, then run 2's block.
-std::string saved(int level) { return header(level) + kBlock2; }
+// level's number, then run 2's block (or a block of the round's other count of nodes).
+std::string saved(int level, int nodes = 2) { return header(level, nodes) + block_of(nodes); }
 const std::string kOtherBlock = "21\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n";
+constexpr const char* kEarlierKept = "the copy that an earlier change kept\r\n";
 
 TEST(Restore, ASavedLevelGoesBackAsTheRunItWasTypedFor) {
     const struct {
@@ -36,6 +44,7 @@ TEST(Restore, ASavedLevelGoesBackAsTheRunItWasTypedFor) {
         std::string before;  // the round file when the level is put back
         int level;           // of the saved level
         std::string after;   // the round file afterwards
+        int nodes = 2;
     } cases[] = {
         {"the file as it was before the run", kAfterRun1, 2, kAfterRun2},
         {"a final Ctrl-Z, which goes as a recording run takes it", kAfterRun1 + "\x1A", 2,
@@ -53,13 +62,27 @@ TEST(Restore, ASavedLevelGoesBackAsTheRunItWasTypedFor) {
          header(1) + kBlock2},
         {"a much later run", header(9) + kBlock1 + separators(8), 10,
          header(10) + kBlock1 + separators(9) + kBlock2},
+        // What a kill leaves: the separators count runs that the level field does not yet.
+        // The field after the restore counts every run, whichever level goes in.
+        {"a field behind its separators, a level among the runs",
+         header(1) + kBlock1 + separators(2), 2, kAfterRun3},
+        {"a field behind its separators, the level after the runs",
+         header(1) + kBlock1 + separators(2), 4, header(4) + kBlock1 + separators(3) + kBlock2},
+        {"a field behind its separators, the level after the field",
+         header(2) + kBlock1 + separators(3), 3,
+         header(4) + kBlock1 + separators(2) + kBlock2 + kSeparator},
+        {"a round of three nodes", header(1, 3) + kBlockOf3, 2,
+         header(2, 3) + kBlockOf3 + kSeparator + kBlockOf3, 3},
+        {"a round of four nodes", header(2, 4) + kBlockOf4 + kSeparator, 2,
+         header(2, 4) + kBlockOf4 + kSeparator + kBlockOf4, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string name = std::string(kFileName) + ".level" + std::to_string(c.level);
         write_file(dir.file(kFileName), c.before);
-        write_file(dir.file(name), saved(c.level));
+        write_file(dir.file(name), saved(c.level, c.nodes));
+        write_file(dir.file(kKept), kEarlierKept);
         const RunResult run = run_zorfe(dir.path(), {"--restore", name}, "");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err,
@@ -70,8 +93,10 @@ TEST(Restore, ASavedLevelGoesBackAsTheRunItWasTypedFor) {
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{kKept, kFileName}));
         EXPECT_EQ(run_zorfe(dir.path(), {"--check", kFileName}, "").out, "");
         const RunResult levels = run_zorfe(dir.path(), {"--levels", kFileName}, "");
-        EXPECT_NE(levels.out.find("\nLevel " + std::to_string(c.level) + ": 20 minutes\n"),
-                  std::string::npos)
+        const std::string minutes = block_of(c.nodes).substr(0, 2);
+        EXPECT_NE(
+            levels.out.find("\nLevel " + std::to_string(c.level) + ": " + minutes + " minutes\n"),
+            std::string::npos)
             << levels.out;
     }
 }
@@ -105,9 +130,29 @@ TEST(Restore, ALevelWhosePlaceIsNotPlainIsRefusedAndNothingChanges) {
         {"run 2 holds it already", level2, kAfterRun2, saved(2), 0,
          "ROUND012.T03: level 2 is in it already, as ROUND012.T03.level2 holds it; nothing "
          "was changed"},
-        {"the file holds too few runs", "ROUND012.T03.level5", kAfterRun1, saved(5), 2,
+        // One run past the runs is the next run; two and more have no known place.
+        {"the file holds too few runs", "ROUND012.T03.level3", kAfterRun1, saved(3), 2,
+         "ROUND012.T03: holds 1 run, so the place of level 3 in it is not known; nothing was "
+         "changed"},
+        {"the file holds far too few runs", "ROUND012.T03.level5", kAfterRun1, saved(5), 2,
          "ROUND012.T03: holds 1 run, so the place of level 5 in it is not known; nothing was "
          "changed"},
+        {"too few runs behind a field that counts fewer", "ROUND012.T03.level5",
+         header(1) + kBlock1 + separators(2), saved(5), 2,
+         "ROUND012.T03: holds 3 runs, so the place of level 5 in it is not known; nothing was "
+         "changed"},
+        {"the highest level a name may give, far past the runs", "ROUND012.T03.level32767",
+         kAfterRun1, saved(32767), 2,
+         "ROUND012.T03: holds 1 run, so the place of level 32767 in it is not known; nothing "
+         "was changed"},
+        {"a level past the highest", "ROUND012.T03.level32768", kAfterRun1, saved(2), 2,
+         "ROUND012.T03.level32768: is not the name of a saved level (such as "
+         "ROUND012.T03.level5)"},
+        {"level 0", "ROUND012.T03.level0", kAfterRun1, saved(2), 2,
+         "ROUND012.T03.level0: is not the name of a saved level (such as ROUND012.T03.level5)"},
+        {"a round of another count of nodes", level2, kAfterRun1, saved(2, 3), 2,
+         "ROUND012.T03: is not the round that ROUND012.T03.level2 was saved from (its header "
+         "differs); nothing was changed"},
         {"another round", level2, "3 4 ALPHA BRAVO CHARLIE ECHO \r\n1 2\r\n\r\n" + kBlock1,
          saved(2), 2,
          "ROUND012.T03: is not the round that ROUND012.T03.level2 was saved from (its header "

@@ -152,6 +152,71 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
          "5\n\n\n9\n"
          "x\n",
          kBlock1},
+        // Each stored value replaced at the ends of what it may hold.
+        {"each colour's entrant replaced: DELTA on GREEN, CHARLIE on INDIGO",
+         "32"
+         "\n\n\n\n"
+         "\n"
+         "\n"
+         "\n\n\n\n"
+         "\n",
+         "15\r\n3 1 7 6 1 6\r\n2 4 0 4 2 3\r\n\r\n"},
+        {"every cell replaced by its lowest value",
+         "\n\n"
+         "00000000"
+         "\n"
+         "\n"
+         "\n\n\n\n"
+         "\n",
+         "15\r\n2 0 0 0 1 6\r\n0 0 0 0 2 3\r\n\r\n"},
+        {"every cell replaced by its highest value",
+         "\n\n"
+         "99999999"
+         "\n"
+         "\n"
+         "\n\n\n\n"
+         "\n",
+         "15\r\n2 99 99 0 1 6\r\n0 99 99 0 2 3\r\n\r\n"},
+        {"the highest minutes, the digit that would pass them ignored",
+         "\n\n\n\n\n\n\n"
+         "327687\n"
+         "\n\n\n\n"
+         "\n",
+         "32767\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
+        {"the lowest minutes, the digits that would pass them ignored",
+         "\n\n\n\n\n\n\n"
+         "-327698"
+         "9\n"
+         "\n\n\n\n"
+         "\n",
+         "-32768\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
+        {"no minutes at all",
+         "\n\n\n\n\n\n\n"
+         "0\n"
+         "\n\n\n\n"
+         "\n",
+         "0\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
+        {"a lone '-' is no answer: Enter waits for the digits",
+         "\n\n\n\n\n\n\n"
+         "-\n5\n"
+         "\n\n\n\n"
+         "\n",
+         "-5\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
+        {"a '-' after digits is ignored",
+         "\n\n\n\n\n\n\n"
+         "1-2\n"
+         "\n\n\n\n"
+         "\n",
+         "12\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n"},
+        {"places and bonuses at each end, the digits just outside ignored",
+         "\n\n\n\n\n\n\n"
+         "\n"
+         "054"
+         "192"
+         "51"
+         "98"
+         "\n",
+         "15\r\n2 1 7 6 4 2\r\n0 4 0 4 1 8\r\n\r\n"},
     };
     for (const Correction& correction : corrections) {
         SCOPED_TRACE(correction.what);
@@ -169,6 +234,50 @@ TEST(RoundEdit, CorrectionsLandWhereTheyBelong) {
                                    kKeptName + "\n");
         }
         EXPECT_EQ(round.run({"--check", kName}).status, 0);
+    }
+}
+
+// Stored values at the ends of what they may hold are kept by Enter, byte for byte.
+TEST(RoundEdit, StoredValuesAtTheirLimitsAreKept) {
+    const std::string blocks[] = {
+        "-32768\r\n3 99 0 -99 4 8\r\n0 0 99 -99 1 2\r\n\r\n",
+        "32767\r\n1 0 99 99 1 2\r\n1 99 0 99 4 8\r\n\r\n",
+    };
+    for (const std::string& block : blocks) {
+        SCOPED_TRACE(block);
+        Round round(worked_example::header(1) + block);
+        const RunResult run = round.run({"--correct", kName, "1"}, kKeepAll + "\n");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(read_file(round.file), worked_example::header(1) + block);
+    }
+    // The frag screen shows them as they stand: 99 and 00 in their cells, totals of -99.
+    Round round(worked_example::header(1) + blocks[0]);
+    const RunResult shown = round.run({"--correct", kName, "1"}, "\n\n");
+    const std::vector<std::string> screen = shown.screen();
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_NE(screen[6].find("|  GREEN  |███99███|   00   |        |        |  -99   |"),
+              std::string::npos)
+        << screen[6];
+    EXPECT_NE(screen[10].find("| INDIGO  |   00   |   99   |        |        |  -99   |"),
+              std::string::npos)
+        << screen[10];
+}
+
+// A name chosen over a longer stored one leaves nothing of the longer one in its block,
+// for each colour of a four-node round.
+TEST(RoundEdit, AShorterNameReplacesTheStoredOneWhole) {
+    Round round(
+        "3 4 LONGEST MIDDLE SHORT X \r\n1 4\r\n\r\n"
+        "15\r\n0 0 0 0 0 0 1 2\r\n1 0 0 0 0 0 2 2\r\n2 0 0 0 0 0 3 2\r\n"
+        "0 0 0 0 0 0 4 2\r\n\r\n");
+    // X on every colour; the input ends in the frag matrix and the screen is printed.
+    const RunResult run = round.run({"--correct", kName, "1"}, "3333");
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> screen = run.screen();
+    ASSERT_EQ(screen.size(), 25u);
+    for (int row : {8, 12, 16, 20}) {
+        const std::string& line = screen[static_cast<std::size_t>(row - 1)];
+        EXPECT_EQ(line.substr(line.find('|'), 11), "|(X      )|") << row << ": " << line;
     }
 }
 

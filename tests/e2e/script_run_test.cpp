@@ -154,6 +154,121 @@ TEST(ScriptRun, OutOfLimitAnswersAreAskedAgain) {
               "4 2 ALPHA BRAVOOO \r\n1 1\r\n\r\n9\r\n1 3 -3 4 8\r\n\r\n");
 }
 
+// Every answer of a recording run at both ends of what it takes and just outside them,
+// where it is asked for again; a number past 16 bits is refused too, never taken as the
+// number its low 16 bits make. Each row is a whole run and the file it leaves.
+TEST(ScriptRun, EveryAnswerAtItsLimitsAndJustOutside) {
+    std::string fourteen_names;
+    for (int i = 0; i < 14; ++i)
+        fourteen_names += "ENTRY" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\n";
+    // A name with each control byte that a line can hold (white space ends the word and
+    // Ctrl-Z ends the input), DEL included.
+    std::string control_names;
+    for (int byte = 0; byte <= 0x7F; ++byte)
+        if ((byte < 0x20 && !(byte >= 9 && byte <= 13) && byte != 0x1A) || byte == 0x7F)
+            control_names += std::string("A") + static_cast<char>(byte) + "B\n";
+    struct Case {
+        const char* what;
+        std::string input;
+        int status;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"no entrants and one node, after -1, 15 and 65550 (14 in 16 bits) entrants and "
+         "0, 5, 65537 (1 in 16 bits) and -1 nodes; no entrant to choose, so abandoned",
+         "y\n-1\n15\n65550\n0\n"
+         "0\n5\n65537\n-1\n1\n"
+         "\x1bx",
+         1, "4 0 \r\n1 1\r\n\r\n"},
+        {"fourteen entrants and four nodes; entrants 10 to 13, cells 00 and 99, the highest "
+         "minutes, places 1 to 4 and bonuses 2 and 8 with the digits just outside ignored",
+         "y\n14\n" + fourteen_names + "4\n" +
+             ":;<="
+             "00990099"
+             "99009900"
+             "00009900"
+             "99999900"
+             "\n"
+             "32767\n"
+             "051"
+             "192"  // GREEN: 0 and 5 ignored, 1st; 1 and 9 ignored, bonus 2
+             "4"
+             "8"  // INDIGO: 4th, bonus 8
+             "582"
+             "3"  // BROWN: 5 and 8 ignored, 2nd, bonus 3
+             "3"
+             "7",  // RED
+         0,
+         "4 14 ENTRY00 ENTRY01 ENTRY02 ENTRY03 ENTRY04 ENTRY05 ENTRY06 ENTRY07 ENTRY08 ENTRY09 "
+         "ENTRY10 ENTRY11 ENTRY12 ENTRY13 \r\n1 4\r\n\r\n"
+         "32767\r\n10 0 99 0 99 198 1 2\r\n11 99 0 99 0 198 4 8\r\n12 0 0 99 0 -99 2 3\r\n"
+         "13 99 99 99 0 297 3 7\r\n\r\n"},
+        {"a name of seven characters after one of eight and one with each control byte; "
+         "the lowest minutes after -32769 and 32768",
+         "y\n1\nEIGHTCHR\n" + control_names + "SEVENCH\n1\n" +
+             "0"
+             "05"
+             "\n"
+             "-32769\n32768\n-32768\n"
+             "48",
+         0, "4 1 SEVENCH \r\n1 1\r\n\r\n-32768\r\n0 5 -5 4 8\r\n\r\n"},
+        {"a name of one character",
+         "y\n1\nA\n1\n0"
+         "99"
+         "\n"
+         "0\n"
+         "12",
+         0, "4 1 A \r\n1 1\r\n\r\n0\r\n0 99 -99 1 2\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), {"4", "1"}, c.input);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(read_file(dir.file("ROUND001.T04")), c.file);
+    }
+}
+
+// An answer refused after its echo ran over the frame's side and out of the window leaves
+// no trace of itself: the frame stands whole, nothing lies right of it, and the prompt's
+// row says what is wanted. The run ends there, at the prompt asked again.
+TEST(ScriptRun, RefusedAnswerLeavesTheFrameWhole) {
+    const std::string long_number(50, '9');
+    struct Case {
+        std::string input;
+        int row;  // the prompt's row, where the retry stands from column 15
+        std::string retry;
+    };
+    // Each answer follows the key before it on the same line, so that no empty line moves
+    // the echo to column 1 (where a line ended by Enter alone would leave it).
+    const Case cases[] = {
+        {"y" + long_number + "\n", 9, "  # of Entrants, 0 to 14 --> _"},
+        {"y1\n" + std::string(50, 'N') + "\n", 10, "    Player #1, up to 7 characters: _______"},
+        {"y1\nA\x01" + std::string(50, 'N') + "\n", 10,
+         "    Player #1, no control characters: _______"},
+        {"y0\n" + long_number + "\n", 11, "  Number of Nodes, 1 to 4 -->"},
+        {"y1\nSOLO\n1\n005\n" + long_number + "\n", 5, "Minutes, as a number --> __"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.retry);
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), {"4", "1"}, c.input);
+        EXPECT_NE(run.status, 0);
+        const std::vector<std::string> screen = run.screen();
+        ASSERT_EQ(screen.size(), 25u);
+        for (int row = 2; row <= 22; ++row) {
+            const std::string& line = screen[static_cast<std::size_t>(row - 1)];
+            EXPECT_EQ(line.rfind("       ║", 0), 0u) << row << ": " << line;
+            // The frame's right side is the row's last character: nothing beyond it.
+            EXPECT_EQ(line.size() - line.rfind("║"), std::string("║").size())
+                << row << ": " << line;
+            EXPECT_EQ(line.find("999"), std::string::npos) << row << ": " << line;
+            EXPECT_EQ(line.find("NNN"), std::string::npos) << row << ": " << line;
+        }
+        EXPECT_EQ(window_text(run, c.row), c.retry);
+    }
+}
+
 TEST(ScriptRun, InputEndingDuringRegistrationLeavesNoFile) {
     for (const char* input : {"y\n", "y\n3\nALPHA\n", "y\n1\nALPHA\n"}) {
         TempDir dir;

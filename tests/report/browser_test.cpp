@@ -249,11 +249,11 @@ TEST(StandingsPage, WorkedExampleAsRendered) {
     const JsonValue& round = seen["rounds"][0];
     EXPECT_EQ(round["title"].string, "Round 12 ROUND012.T03");
     ASSERT_EQ(round["levels"].array.size(), 2u);
-    EXPECT_EQ(round["levels"][0]["caption"].string, "Level 1 \u00b7 run 1 \u00b7 15 minutes");
+    EXPECT_EQ(round["levels"][0]["caption"].string, "Level 1 \u00b7 15 minutes");
     EXPECT_EQ(rows_of(round["levels"][0]["rows"]),
               (Rows{{"GREEN", "CHARLIE", "1", "7", "6", "1", "6"},
                     {"INDIGO", "ALPHA", "4", "0", "4", "2", "3"}}));
-    EXPECT_EQ(round["levels"][1]["caption"].string, "Level 2 \u00b7 run 2 \u00b7 20 minutes");
+    EXPECT_EQ(round["levels"][1]["caption"].string, "Level 2 \u00b7 20 minutes");
     EXPECT_EQ(rows_of(round["levels"][1]["rows"]),
               (Rows{{"GREEN", "BRAVO", "0", "5", "5", "1", "8"},
                     {"INDIGO", "DELTA", "2", "2", "0", "2", "2"}}));

@@ -58,6 +58,8 @@ std::string written(const RoundState& state, const std::vector<std::optional<Lev
 TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
     const RoundState two = round_of(3, {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2);
     const LevelResult first = level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
+    std::vector<std::optional<LevelResult>> five_digit_runs(10000);
+    five_digit_runs.front() = first;
     const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
     const LevelResult fourth = level_of(16, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
     const RoundState one = round_of(7, {"SOLO"}, 1);
@@ -96,9 +98,11 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
          written(round_of(32767, fourteen, 1), {level_of(1, {{13, 0, 1, 2}})}), 1, 1},
         {"the same entrant on two colours",
          written(two, {level_of(9, {{1, 2, 3, 1, 2}, {1, 4, 5, 1, 2}})}), 1, 1},
-        {"a level field above the runs (an update that went no further)", written(two, {first}, 5),
-         1, 1},
-        {"a level field of five digits", written(two, {first}, 10000), 1, 1},
+        {"a level field one above the runs (an older version's update that went no further)",
+         written(two, {first}, 2), 1, 1},
+        {"a level field below the runs (runs killed before they counted it up)",
+         written(two, {first, std::nullopt, std::nullopt}, 1), 3, 1},
+        {"a level field of five digits", written(two, five_digit_runs), 10000, 1},
         {"a Ctrl-Z at the very end", written(two, {first, second}) + "\x1a", 2, 2},
     };
     TempDir dir;
@@ -292,7 +296,7 @@ TEST(RoundCheck, AFileOfGarbageGivesABoundedReport) {
     std::string garbage = crlf("3 1 A \n1 1\n\n");
     for (int i = 0; i < 5000; ++i) garbage += crlf("x\n0 1 -1 1 9\n\n\n\n");
     const RoundRead read = read_round(garbage);
-    ASSERT_EQ(read.problems.size(), kMaxProblems + 1);
+    ASSERT_EQ(read.problems.size(), 101u) << "100 problems, then the line that stops the report";
     EXPECT_EQ(read.problems.back().what, "too many problems; the rest of the file is not checked");
 }
 

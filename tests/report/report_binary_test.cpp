@@ -155,6 +155,38 @@ TEST(ReportBinary, OutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_GT(read_file(dir.file("page")).size(), std::size_t{3} << 16);
 }
 
+// "After 100 problems in one file the rest of it is skipped": a file of `count` runs whose
+// minutes are not a number, one problem each, after a sound first run.
+std::string file_of_problems(int count) {
+    std::string text = worked_example::header(count + 1) + worked_example::kBlock1;
+    for (int i = 0; i < count; ++i)
+        text += worked_example::kSeparator + replaced(worked_example::kBlock1, "15\r\n", "x\r\n");
+    return text;
+}
+
+TEST(ReportBinary, TheReportOfAFileStopsAfterAHundredProblems) {
+    TempDir dir;
+    const std::string kTooMany = ": too many problems; the rest of the file is not checked\n";
+    // Each problem's line: run n's minutes stand on line 4 + 6 (n - 1).
+    auto problem = [](const std::string& file, int run) {
+        return file + ":" + std::to_string(4 + 6 * (run - 1)) + ": minutes 'x' is not a number\n";
+    };
+    for (const int count : {99, 100, 101, 150}) {
+        SCOPED_TRACE(count);
+        write_file(dir.file("f"), file_of_problems(count));
+        write_file(dir.file("g"), file_of_problems(3));
+        const RunResult check = run_zorfe(dir.path(), {"--check", "f", "g"}, "");
+        EXPECT_EQ(check.status, 1);
+        std::string expected;
+        for (int run = 2; run <= std::min(count, 100) + 1; ++run) expected += problem("f", run);
+        // Where the reading stopped: after run 101's block, the 100th with a problem.
+        if (count >= 100) expected += "f:608" + kTooMany;
+        // The limit is for each file: the next one is checked whole.
+        for (int run = 2; run <= 4; ++run) expected += problem("g", run);
+        EXPECT_EQ(check.out, expected);
+    }
+}
+
 // Refused as every refused command line is: why, then how the command is written.
 TEST(ReportBinary, RefusesBadArguments) {
     const std::string kStandingsUsage =

@@ -4,6 +4,7 @@
 #include "report/standings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -466,10 +467,11 @@ TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     }
 }
 
-// Every format says the order in use, and with ratings carries them; the text table stays
-// within 80 columns whatever the options, with names as long as names go and a rank for
-// every one of fourteen entrants.
-TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
+// Every format but the CSV says the order in use (the CSV is its header row and a row per
+// entrant, nothing else, as spreadsheets read it), and with ratings carries them; the text
+// table stays within 80 columns whatever the options, with names as long as names go and a
+// rank for every one of fourteen entrants.
+TEST(Standings, EveryFormatButTheCsvSaysItsOrderAndCarriesTheRatings) {
     TempDir dir;
     write_file(dir.file("ROUND001.T09"), kFourteenEntrants);
     const std::string file = dir.file("ROUND001.T09");
@@ -531,6 +533,8 @@ TEST(Standings, EveryFormatSaysItsOrderAndCarriesTheRatings) {
 
         const std::string csv = standings_as("csv");
         EXPECT_EQ(csv.find(",minutes,rating\r\n") != std::string::npos, c.rated);
+        EXPECT_EQ(csv.rfind("rank,name,", 0), 0u);
+        EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 15) << "a header row and 14 rows";
         const std::string page = standings_as("html");
         EXPECT_NE(page.find(html_escaped(sentence.substr(0, sentence.size() - 1))),
                   std::string::npos);
@@ -628,12 +632,19 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
     write_file(dir.file("copy-of-12"), worked_example());
     const std::string counts_once =
         "; each round counts once: ROUND*.T03 takes the round files alone\n";
+    // The example again under other names: a second hard link, a symbolic link to it, and
+    // its own name reached through a symbolic link to its folder.
+    write_file(dir.file("ROUND012.T03"), read_file(example));
+    EXPECT_EQ(::link(dir.file("ROUND012.T03").c_str(), dir.file("ROUND013.T03").c_str()), 0);
+    EXPECT_EQ(::symlink("ROUND012.T03", dir.file("ROUND014.T03").c_str()), 0);
+    EXPECT_EQ(::symlink(".", dir.file("here").c_str()), 0);
+    const std::string copy = dir.file("ROUND012.T03");
     struct Case {
         const char* what;
         std::vector<std::string> files;
         std::string err;
     };
-    write_file(dir.file("ROUND013.T03"), kRound13);
+    write_file(dir.file("ROUND015.T03"), kRound13);
     const std::vector<Case> cases = {
         {"another tournament",
          {example, dir.file("ROUND001.T04")},
@@ -647,13 +658,22 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
          {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
         {"a kept copy of a round given",
-         {example, dir.file("ROUND013.T03"), dir.file("ROUND012-T03.bak")},
+         {example, dir.file("ROUND015.T03"), dir.file("ROUND012-T03.bak")},
          "zorfe: " + dir.file("ROUND012-T03.bak") + ": the same round as " + example +
              " (a copy of it, or a kept copy)" + counts_once},
         {"a copy of a round under another name, given first",
          {dir.file("copy-of-12"), example},
          "zorfe: " + example + ": the same round as " + dir.file("copy-of-12") +
              " (a copy of it, or a kept copy)" + counts_once},
+        {"a file given again under a second hard link",
+         {copy, dir.file("ROUND013.T03")},
+         "zorfe: " + dir.file("ROUND013.T03") + ": given twice; each round counts once\n"},
+        {"a file given again through a symbolic link",
+         {dir.file("ROUND014.T03"), copy},
+         "zorfe: " + copy + ": given twice; each round counts once\n"},
+        {"a file given again through a link to its folder",
+         {copy, dir.file("here/ROUND012.T03")},
+         "zorfe: " + dir.file("here/ROUND012.T03") + ": given twice; each round counts once\n"},
         {"a file that is not there",
          {dir.file("none")},
          "zorfe: " + dir.file("none") + ": no such file\n"},
@@ -668,9 +688,9 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         EXPECT_EQ(outcome.err, c.err);
     }
     // The rounds themselves add up, and --check tells of the copies but passes them.
-    EXPECT_EQ(run({"--standings", example, dir.file("ROUND013.T03")}).status, 0);
+    EXPECT_EQ(run({"--standings", example, dir.file("ROUND015.T03")}).status, 0);
     const Outcome check = run({"--check", dir.file("ROUND012-T03.bak"), example,
-                               dir.file("ROUND013.T03"), dir.file("copy-of-12")});
+                               dir.file("ROUND015.T03"), dir.file("copy-of-12")});
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out, "");
     EXPECT_EQ(check.err, "zorfe: " + example + ": warning: the same round as " +

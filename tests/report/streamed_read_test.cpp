@@ -72,11 +72,10 @@ TEST(StreamedRead, ReadsLikeTheWholeFileThroughAnyBuffer) {
                 SCOPED_TRACE("buffer " + std::to_string(buffer) + ", pieces of " +
                              std::to_string(piece));
                 PieceSource source(bytes, piece);
-                std::vector<StoredLevel> levels;
-                const RoundScan scan = read_round_from(
-                    source, [&levels](const StoredLevel& level) { levels.push_back(level); },
-                    buffer);
-                EXPECT_EQ(listed(scan.problems), listed(whole.problems));
+                Handed handed;
+                const RoundScan scan = read_round(source, handed, {}, buffer);
+                const std::vector<StoredLevel>& levels = handed.levels;
+                EXPECT_EQ(listed(handed.problems), listed(whole.problems));
                 EXPECT_EQ(scan.runs, whole.round.runs);
                 ASSERT_GE(levels.size(), scan.levels);
                 ASSERT_EQ(scan.levels, whole.round.levels.size());

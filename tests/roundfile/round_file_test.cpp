@@ -32,6 +32,12 @@ const std::string& kBlock1 = worked_example::kBlock1;
 const std::string& kBlock2 = worked_example::kBlock2;
 const std::string& kSeparator = worked_example::kSeparator;
 const std::string kOneNode = "9\r\n0 5 -5 1 2\r\n\r\n";  // a block of one node
+
+std::string separators(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += kSeparator;
+    return text;
+}
 constexpr const char* kName = "ROUND012.T03";
 
 struct Umask {
@@ -122,15 +128,18 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
     const std::string rest = "15\r\n2 1 7 6 1 6\r\n0 \x01\xff 4 0 4 2 3\r\n\r\n";
     const struct {
         std::string before, after;
+        int abandoned;  // runs after the first, each only its separator
     } cases[] = {
-        {kHeader1, kHeader2},
-        {header(8), header(9)},
+        {kHeader1, kHeader2, 0},
+        {header(8), header(9), 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.before);
         TempDir dir;
         const std::string path = dir.file(kName);
-        write_file(path, c.before + rest);
+        std::string runs = rest;
+        for (int i = 0; i < c.abandoned; ++i) runs += kSeparator;
+        write_file(path, c.before + runs);
         const ino_t inode = status_of(path).st_ino;
         {
             RoundFile file(path);
@@ -141,7 +150,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
         }
-        EXPECT_EQ(read_file(path), c.after + rest + kSeparator);
+        EXPECT_EQ(read_file(path), c.after + runs + kSeparator);
         EXPECT_EQ(status_of(path).st_ino, inode);
     }
 }
@@ -151,7 +160,8 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
         const char* what;
         std::string before, after;
     } cases[] = {
-        {"level field gains a digit", header(9) + kBlock1, header(10) + kBlock1},
+        {"level field gains a digit", header(9) + kBlock1 + separators(8),
+         header(10) + kBlock1 + separators(8)},
         {"header with LF alone", "3 4 ALPHA BRAVO CHARLIE DELTA \n1 2\n\n" + kBlock1,
          kHeader2 + kBlock1},
         {"other spacing, shorter", "3  0\t\r\n 1  1 \r\n\r\n" + kOneNode,
@@ -281,13 +291,16 @@ TEST(RoundFile, LongHeaderIsWrittenAgainAndAnEndlessOneRefused) {
     TempDir dir;
     const std::string path = dir.file(kName);
     // A header spread over more than a buffer's piece, then a long file after it.
-    const std::string spread = "3 1" + std::string(10000, ' ') + "ALPHA\r\n20000 1\r\n\r\n";
     std::string rest = kOneNode;
-    while (rest.size() < 300000) rest += kSeparator + kOneNode;
+    int runs = 1;
+    for (; rest.size() < 300000; ++runs) rest += kSeparator + kOneNode;
+    const std::string spread =
+        "3 1" + std::string(10000, ' ') + "ALPHA\r\n" + std::to_string(runs) + " 1\r\n\r\n";
     write_file(path, spread + rest);
     RoundState state = run_on_existing(path);
     EXPECT_EQ(name_text(state.entrants[0]), "ALPHA");
-    EXPECT_EQ(read_file(path), "3 1 ALPHA \r\n20001 1\r\n\r\n" + rest + kSeparator);
+    EXPECT_EQ(read_file(path),
+              "3 1 ALPHA \r\n" + std::to_string(runs + 1) + " 1\r\n\r\n" + rest + kSeparator);
 
     const std::string endless = "3 1 ALPHA \r\n1" + std::string(200000, '0');
     write_file(path, endless);

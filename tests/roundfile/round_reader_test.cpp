@@ -40,13 +40,14 @@ std::string good_runs(int count) {
 }
 
 // Everything a read gives, in one text, so that two reads compare at a glance.
-std::string told(const RoundScan& scan, const std::vector<StoredLevel>& levels) {
+std::string told(const RoundScan& scan, const RoundRead& read) {
+    const std::vector<StoredLevel>& levels = read.round.levels;
     std::string out = "runs " + std::to_string(scan.runs) + ", levels " +
                       std::to_string(scan.levels) + ", header " +
                       std::to_string(scan.header_bytes) + " bytes, readable " +
                       std::to_string(scan.readable_bytes) + ", level field " +
-                      std::to_string(scan.header.level_number) + "\n";
-    for (const RoundProblem& p : scan.problems)
+                      std::to_string(read.round.header.level_number) + "\n";
+    for (const RoundProblem& p : read.problems)
         out += std::to_string(p.line) + " (" + std::to_string(static_cast<int>(p.reach)) +
                "): " + p.what + "\n";
     for (std::size_t i = 0; i < std::min(levels.size(), scan.levels); ++i) {
@@ -68,11 +69,9 @@ std::string told(const RoundScan& scan, const std::vector<StoredLevel>& levels) 
 std::string read_as(std::string_view bytes, ReadScope scope, bool careful_only,
                     std::size_t buffer = kReadBufferBytes, std::size_t piece = 1 << 20) {
     PieceSource source(bytes, piece);
-    std::vector<StoredLevel> levels;
-    const RoundScan scan = read_round_from(
-        source, [&levels](const StoredLevel& level) { levels.push_back(level); },
-        ReadOptions{scope, careful_only}, buffer);
-    return told(scan, levels);
+    RoundKeeper keeper;
+    const RoundScan scan = read_round(source, keeper, ReadOptions{scope, careful_only}, buffer);
+    return told(scan, keeper.finish(scan));
 }
 
 constexpr char kZeroByteRun[] = "\n\n15\n2 1 7 6 1 6\n0 4 0\0 4 2 3\n\n";
@@ -84,6 +83,9 @@ struct Damage {
     const char* what;
     std::string runs;
     bool sound = false;  // a form the writer writes, for contrast
+    // Where it ends the file: the line and the words of the problem reported there.
+    int line_at_end = 0;
+    const char* problem_at_end = "";
 };
 
 const std::vector<Damage>& damages() {
@@ -135,12 +137,59 @@ const std::vector<Damage>& damages() {
         {"a long line of blanks",
          stored("\n" + std::string(3000, ' ') + "\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n")},
         {"a Ctrl-Z inside", stored("\n\n15\n2 1 7 6\x1A 1 6\n0 4 0 4 2 3\n\n")},
+        // An editor's Ctrl-Z with a line end after it is text after the Ctrl-Z; a last line
+        // of a lone CR is a stray CR there, not a line end.
+        {"a Ctrl-Z then CR LF", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n\x1A\n"), false, 14,
+         "data after a Ctrl-Z"},
+        {"a Ctrl-Z then LF", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n") + "\x1A\n", false, 14,
+         "data after a Ctrl-Z"},
+        {"a lone CR for a line", stored("\n\n15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n") + "\r", false, 14,
+         "carriage return that is not part of a line end"},
     };
     return cases;
 }
 
 // Kilobytes of sound runs on both sides: far more than the fast paths need at hand.
 constexpr int kAround = 150;
+
+// The reading hands out in file order, in one pass: the header once and first, whatever
+// the damage, then each level, then the problems, through a stream as from bytes kept.
+TEST(RoundReaderCallbacks, HeaderFirstThenLevelsThenProblems) {
+    struct Order : RoundHandler {
+        void header(const RoundState& read) override {
+            order += 'H';
+            level_field = read.level_number;
+        }
+        void level(const StoredLevel&) override { order += 'L'; }
+        void problem(const RoundProblem&) override { order += 'P'; }
+        std::string order;
+        int level_field = -1;
+    };
+    const std::string sound = worked_example::kAfterRun2;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* order;
+        int level_field;
+    } cases[] = {
+        {"a sound file", sound, "HLL", 2},
+        {"a wrong row total",
+         sound.substr(0, sound.find("6 1 6")) + "9" + sound.substr(sound.find("6 1 6") + 1), "HLLP",
+         2},
+        {"a header line missing", worked_example::kNamesLine, "HP", 0},
+        {"an empty file", "", "HP", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t buffer : {std::size_t{16}, kReadBufferBytes}) {
+            PieceSource source(c.bytes, 3);
+            Order order;
+            read_round(source, order, {}, buffer);
+            EXPECT_EQ(order.order, c.order);
+            EXPECT_EQ(order.level_field, c.level_field);
+        }
+    }
+}
 
 TEST(RoundReaderPaths, EveryDamageReadsAlikeWithTheFastPathsAndWithout) {
     for (const Damage& d : damages()) {
@@ -163,6 +212,16 @@ TEST(RoundReaderPaths, EveryDamageReadsAlikeWithTheFastPathsAndWithout) {
         for (const std::string* file : {&short_file, &long_file}) {
             const std::string read = read_as(*file, ReadScope::everything, false);
             EXPECT_EQ(read.find("): ") == std::string::npos, d.sound) << read;
+        }
+        // At the very end of a file, reported at its line in its own words, by the checker's
+        // reading and a run's alike.
+        if (d.line_at_end == 0) continue;
+        for (ReadScope scope : {ReadScope::everything, ReadScope::layout}) {
+            const std::string read = read_as(short_file, scope, false);
+            const std::size_t at = read.find("\n" + std::to_string(d.line_at_end) + " (");
+            ASSERT_NE(at, std::string::npos) << read;
+            EXPECT_EQ(read.find(std::string("): ") + d.problem_at_end, at), read.find("): ", at))
+                << read;
         }
     }
 }
@@ -229,6 +288,13 @@ TEST(RoundReaderPaths, TheRawNumberReaderAgreesWithTheOneNumberReader) {
     }
 }
 
+// The level separators of runs 2 to `runs`, all abandoned.
+std::string runs_up_to(int runs) {
+    std::string text;
+    for (int run = 2; run <= runs; ++run) text += "\r\n\r\n";
+    return text;
+}
+
 // What a recording run reads of the header: its items, where it ends, and what it means
 // for the run (nothing that stops it: the run writes the header again as the writer does).
 TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
@@ -248,8 +314,8 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
         {"a line of blanks for its empty line",
          "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n \r\n" + kBlock, 3, 4, four, 1, 2, 40},
         {"Ctrl-Zs at the end", header(1) + kBlock + "\x1A\x1A", 3, 4, four, 1, 2, 39},
-        {"no empty line after it", "3 0 \r\n7 2\r\n" + kBlock, 3, 0, {}, 7, 2, 11},
-        {"its empty line and the body missing", "3 0 \r\n7 1\r\n", 3, 0, {}, 7, 1, 11},
+        {"no empty line after it", "3 0 \r\n2 2\r\n" + kBlock, 3, 0, {}, 2, 2, 11},
+        {"its empty line and the body missing", "3 0 \r\n2 1\r\n", 3, 0, {}, 2, 1, 11},
         {"a carriage return inside a name",
          "3 1 AL\rPHA \r\n1 2\r\n\r\n",
          3,
@@ -260,21 +326,29 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
          20},
         {"no entrants", "3 0 \r\n1 4\r\n\r\n", 3, 0, {}, 1, 4, 13},
         {"fourteen seven-letter names",
-         "9 14 AAAAAAA B C D E F G H I J K L M NNNNNNN \r\n32766 4\r\n\r\n",
+         "9 14 AAAAAAA B C D E F G H I J K L M NNNNNNN \r\n32766 4\r\n\r\n" + runs_up_to(32766),
          9,
          14,
          {"AAAAAAA", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "NNNNNNN"},
          32766,
          4,
          58},
-        {"16-bit limits", "-32768 0 \r\n32766 1\r\n\r\n", -32768, 0, {}, 32766, 1, 22},
+        {"16-bit limits",
+         "-32768 0 \r\n32766 1\r\n\r\n" + runs_up_to(32766),
+         -32768,
+         0,
+         {},
+         32766,
+         1,
+         22},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const RoundRead read = read_round(c.bytes, ReadOptions{ReadScope::layout});
         PieceSource source(c.bytes, 5);
-        const RoundScan scan = read_round_from(source, {}, ReadOptions{ReadScope::layout}, 16);
-        for (const RoundProblem& p : scan.problems)
+        RoundKeeper keeper;
+        const RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout}, 16);
+        for (const RoundProblem& p : keeper.finish(scan).problems)
             EXPECT_FALSE(refuses_append(p.reach)) << p.line << ": " << p.what;
         const RoundState& h = read.round.header;
         EXPECT_EQ(h.tournament_number, c.tournament);

@@ -1,9 +1,11 @@
-// Bytes handed to the round reader a few at a time, as a pipe or a slow disk hands them.
+// Bytes handed to the round reader a few at a time, as a pipe or a slow disk hands them,
+// and everything the reader hands out, as it hands it out.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "roundfile/round_reader.h"
 
@@ -23,6 +25,20 @@ private:
     std::string_view bytes_;
     std::size_t piece_;
     std::size_t pos_ = 0;
+};
+
+// Unlike RoundKeeper, keeps the levels a damaged file hands out past its report's end.
+struct Handed : RoundHandler {
+    void header(const RoundState& read) override {
+        ++headers;
+        header_read = read;
+    }
+    void level(const StoredLevel& read) override { levels.push_back(read); }
+    void problem(const RoundProblem& read) override { problems.push_back(read); }
+    int headers = 0;
+    RoundState header_read;
+    std::vector<StoredLevel> levels;
+    std::vector<RoundProblem> problems;
 };
 
 }  // namespace zorfe::test
