@@ -6,18 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "base/number.h"
+#include "round_identity.h"
+#include "text_encoding.h"
 
 namespace zorfe {
 namespace {
-
-// The round number is kept only in the file's name; a file under another name has none.
-int round_number_in(const std::string& path) {
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    if (name.size() != 12 || name.substr(0, 5) != "ROUND" || name.substr(8, 2) != ".T") return -1;
-    const auto number = read_digits(name.substr(5, 3), 999);
-    return number ? static_cast<int>(*number) : -1;
-}
 
 uint64_t pair_key(int fragger, int fragged) {
     return static_cast<uint64_t>(static_cast<uint32_t>(fragger)) << 32 |
@@ -46,7 +41,11 @@ struct StandingsBuilder::Joined {
     int id_of(std::string name) {
         const auto [at, added] =
             id_of_name.try_emplace(name, static_cast<int>(standings.entrants.size()));
-        if (added) standings.entrants.emplace_back().name = std::move(name);
+        if (added) {
+            EntrantStanding& entrant = standings.entrants.emplace_back();
+            entrant.name = std::move(name);
+            entrant.first_round = static_cast<int>(standings.rounds.size());
+        }
         return at->second;
     }
 
@@ -131,7 +130,7 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
     const int64_t first_ordinal = standings.levels + 1;
     RoundSummary& summary = standings.rounds.emplace_back();
     summary.file = file;
-    summary.round_number = round_number_in(file);
+    summary.round_number = round_number_in_name(file);
     summary.runs = round.runs;
     summary.levels = round.levels;
     summary.nodes = round.nodes;
@@ -180,6 +179,16 @@ Standings StandingsBuilder::finish() {
                 row.colours[slot].entrant = position[row.colours[slot].entrant];
         }
     }
+    std::map<std::string, std::size_t> alike_at;
+    for (std::size_t e = 0; e < entrants.size(); ++e) {
+        const auto [at, added] =
+            alike_at.try_emplace(folded_name(entrants[e].name), alike_at.size());
+        if (added) standings.alike_names.emplace_back();
+        standings.alike_names[at->second].entrants.push_back(static_cast<int>(e));
+    }
+    std::erase_if(standings.alike_names,
+                  [](const AlikeNames& alike) { return alike.entrants.size() < 2; });
+
     Joined& done = *joined_;
     auto fresh = std::make_unique<Joined>();
     fresh->detail = done.detail;
@@ -188,6 +197,19 @@ Standings StandingsBuilder::finish() {
     fresh->standings.rated = done.options.ratings;
     joined_ = std::move(fresh);
     return standings;
+}
+
+std::string alike_names_text(const Standings& standings, const AlikeNames& alike) {
+    std::string text;
+    for (std::size_t i = 0; i < alike.entrants.size(); ++i) {
+        const EntrantStanding& entrant = standings.entrants[alike.entrants[i]];
+        if (i > 0) text += i + 1 == alike.entrants.size() ? " and " : ", ";
+        text += name_utf8(entrant.name) + " (" +
+                valid_utf8(standings.rounds[entrant.first_round].file) + ")";
+    }
+    return text + " may be one entrant: the names differ only in case or accents, and count as " +
+           (alike.entrants.size() == 2 ? "two" : std::to_string(alike.entrants.size())) +
+           " entrants (zorfe --rename FILE OLD NEW makes them one)";
 }
 
 Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail,

@@ -110,6 +110,8 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
         });
     if (refused) return exit_status::kRefused;
     const Standings standings = builder.finish();
+    for (const AlikeNames& alike : standings.alike_names)
+        write_message(err, "warning: " + alike_names_text(standings, alike));
     if (format == StandingsFormat::text)
         write_for_terminal(out, STDOUT_FILENO,
                            [&](TextOut& to) { write_standings(standings, format, to); });

@@ -41,6 +41,7 @@ h3 { margin: 1.5rem 0 .4rem; font-size: 1.1rem; }
 .file { font-family: ui-monospace, monospace; font-weight: normal; color: #555; }
 .file, code { overflow-wrap: anywhere; }
 .note { color: #444; font-size: .9rem; }
+.warning { color: #8a1f00; border-left: 4px solid #8a1f00; padding-left: .5rem; }
 .scroll { overflow-x: auto; }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 th, td { padding: .25rem .4rem; text-align: right; }
@@ -177,7 +178,11 @@ void write_standings_table(const Standings& standings, const std::vector<std::st
     if (standings.rated)
         out << " Rating: the mean of the entrant's skill less three deviations, the skill it "
                "has with 99.7&#160;% certainty, worked out level by level in the order played.";
-    out << "</p>\n</section>\n";
+    out << "</p>\n";
+    for (const AlikeNames& alike : standings.alike_names)
+        out << "<p class=\"warning\">Warning: " << html_escaped(alike_names_text(standings, alike))
+            << ".</p>\n";
+    out << "</section>\n";
 }
 
 // The pairs come sorted by fragger, then fragged, so one walk fills the table.

@@ -449,6 +449,40 @@ TEST(Standings, TextTableOfTheLargestFiguresComesInParts) {
     EXPECT_NE(text.find(" 1 N\xC3\xB6N"), std::string::npos);
 }
 
+// Names that are one once case and accents are set aside are warned of in every format,
+// on standard error and on the page; the standings still count them apart, as stored.
+TEST(Standings, WarnsOfNamesThatDifferOnlyInCaseOrAccents) {
+    TempDir dir;
+    const std::string first = dir.file("ROUND001.T05");
+    const std::string second = dir.file("ROUND002.T05");
+    write_file(first, crlf("5 3 Bj\x94rn ANNA \x90mile \n1 2\n\n10\n0 0 3 3 1 6\n1 1 0 1 2 3\n\n"));
+    write_file(second, crlf("5 3 Bjorn anna EMILE \n1 2\n\n10\n0 0 3 3 1 6\n1 1 0 1 2 3\n\n"));
+    // In standings order, ties by name as stored.
+    auto alike = [](const std::string& a, const std::string& b) {
+        return "zorfe: warning: " + a + " and " + b +
+               " may be one entrant: the names differ only in case or accents, and count as "
+               "two entrants (zorfe --rename FILE OLD NEW makes them one)\n";
+    };
+    const std::string warned = alike("Bjorn (" + second + ")", "Bj\xC3\xB6rn (" + first + ")") +
+                               alike("ANNA (" + first + ")", "anna (" + second + ")") +
+                               alike("EMILE (" + second + ")", "\xC3\x89mile (" + first + ")");
+    for (const char* format : {"text", "csv", "json", "html"}) {
+        SCOPED_TRACE(format);
+        const Outcome outcome =
+            run({"--standings", std::string("--format=") + format, first, second});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, warned);
+        EXPECT_NE(outcome.out.find("Bjorn"), std::string::npos);
+        if (std::string(format) == "html") {
+            EXPECT_NE(outcome.out.find("<p class=\"warning\">Warning: Bjorn (" +
+                                       html_escaped(second) + ") and Bj\xC3\xB6rn ("),
+                      std::string::npos);
+        }
+    }
+    // One round alone has no other spelling to be warned of.
+    EXPECT_EQ(run({"--standings", first}).err, "");
+}
+
 // The page's source: names escaped, nothing that would fetch or run anything.
 TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     TempDir dir;
