@@ -23,6 +23,7 @@ constexpr const char* kHelp =
     "       zorfe --correct FILE LEVEL\n"
     "       zorfe --remove FILE LEVEL\n"
     "       zorfe --restore FILE.levelN\n"
+    "       zorfe --rename FILE OLD NEW\n"
     "\n"
     "Records one level of a tournament round into the round file ROUNDrrr.Ttt in the\n"
     "current folder, creating it (and registering the round's entrants) on the first\n"
@@ -37,6 +38,7 @@ constexpr const char* kHelp =
     "  --correct       correct a recorded level in the recording screens\n"
     "  --remove        remove a recorded level; it reads back as an abandoned run\n"
     "  --restore       put a level that could not be written back into its round file\n"
+    "  --rename        rename an entrant of a round file\n"
     "  --format=F      the output format of --standings or --levels\n"
     "  --rank-by=KEYS  the order of --standings: keys among points, frags, others,\n"
     "                  taken, self, firsts, places, average, h2h, rating\n"
@@ -68,6 +70,7 @@ constexpr LongOption kLongOptions[] = {
     {"correct", Action::command, Command::correct},
     {"remove", Action::command, Command::remove},
     {"restore", Action::command, Command::restore},
+    {"rename", Action::command, Command::rename},
     {"format", Action::format, Command::record},
     {"rank-by", Action::rank_by, Command::record},
     {"ratings", Action::ratings, Command::record},
@@ -89,6 +92,8 @@ std::string option_name(Command command) {
             return "--remove";
         case Command::restore:
             return "--restore";
+        case Command::rename:
+            return "--rename";
     }
     return "";
 }
@@ -253,13 +258,22 @@ private:
                                       ? " needs a round file and a level number"
                                   : command == Command::levels  ? " needs a round file"
                                   : command == Command::restore ? " needs a saved level's file"
-                                                                : " needs at least one round file");
+                                  : command == Command::rename
+                                      ? " needs a round file, an entrant's name and a new name"
+                                      : " needs at least one round file");
         } else if (command == Command::levels && operands.size() > 1) {
             line_.error =
                 name + " takes one round file; " + quoted_text(operands[1]) + " is one too many";
         } else if (command == Command::restore && operands.size() > 1) {
             line_.error = name + " takes one saved level's file; " + quoted_text(operands[1]) +
                           " is one too many";
+        } else if (command == Command::rename && operands.size() != 3) {
+            line_.error = operands.size() < 3
+                              ? name +
+                                    " needs an entrant's name and a new name after the round "
+                                    "file"
+                              : name + " takes a round file, an entrant's name and a new name; " +
+                                    quoted_text(operands[3]) + " is one too many";
         } else if (command == Command::correct || command == Command::remove) {
             if (operands.size() < 2)
                 line_.error = name + " needs a level number after the round file";
@@ -325,6 +339,9 @@ std::string usage_hint(Command command) {
             break;
         case Command::restore:
             usage = "zorfe --restore FILE.levelN";
+            break;
+        case Command::rename:
+            usage = "zorfe --rename FILE OLD NEW";
             break;
     }
     return "Usage: " + usage + "  ('zorfe --help' lists every command)";

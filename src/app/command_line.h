@@ -12,7 +12,7 @@
 
 namespace zorfe {
 
-enum class Command { record, check, standings, levels, correct, remove, restore };
+enum class Command { record, check, standings, levels, correct, remove, restore, rename };
 
 struct CommandLine {
     bool help = false;

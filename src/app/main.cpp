@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "console_session.h"
 #include "front_end.h"
+#include "rename_entrant.h"
 #include "report/check.h"
 #include "report/standings_command.h"
 #include "report/standings_format.h"
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
     // say so, whatever became of the outputs; a reader of a report that went away may end
     // a report, as it ends any filter.
     if (line.command == Command::record || line.command == Command::correct ||
-        line.command == Command::remove || line.command == Command::restore)
+        line.command == Command::remove || line.command == Command::restore ||
+        line.command == Command::rename)
         zorfe::file_io::ignore_broken_pipe_signal();
 
     // Whatever either still holds is written out when they go, before the process ends.
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
             return zorfe::run_remove_command(line.operands, out, err);
         case Command::restore:
             return zorfe::run_restore_command(line.operands, err);
+        case Command::rename:
+            return zorfe::run_rename_command(line.operands, err);
         case Command::record:
             break;
     }
