@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "report/standings.h"
+#include "report/standings_tally.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/round_reader.h"
@@ -212,7 +213,14 @@ void check_any_bytes(std::string_view bytes) {
     require(same_header(layout.round.header, read.round.header),
             "a recording run reads another header");
 
-    const Standings standings = compute_standings({{"fuzz", read.round}});
+    // Added up as --standings adds up each file, as its reader hands it out.
+    StandingsBuilder builder(StandingsDetail::totals, {});
+    RoundTallier tallier(builder.needs());
+    PieceSource source(bytes);
+    const RoundScan scan = read_round(source, tallier);
+    require(scan.ok(), "a file read whole without a problem has one when streamed");
+    builder.add_round("fuzz", tallier.finish(scan));
+    const Standings standings = builder.finish();
     for (const EntrantStanding& entrant : standings.entrants)
         require(entrant.frags == entrant.frags_on_others - entrant.self_frags,
                 "frags are not frags on others less self-frags");

@@ -3,10 +3,22 @@
 # lintian and checks the documents it ships, installs it, runs the installed zorfe and its
 # manual page, and removes it again. Needs root for the install (CI runs as root);
 # without root it stops after the checks.
-# Usage: scripts/check-package.sh [BUILD_DIR]    (build by default)
+# The package's maintainer address, also the address for reports in its manual page, is
+# the build's ZORFE_BUG_ADDRESS; when the variable of that name is set here, the build
+# folder is configured with it first.
+# Usage: [ZORFE_BUG_ADDRESS=ADDRESS] scripts/check-package.sh [BUILD_DIR]    (build by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
+if [ -n "${ZORFE_BUG_ADDRESS:-}" ]; then
+  cmake -S . -B "$build" -DZORFE_BUG_ADDRESS="$ZORFE_BUG_ADDRESS" >/dev/null
+  cmake --build "$build" -j"${ZORFE_CI_JOBS:-$(nproc)}" >/dev/null
+fi
+address=$(sed -n 's/^ZORFE_BUG_ADDRESS:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$address" ] || {
+  echo "the package needs its maintainer's address: set ZORFE_BUG_ADDRESS"
+  exit 1
+}
 
 # The one lintian tag allowed: initial-upload-closes-no-bugs. The package is built by this
 # project for its users, not uploaded to Debian, so there is no Debian bug for its first
@@ -21,6 +33,8 @@ fi
 package=$(ls "$build"/zorfe_*.deb)
 echo "package: $package"
 dpkg-deb --field "$package" Package Version Maintainer Depends
+[[ $(dpkg-deb --field "$package" Maintainer) == *"<$address>" ]] ||
+  { echo "the package's maintainer is not at $address"; exit 1; }
 
 lintian_ok=yes
 report=$(lintian --fail-on error,warning --suppress-tags "$allowed_tags" "$package" 2>&1) ||
@@ -36,10 +50,23 @@ trap 'rm -rf "$contents"' EXIT
 dpkg-deb --extract "$package" "$contents"
 doc="$contents/usr/share/doc/zorfe"
 documents_ok=yes
-for document in copyright changelog.gz changelog.Debian.gz round-file-format.md terminals.md; do
-  ls "$doc/$document" "$doc/$document.gz" >/dev/null 2>&1 ||
-    compgen -G "$doc/$document*" >/dev/null || { echo "not in the package: $document"; documents_ok=""; }
+# The documents that the manual page's SEE ALSO names, under the package's names (a
+# larger one with .gz added); CHANGELOG.md and LICENSE are the install's names of
+# changelog.gz and copyright. The Debian changelog is the package's own.
+named=$(packaging/see-also-documents.sh zorfe.1 | grep -vxE 'CHANGELOG\.md|LICENSE')
+for document in $named changelog.Debian.gz; do
+  [ -f "$doc/$document" ] || [ -f "$doc/$document.gz" ] ||
+    { echo "not in the package: $document"; documents_ok=""; }
 done
+for file in "$doc"/*; do
+  name=${file##*/}
+  grep -qxF -e "$name" -e "${name%.gz}" <<<"$named"$'\n'changelog.Debian.gz ||
+    { echo "in the package but not named in SEE ALSO: $name"; documents_ok=""; }
+done
+zcat "$contents/usr/share/man/man1/zorfe.1.gz" | grep -qF "$address" ||
+  { echo "the package's manual page does not name $address"; documents_ok=""; }
+[ -f "$contents/usr/share/zsh/vendor-completions/_zorfe" ] ||
+  { echo "no zsh completion in the package"; documents_ok=""; }
 for file in "$doc"/*; do
   text=$(zcat -f "$file")
   # The changelog tells what changed in the build too; the documents are for using zorfe.
@@ -64,12 +91,17 @@ if dpkg-query -W zorfe >/dev/null 2>&1; then
 fi
 trap 'rm -rf "$contents"; dpkg --remove zorfe >/dev/null 2>&1 || true' EXIT
 dpkg --install "$package" >/dev/null
+installed=$(dpkg-query -L zorfe | while IFS= read -r path; do [ -d "$path" ] || echo "$path"; done)
 version=$(zorfe --version)
 [ "$version" = "zorfe $(dpkg-deb --field "$package" Version | sed 's/-[^-]*$//')" ] ||
   { echo "the installed zorfe says '$version'"; exit 1; }
 MANPAGER=cat MANWIDTH=80 man zorfe 2>&1 | grep -c '^NAME' >/dev/null || { echo "man zorfe shows no page"; exit 1; }
 [ -f /usr/share/bash-completion/completions/zorfe ] || { echo "no bash completion"; exit 1; }
+zsh_path=$(zsh -fc 'autoload -Uz compinit; compinit -u -d /dev/null; print -r -- ${^fpath}/_zorfe(N)' 2>/dev/null || true)
+[[ $zsh_path == /usr/share/zsh/vendor-completions/_zorfe ]] ||
+  { echo "zsh does not find the package's completion: '$zsh_path'"; exit 1; }
 dpkg --remove zorfe >/dev/null
 trap 'rm -rf "$contents"' EXIT
-[ ! -e /usr/bin/zorfe ] || { echo "/usr/bin/zorfe is left after removing the package"; exit 1; }
+left=$(while IFS= read -r path; do [ ! -e "$path" ] || echo "$path"; done <<<"$installed")
+[ -z "$left" ] || { echo "left after removing the package:"; echo "$left"; exit 1; }
 echo "package: installed, ran '$version' and its manual page, removed"

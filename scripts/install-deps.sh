@@ -14,9 +14,9 @@ build=(g++ make cmake pkg-config libncurses-dev)
 # which a Latin-1 locale is made for the tests of the terminal's character set; headless
 # Chromium for the web page; the manual page's renderers, its checker and man; hexdump for
 # the bytes of the format's worked example; the Debian package's tools and lintian;
-# clang-format, whose layout CI checks.
+# clang-format, whose layout CI checks; zsh, in which the zsh completion is tried.
 tests=(libgtest-dev libvterm-dev ncurses-term tmux locales chromium groff mandoc man-db
-       bsdextrautils file dpkg-dev fakeroot lintian clang-format)
+       bsdextrautils file dpkg-dev fakeroot lintian clang-format zsh)
 # The locale that the character-set tests run in (a fresh machine has only C and C.UTF-8).
 test_locale=en_US.ISO-8859-1
 # The fuzz target: clang and its libFuzzer runtime.

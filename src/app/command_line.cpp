@@ -76,28 +76,6 @@ constexpr LongOption kLongOptions[] = {
     {"ratings", Action::ratings, Command::record},
 };
 
-std::string option_name(Command command) {
-    switch (command) {
-        case Command::record:
-            return "";
-        case Command::check:
-            return "--check";
-        case Command::standings:
-            return "--standings";
-        case Command::levels:
-            return "--levels";
-        case Command::correct:
-            return "--correct";
-        case Command::remove:
-            return "--remove";
-        case Command::restore:
-            return "--restore";
-        case Command::rename:
-            return "--rename";
-    }
-    return "";
-}
-
 // As getopt_long: an exact name first, then a prefix of exactly one name.
 const LongOption* find_long_option(std::string_view name, std::string& error) {
     for (const LongOption& option : kLongOptions)
@@ -309,6 +287,28 @@ private:
 };
 
 }  // namespace
+
+std::string option_name(Command command) {
+    switch (command) {
+        case Command::record:
+            return "";
+        case Command::check:
+            return "--check";
+        case Command::standings:
+            return "--standings";
+        case Command::levels:
+            return "--levels";
+        case Command::correct:
+            return "--correct";
+        case Command::remove:
+            return "--remove";
+        case Command::restore:
+            return "--restore";
+        case Command::rename:
+            return "--rename";
+    }
+    return "";
+}
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments) {
     return Parser(arguments).parse();

@@ -30,6 +30,9 @@ struct CommandLine {
 // command needs them, and a refused line still names the command it was meant for.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);
 
+// The option that names the command ("--check"); empty for the recording run.
+std::string option_name(Command command);
+
 // One line for standard error after a refused command line: how the command is written.
 std::string usage_hint(Command command);
 

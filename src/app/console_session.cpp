@@ -31,7 +31,7 @@ void write_closing_line(TextOut& to, int fd, const std::string& line) {
 
 }  // namespace
 
-int run_console_session(const std::function<SessionEnd(Console&)>& body) {
+int run_console_session(SessionBody& body) {
     install_signal_handlers();
     std::unique_ptr<Backend> backend;
     if (isatty(STDIN_FILENO)) {
@@ -48,15 +48,16 @@ int run_console_session(const std::function<SessionEnd(Console&)>& body) {
 
     Console console(*backend);
     SessionEnd end;
-    int signal = 0;
     try {
-        end = body(console);
-        signal = end.signal;
+        end = body.run(console);
+    } catch (const InputEnded& ended) {
+        end = body.input_ended(ended);
     } catch (const Interrupted& interrupted) {
-        signal = interrupted.signal;
+        end = body.interrupted(interrupted.signal);
     } catch (const std::exception& error) {
         end = {exit_status::kRefused, Message(std::string("unexpected failure: ") + error.what())};
     }
+    const int signal = end.signal;
     backend->finish(console.screen(),
                     end.keep_screen ? Backend::LastScreen::kept : Backend::LastScreen::not_kept);
     backend.reset();

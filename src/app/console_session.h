@@ -3,15 +3,16 @@
 // restored on every way out, and an ending signal raised again once it is.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/message.h"
+#include "console/backend.h"
 #include "console/console.h"
 
 namespace zorfe {
 
+// How a command on the console ended: what run_console_session needs to end the process.
 struct SessionEnd {
     int status = 0;
     Message message;  // for standard error, once the terminal is restored
@@ -22,9 +23,27 @@ struct SessionEnd {
     std::vector<Message> before{};  // told before `message`
 };
 
+// What a command runs on the console. The input may end (InputEnded) and a signal may
+// come (Interrupted) at any read of a key or a line, however deep in the screens: the
+// session catches both, there alone, and asks the body what that ending leaves at the
+// point its run has reached.
+class SessionBody {
+public:
+    virtual SessionEnd run(Console& console) = 0;
+    // The input ended before the body did.
+    virtual SessionEnd input_ended(const InputEnded& ended) = 0;
+    // A signal came; it is raised again once the terminal is restored.
+    virtual SessionEnd interrupted(int signal) = 0;
+
+protected:
+    ~SessionBody() = default;
+};
+
 // Returns the exit status (a signal is raised again before that, ending the process). On a
 // terminal the message is broken into lines of 80 columns, so that at
-// 80 x 25 nothing of the last screen above them scrolls away.
-int run_console_session(const std::function<SessionEnd(Console&)>& body);
+// 80 x 25 nothing of the last screen above them scrolls away. Catches InputEnded and
+// Interrupted from the body (see SessionBody) and any other std::exception, which ends the
+// command as an unexpected failure.
+int run_console_session(SessionBody& body);
 
 }  // namespace zorfe

@@ -23,40 +23,57 @@ bool confirm_replacement(Console& console, int run) {
     }
 }
 
+// The level screens opened on the stored level; the file changes only after the last
+// answer, once the operator has said so. The input's end and a signal come back through
+// the session (as SessionBody says), only ever before anything is written.
+class Correction final : public SessionBody {
+public:
+    Correction(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level)
+        : file_(file), round_(round), level_(level), unchanged_(left_unchanged(level.run)) {}
+
+    SessionEnd run(Console& console) override {
+        LevelContext context{console, round_.header, &level_.result};
+        const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level_.run));
+        if (outcome.abandoned || !confirm_replacement(console, level_.run))
+            return {exit_status::kNotDone, {file_.path(), unchanged_}};
+        const LevelResult& corrected = outcome.result;
+
+        const int nodes = nodes_in_use(round_.header);
+        const std::string new_bytes = with_level_replaced(file_.bytes(), level_, nodes, corrected);
+        if (new_bytes == file_.bytes())
+            return {exit_status::kDone,
+                    {file_.path(), "level " + std::to_string(level_.run) +
+                                       " is unchanged; the file was not rewritten"}};
+        const ChangeOutcome change = commit_level_change(file_, round_, new_bytes, corrected);
+        if (!change.message.empty()) return {change.status, change.message};
+        return {exit_status::kDone,
+                {file_.path(), "level " + std::to_string(level_.run) +
+                                   " corrected; the file as it was is kept as " + change.kept}};
+    }
+
+    SessionEnd input_ended(const InputEnded&) override {
+        return {exit_status::kNotDone, {file_.path(), "input ended; " + unchanged_}};
+    }
+
+    SessionEnd interrupted(int signal) override {
+        // Said as a recording run says it; the signal then ends the process.
+        return {exit_status::kSignalBase + signal,
+                {file_.path(), "ended by signal " + std::to_string(signal) + "; " + unchanged_},
+                signal};
+    }
+
+private:
+    HeldRoundFile& file_;
+    const RoundContents& round_;
+    const StoredLevel& level_;
+    const std::string unchanged_;
+};
+
 }  // namespace
 
 int correct_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level) {
-    const std::string unchanged = left_unchanged(level.run);
-    return run_console_session([&](Console& console) -> SessionEnd {
-        LevelContext context{console, round.header, &level.result};
-        LevelResult corrected;
-        try {
-            const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level.run));
-            if (outcome.abandoned || !confirm_replacement(console, level.run))
-                return {exit_status::kNotDone, {file.path(), unchanged}};
-            corrected = outcome.result;
-        } catch (const InputEnded&) {
-            return {exit_status::kNotDone, {file.path(), "input ended; " + unchanged}};
-        } catch (const Interrupted& interrupted) {
-            // Said as a recording run says it; the signal then ends the process.
-            return {exit_status::kSignalBase + interrupted.signal,
-                    {file.path(),
-                     "ended by signal " + std::to_string(interrupted.signal) + "; " + unchanged},
-                    interrupted.signal};
-        }
-
-        const int nodes = nodes_in_use(round.header);
-        const std::string new_bytes = with_level_replaced(file.bytes(), level, nodes, corrected);
-        if (new_bytes == file.bytes())
-            return {exit_status::kDone,
-                    {file.path(), "level " + std::to_string(level.run) +
-                                      " is unchanged; the file was not rewritten"}};
-        const ChangeOutcome change = commit_level_change(file, round, new_bytes, corrected);
-        if (!change.message.empty()) return {change.status, change.message};
-        return {exit_status::kDone,
-                {file.path(), "level " + std::to_string(level.run) +
-                                  " corrected; the file as it was is kept as " + change.kept}};
-    });
+    Correction correction(file, round, level);
+    return run_console_session(correction);
 }
 
 }  // namespace zorfe

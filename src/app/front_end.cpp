@@ -68,7 +68,7 @@ std::string level_name(int level) { return "level " + std::to_string(level); }
 std::string check_hint(const RoundFile& file) { return "run zorfe --check " + file.path(); }
 
 // What the input ended before: the answer awaited, or the round's set-up as a whole.
-std::string input_ended(const InputEnded& ended) {
+std::string input_ended_text(const InputEnded& ended) {
     if (ended.awaited.empty()) return "input ended before the round was set up";
     return "input ended before " + ended.awaited + " was given";
 }
@@ -87,40 +87,9 @@ RunEnd start_failed(const RoundFile& file, const RoundFileError& error, const ch
     return {exit_status::kRefused, {file.path(), error.line(), error.what() + std::string(after)}};
 }
 
-// Reads the stored header back, counts its level field up and appends the separator;
-// or, for a new file, registers the round and writes its header.
-void prepare_round_file(Console& console, RoundState& state, RoundFile& file) {
-    try {
-        if (file.open_or_create()) {
-            file.read_header(state);
-            file.count_level_up(state);
-            return;
-        }
-    } catch (const RoundFileError& error) {
-        throw start_failed(file, error, "");
-    }
-    try {
-        console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
-        register_round(console, state);
-        file.write_new_header(state);
-    } catch (const RoundFileError& error) {
-        // A file that another program wrote into meanwhile is left to it.
-        const bool removed = file.remove_new_file();
-        throw start_failed(file, error, removed ? "; no round file was left" : "");
-    } catch (const InputEnded& ended) {
-        // A registration that did not complete leaves no file behind.
-        file.remove_new_file();
-        throw RunEnd{exit_status::kRefused,
-                     file_message(file, input_ended(ended) + "; no round file was left")};
-    } catch (...) {
-        file.remove_new_file();
-        throw;
-    }
-}
-
 // The level is not in the file, by the operator's choice or the input's end: the file
 // holds what an abandoned run leaves, once it is closed cleanly.
-RunOutcome level_not_recorded(RoundFile& file, int level, const std::string& why, int status,
+SessionEnd level_not_recorded(RoundFile& file, int level, const std::string& why, int status,
                               int signal = 0) {
     if (!file.close()) {
         return {exit_status::kWriteFailed,
@@ -149,7 +118,7 @@ std::string save_typed_level(const RoundFile& file, const RoundState& state, int
            ", or type it again)";
 }
 
-RunOutcome write_level(RoundFile& file, const RoundState& state, int level,
+SessionEnd write_level(RoundFile& file, const RoundState& state, int level,
                        const LevelResult& result) {
     const int nodes = nodes_in_use(state);
     const std::string block = format_level_block(result, nodes);
@@ -229,60 +198,116 @@ std::vector<Message> kept_problems(const RoundFile& file) {
 
 std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
 
-RunOutcome record_and_close(Console& console, const RoundState& state, RoundFile& file) {
-    const int level = state.level_number + 1;
-    LevelOutcome outcome;
-    try {
-        LevelContext context{console, state};
-        outcome = record_level(context, static_cast<int16_t>(level));
-        if (outcome.abandoned) abort_level(console);
-    } catch (const InputEnded&) {
-        // Also when the input ends at the abort message: the level was abandoned then.
-        return level_not_recorded(file, level, outcome.abandoned ? "abandoned" : "input ended",
-                                  exit_status::kNotDone);
-    } catch (const Interrupted& interrupted) {
-        return level_not_recorded(file, level, signal_text(interrupted.signal),
-                                  exit_status::kSignalBase + interrupted.signal,
-                                  interrupted.signal);
+// A registration that does not complete leaves no file behind, whatever ends it: the new
+// file goes once this is left, unless it was kept.
+class NewFileGuard {
+public:
+    NewFileGuard(RoundFile& file, bool& removed) : file_(file), removed_(removed) {}
+    NewFileGuard(const NewFileGuard&) = delete;
+    NewFileGuard& operator=(const NewFileGuard&) = delete;
+    ~NewFileGuard() {
+        if (!kept_) removed_ = file_.remove_new_file();
     }
-    if (outcome.abandoned) {
-        return level_not_recorded(file, level, "abandoned", exit_status::kNotDone);
-    }
-    return write_level(file, state, level, outcome.result);
-}
+    void keep() { kept_ = true; }
+
+private:
+    RoundFile& file_;
+    bool& removed_;
+    bool kept_ = false;
+};
 
 }  // namespace
 
-RunOutcome run_front_end(Console& console, const std::vector<std::string>& arguments) {
+SessionEnd RecordingRun::run(Console& console) {
     file_io::ignore_file_size_signal();
-    RoundState state;
     try {
-        if (arguments.size() >= 2) state.round_number = argument_value(arguments[1].c_str());
-        if (!arguments.empty()) {
-            state.tournament_number = argument_value(arguments[0].c_str());
-            check_arguments(state);
+        if (arguments_.size() >= 2) state_.round_number = argument_value(arguments_[1].c_str());
+        if (!arguments_.empty()) {
+            state_.tournament_number = argument_value(arguments_[0].c_str());
+            check_arguments(state_);
         }
         // The operator's own choice, before anything is opened: nothing to report.
-        if (!welcome(console)) return {exit_status::kNotDone, {}, 0, true};
-        if (arguments.empty()) ask_numbers(console, state);
+        if (!welcome(console)) return {exit_status::kNotDone, {}, 0, false};
+        if (arguments_.empty()) ask_numbers(console, state_);
 
         const RoundFileName name =
-            make_round_file_name(state.round_number, state.tournament_number);
-        RoundFile file(name.data());
-        prepare_round_file(console, state, file);
-        RunOutcome outcome = record_and_close(console, state, file);
-        outcome.before = kept_problems(file);
-        return outcome;
+            make_round_file_name(state_.round_number, state_.tournament_number);
+        RoundFile& file = file_.emplace(name.data());
+        prepare_round_file(console, file);
+        stage_ = Stage::level;
+        SessionEnd end = record_and_close(console, file);
+        end.before = kept_problems(file);
+        return end;
     } catch (const RunEnd& end) {
         return {end.status, end.message, 0};
-    } catch (const Interrupted& interrupted) {
-        return {exit_status::kSignalBase + interrupted.signal,
-                Message(signal_text(interrupted.signal) +
-                        " before the round was set up; nothing was changed"),
-                interrupted.signal};
-    } catch (const InputEnded& ended) {
-        return {exit_status::kRefused, Message(input_ended(ended) + "; nothing was changed"), 0};
     }
+}
+
+// Reads the stored header back, counts its level field up and appends the separator;
+// or, for a new file, registers the round and writes its header.
+void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
+    bool removed = false;
+    try {
+        if (file.open_or_create()) {
+            file.read_header(state_);
+            file.count_level_up(state_);
+            return;
+        }
+        stage_ = Stage::registering;
+        NewFileGuard guard(file, removed);
+        console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
+        register_round(console, state_);
+        file.write_new_header(state_);
+        guard.keep();
+    } catch (const RoundFileError& error) {
+        // A new file that another program wrote into meanwhile is left to it.
+        throw start_failed(file, error, removed ? "; no round file was left" : "");
+    }
+}
+
+SessionEnd RecordingRun::record_and_close(Console& console, RoundFile& file) {
+    const int level = state_.level_number + 1;
+    LevelContext context{console, state_};
+    const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level));
+    if (outcome.abandoned) {
+        abandoned_ = true;
+        abort_level(console);
+        return level_not_recorded(file, level, "abandoned", exit_status::kNotDone);
+    }
+    return write_level(file, state_, level, outcome.result);
+}
+
+SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
+    switch (stage_) {
+        case Stage::before_round:
+            break;
+        case Stage::registering:
+            // The new file went as the registration was left.
+            return {exit_status::kRefused,
+                    file_message(*file_, input_ended_text(ended) + "; no round file was left")};
+        case Stage::level: {
+            // Also when the input ends at the abort message: the level was abandoned then.
+            const int level = state_.level_number + 1;
+            SessionEnd end = level_not_recorded(
+                *file_, level, abandoned_ ? "abandoned" : "input ended", exit_status::kNotDone);
+            end.before = kept_problems(*file_);
+            return end;
+        }
+    }
+    return {exit_status::kRefused, Message(input_ended_text(ended) + "; nothing was changed"), 0};
+}
+
+SessionEnd RecordingRun::interrupted(int signal) {
+    if (stage_ == Stage::level) {
+        const int level = state_.level_number + 1;
+        SessionEnd end = level_not_recorded(*file_, level, signal_text(signal),
+                                            exit_status::kSignalBase + signal, signal);
+        end.before = kept_problems(*file_);
+        return end;
+    }
+    return {exit_status::kSignalBase + signal,
+            Message(signal_text(signal) + " before the round was set up; nothing was changed"),
+            signal};
 }
 
 }  // namespace zorfe

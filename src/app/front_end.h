@@ -2,22 +2,43 @@
 // opened or created, one level recorded, the file closed.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/message.h"
-#include "console/console.h"
+#include "console_session.h"
+#include "roundfile/round_file.h"
 
 namespace zorfe {
 
-struct RunOutcome {
-    int status = 0;
-    Message message;                // for standard error, once the terminal is restored
-    int signal = 0;                 // the signal that ended the run, to be raised again
-    bool refused = false;           // at the welcome screen: nothing of the run is kept on screen
-    std::vector<Message> before{};  // told before `message`: what the file already had
-};
+// The recording run as the body of a console session. Within run(), RunEnd (a refusal
+// from deep inside the run) and RoundFileError from opening or starting the file are
+// caught, each in one place; the input's end and a signal reach the session, which hands
+// them back through input_ended() and interrupted(), worded for the stage the run reached.
+class RecordingRun final : public SessionBody {
+public:
+    // The operands: a tournament and a round number, each optional.
+    explicit RecordingRun(const std::vector<std::string>& arguments) : arguments_(arguments) {}
 
-RunOutcome run_front_end(Console& console, const std::vector<std::string>& arguments);
+    SessionEnd run(Console& console) override;
+    SessionEnd input_ended(const InputEnded& ended) override;
+    SessionEnd interrupted(int signal) override;
+
+private:
+    enum class Stage {
+        before_round,  // nothing opened or changed yet
+        registering,   // a new file is being set up; left unfinished, it is removed
+        level,         // the level is being recorded into the file, counted up
+    };
+
+    void prepare_round_file(Console& console, RoundFile& file);
+    SessionEnd record_and_close(Console& console, RoundFile& file);
+
+    const std::vector<std::string>& arguments_;
+    Stage stage_ = Stage::before_round;
+    RoundState state_;
+    std::optional<RoundFile> file_;
+    bool abandoned_ = false;  // the level was abandoned, and the abort message is up
+};
 
 }  // namespace zorfe

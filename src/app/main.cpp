@@ -10,15 +10,17 @@
 #include "base/file_io.h"
 #include "base/shown_text.h"
 #include "base/text_out.h"
+#include "check_command.h"
 #include "command_line.h"
 #include "console_session.h"
+#include "correct_command.h"
+#include "format_option.h"
 #include "front_end.h"
-#include "rename_entrant.h"
-#include "report/check.h"
-#include "report/standings_command.h"
-#include "report/standings_format.h"
+#include "levels_command.h"
+#include "remove_command.h"
+#include "rename_command.h"
 #include "restore_level.h"
-#include "round_edit_command.h"
+#include "standings_command.h"
 #include "zorfe_version.h"
 
 namespace {
@@ -33,11 +35,8 @@ int print_and_flush(const std::string& text) {
 }
 
 int run_recording(const std::vector<std::string>& operands) {
-    return zorfe::run_console_session([&](zorfe::Console& console) {
-        const zorfe::RunOutcome outcome = zorfe::run_front_end(console, operands);
-        return zorfe::SessionEnd{outcome.status, outcome.message, outcome.signal, !outcome.refused,
-                                 outcome.before};
-    });
+    zorfe::RecordingRun run(operands);
+    return zorfe::run_console_session(run);
 }
 
 }  // namespace
@@ -64,25 +63,23 @@ int main(int argc, char** argv) {
     // Whatever either still holds is written out when they go, before the process ends.
     zorfe::TextOut out(STDOUT_FILENO);
     zorfe::TextOut err(STDERR_FILENO, out);
+    int refused = 0;
     switch (line.command) {
         case Command::check:
-            return zorfe::check_round_files(line.operands, out, err);
+            return zorfe::run_check_command(line.operands, out, err);
         case Command::standings: {
-            const auto format = line.format.empty() ? std::optional(zorfe::StandingsFormat::text)
-                                                    : zorfe::standings_format_named(line.format);
-            if (!format)
-                return zorfe::refuse_command_line(Command::standings,
-                                                  "unknown format " +
-                                                      zorfe::quoted_text(line.format) +
-                                                      " for --standings (text, csv, json or html)",
-                                                  err);
+            const auto format = zorfe::format_option(line, zorfe::kStandingsFormats, err, refused);
+            if (!format) return refused;
             zorfe::StandingsOptions options;
             if (!line.rank_by.empty()) options.rank_by = line.rank_by;
             options.ratings = line.ratings;
             return zorfe::run_standings_command(*format, options, line.operands, out, err);
         }
-        case Command::levels:
-            return zorfe::run_levels_command(line.format, line.operands, out, err);
+        case Command::levels: {
+            const auto format = zorfe::format_option(line, zorfe::kLevelsFormats, err, refused);
+            if (!format) return refused;
+            return zorfe::run_levels_command(*format, line.operands, out, err);
+        }
         case Command::correct:
             return zorfe::run_correct_command(line.operands, err);
         case Command::remove:

@@ -1,5 +1,6 @@
 // Ending the run from deep inside it: carries the exit status (and a message for standard
-// error) back to run_front_end, so every way out closes the file and restores the terminal.
+// error) back to RecordingRun::run, which alone catches it, so every way out closes the file
+// and restores the terminal.
 #pragma once
 
 #include "base/message.h"

@@ -101,12 +101,6 @@ uint8_t Console::read_key() {
     }
 }
 
-bool Console::has_pending_input() const {
-    for (char c : scanner_.pending())
-        if (!is_scan_space(static_cast<uint8_t>(c))) return true;
-    return false;
-}
-
 int Console::unstorable_in(const std::string& word) const {
     const auto standing = [](const std::string& text) {
         return static_cast<std::size_t>(

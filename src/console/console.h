@@ -58,8 +58,6 @@ public:
     // (it stands in the word as key::kUnstorableInLine): its unstorable code (keys.h), or
     // 0 when the word holds none.
     int unstorable_in(const std::string& word) const;
-    // True while the line last typed still holds something other than white space.
-    bool has_pending_input() const;
 
     // Brings the display up to date (reads do this by themselves before they wait).
     void show() { backend_.show(screen_); }

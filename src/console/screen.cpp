@@ -257,12 +257,6 @@ void Screen::append_row_text(std::string& out, int row) const {
     out.append(encoded, static_cast<std::size_t>(to - encoded));
 }
 
-std::string Screen::row_text(int row) const {
-    std::string out;
-    append_row_text(out, row);
-    return out;
-}
-
 int Screen::rows_in_use() const {
     for (int row = kRows; row >= 1; --row) {
         for (int column = 1; column <= kColumns; ++column) {

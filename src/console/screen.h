@@ -65,9 +65,8 @@ public:
     // says nothing.
     int rows_in_use() const;
 
-    // One row as UTF-8 (code page 437 glyphs as Unicode), trailing blanks removed.
-    std::string row_text(int row) const;
-    // All 25 rows, each ended by a line feed.
+    // All 25 rows as UTF-8 (code page 437 glyphs as Unicode), trailing blanks removed,
+    // each ended by a line feed.
     std::string to_text() const;
 
     bool operator==(const Screen&) const = default;

@@ -15,8 +15,6 @@ namespace {}
 ScriptBackend::ScriptBackend(int input_fd, int output_fd)
     : input_fd_(input_fd), output_fd_(output_fd) {}
 
-ScriptBackend::ScriptBackend(std::string input) : buffer_(std::move(input)) {}
-
 int ScriptBackend::next_byte() {
     if (ended_) return -1;
     while (position_ >= buffer_.size()) {

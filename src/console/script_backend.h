@@ -1,6 +1,6 @@
-// Script mode: keys and lines come from one byte stream (standard input, or a string in
-// tests); no terminal is touched and the screen lives in memory until the run ends, when
-// it is written out as text. The stream is read as UTF-8 whatever the locale, so that a
+// Script mode: keys and lines come from one byte stream (standard input); no terminal is
+// touched and the screen lives in memory until the run ends, when it is written out as
+// text. The stream is read as UTF-8 whatever the locale, so that a
 // script means the same on every machine; each character becomes its code page 437 byte.
 #pragma once
 
@@ -15,8 +15,6 @@ class ScriptBackend : public Backend {
 public:
     // Reads from a file descriptor; the final screen goes to output_fd (-1: nowhere).
     ScriptBackend(int input_fd, int output_fd);
-    // Reads from the given bytes; the final screen is kept, not written.
-    explicit ScriptBackend(std::string input);
 
     bool interactive() const override { return false; }
     void show(const Screen&) override {}

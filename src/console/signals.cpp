@@ -117,8 +117,6 @@ void stop_process() {
     sigaction(SIGTSTP, &ours, nullptr);
 }
 
-int signal_wake_fd() { return g_pipe[0]; }
-
 void drain_signal_wake_fd() {
     char buffer[64];
     while (g_pipe[0] >= 0 && read(g_pipe[0], buffer, sizeof buffer) > 0) {

@@ -28,9 +28,6 @@ bool take_suspend();
 // shell could continue it) and returns once it is continued; our handler stays.
 void stop_process();
 
-// Read end of the self-pipe: readable whenever a signal has arrived.
-int signal_wake_fd();
-
 // Empties the self-pipe (after a resize has been handled).
 void drain_signal_wake_fd();
 

@@ -15,6 +15,9 @@ struct LevelOutcome {
     LevelResult result;
 };
 
+// Catches LevelAbandoned from the screens, and nowhere else is it caught: it becomes the
+// abandoned outcome. InputEnded and Interrupted from the console pass through to the
+// console session (app/console_session.h).
 LevelOutcome record_level(LevelContext& context, int16_t level);
 
 }  // namespace zorfe

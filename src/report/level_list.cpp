@@ -46,12 +46,12 @@ static_assert(8 + 46 + kNameRoom + 12 <= 128);
 
 // A frag cell's digits in the JSON with what follows them: ", " before the next cell,
 // or the end of the list and the total's name after the last.
-struct Followed {
+struct FragPiece {
     std::array<char, 16> bytes;
     uint8_t size;
 };
-constexpr Followed followed(int value, std::string_view after) {
-    Followed out{};
+constexpr FragPiece frag_piece(int value, std::string_view after) {
+    FragPiece out{};
     std::size_t at = 0;
     if (value >= 10) out.bytes[at++] = static_cast<char>('0' + value / 10);
     out.bytes[at++] = static_cast<char>('0' + value % 10);
@@ -60,15 +60,15 @@ constexpr Followed followed(int value, std::string_view after) {
     return out;
 }
 constexpr auto kFragThenComma = [] {
-    std::array<Followed, kCellRange.high + 1> table{};
+    std::array<FragPiece, kCellRange.high + 1> table{};
     for (int v = 0; v <= kCellRange.high; ++v)
-        table[static_cast<std::size_t>(v)] = followed(v, ", ");
+        table[static_cast<std::size_t>(v)] = frag_piece(v, ", ");
     return table;
 }();
 constexpr auto kLastFrag = [] {
-    std::array<Followed, kCellRange.high + 1> table{};
+    std::array<FragPiece, kCellRange.high + 1> table{};
     for (int v = 0; v <= kCellRange.high; ++v)
-        table[static_cast<std::size_t>(v)] = followed(v, "], \"total\": ");
+        table[static_cast<std::size_t>(v)] = frag_piece(v, "], \"total\": ");
     return table;
 }();
 
@@ -144,10 +144,10 @@ public:
         add(std::string_view(digits, length));
     }
 
-    // A frag cell of the JSON and what follows it (see Followed).
+    // A frag cell of the JSON and what follows it (see FragPiece).
     [[gnu::always_inline]] void frag(int value, bool last) {
         if (kCellRange.holds(value)) {
-            const Followed& piece =
+            const FragPiece& piece =
                 (last ? kLastFrag : kFragThenComma)[static_cast<std::size_t>(value)];
             std::memcpy(next_, piece.bytes.data(), sizeof piece.bytes);
             next_ += piece.size;
@@ -409,9 +409,14 @@ void write_levels_text(const std::string& file, const RoundContents& round, Text
     });
 }
 
+// The JSON listing's layout (docs/json-layouts.md): it goes up whenever a key changes
+// meaning or goes away; a key added leaves it as it is.
+constexpr int kLevelsJsonLayoutVersion = 1;
+
 void write_levels_json(const RoundContents& round, TextOut& out) {
     const LevelWriter writer(round);
-    out << "{\n  \"tournament\": " << round.header.tournament_number << ",\n  \"entrants\": [";
+    out << "{\n  \"layout_version\": " << kLevelsJsonLayoutVersion
+        << ",\n  \"tournament\": " << round.header.tournament_number << ",\n  \"entrants\": [";
     for (int i = 0; i < entrants_of(round); ++i) out << (i ? ", " : "") << writer.json_name(i);
     out << "],\n  \"nodes_per_level\": " << round.header.nodes_per_level
         << ",\n  \"runs\": " << round.runs << ",\n  \"levels\": [";

@@ -4,12 +4,23 @@
 // for a terminal (80 columns) or JSON for other tools. Names are written as UTF-8.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "base/text_out.h"
 #include "roundfile/round_reader.h"
 
 namespace zorfe {
+
+enum class LevelsFormat { text, json };
+
+// Each format by the name that --format=NAME gives it; the first is the default.
+inline constexpr std::array<std::pair<std::string_view, LevelsFormat>, 2> kLevelsFormats = {{
+    {"text", LevelsFormat::text},
+    {"json", LevelsFormat::json},
+}};
 
 // The round's line (file, tournament, entrants, nodes per level, runs), then every run.
 void write_levels_text(const std::string& file, const RoundContents& round, TextOut& out);

@@ -212,12 +212,4 @@ std::string alike_names_text(const Standings& standings, const AlikeNames& alike
            " entrants (zorfe --rename FILE OLD NEW makes them one)";
 }
 
-Standings compute_standings(const std::vector<ReadRound>& rounds, StandingsDetail detail,
-                            StandingsOptions options) {
-    StandingsBuilder builder(detail, std::move(options));
-    for (const ReadRound& read : rounds)
-        builder.add_round(read.file, tally_round(read.round, builder.needs()));
-    return builder.finish();
-}
-
 }  // namespace zorfe

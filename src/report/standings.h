@@ -122,14 +122,4 @@ private:
     std::unique_ptr<Joined> joined_;
 };
 
-struct ReadRound {
-    std::string file;
-    RoundContents round;  // of a file that read without a problem
-};
-
-// The rounds are those of one tournament, each read without a problem.
-Standings compute_standings(const std::vector<ReadRound>& rounds,
-                            StandingsDetail detail = StandingsDetail::totals,
-                            StandingsOptions options = {});
-
 }  // namespace zorfe

@@ -107,13 +107,13 @@ int64_t whole_above(double value) {
 }
 
 // What a chart shows of each entrant.
-struct Shown {
+struct ChartEntry {
     const ChartLine* line;
     double final_value;
     std::string value;  // in words: "8 points", "rating 12.3"
 };
 
-Shown shown_of(const EntrantStanding& entrant, ChartOf what) {
+ChartEntry chart_entry_of(const EntrantStanding& entrant, ChartOf what) {
     if (what == ChartOf::points) {
         return {&entrant.points_line, static_cast<double>(entrant.league_points),
                 plural(entrant.league_points, "point", "points")};
@@ -134,7 +134,9 @@ std::string names_in_words(const std::vector<std::string>& names) {
 std::string leader_sentence(const Standings& standings, ChartOf what) {
     std::vector<std::size_t> order(standings.entrants.size());
     for (std::size_t e = 0; e < order.size(); ++e) order[e] = e;
-    auto value = [&](std::size_t e) { return shown_of(standings.entrants[e], what).final_value; };
+    auto value = [&](std::size_t e) {
+        return chart_entry_of(standings.entrants[e], what).final_value;
+    };
     // Highest first; among equal values, in standings order.
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return value(a) != value(b) ? value(a) > value(b) : a < b;
@@ -144,12 +146,12 @@ std::string leader_sentence(const Standings& standings, ChartOf what) {
     std::size_t next = 0;
     while (next < order.size() && value(order[next]) == value(order[0]))
         leaders.push_back(name_utf8(standings.entrants[order[next++]].name));
-    const Shown top = shown_of(standings.entrants[order[0]], what);
+    const ChartEntry top = chart_entry_of(standings.entrants[order[0]], what);
     std::string sentence = names_in_words(leaders) + (leaders.size() == 1 ? " leads" : " lead") +
                            " with " + top.value + (leaders.size() == 1 ? "" : " each");
     if (next < order.size()) {
         const EntrantStanding& runner = standings.entrants[order[next]];
-        const Shown second = shown_of(runner, what);
+        const ChartEntry second = chart_entry_of(runner, what);
         const double gap = top.final_value - second.final_value;
         sentence += ", " +
                     (what == ChartOf::points ? plural(static_cast<int64_t>(gap), "point", "points")
@@ -172,7 +174,7 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
     std::vector<std::vector<ChartPoint>> drawn;
     double low = 0, high = 0;
     for (const EntrantStanding& entrant : standings.entrants) {
-        const Shown shown = shown_of(entrant, what);
+        const ChartEntry shown = chart_entry_of(entrant, what);
         drawn.push_back(shown.line->points(standings.levels, kColumns));
         for (const ChartPoint& point : drawn.back()) {
             low = std::min(low, point.value);
@@ -250,7 +252,7 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
     // End labels in order down the chart, pushed apart where lines end close together.
     std::vector<std::pair<double, std::size_t>> label_at;
     for (std::size_t e = 0; e < standings.entrants.size(); ++e)
-        label_at.push_back({y_of(shown_of(standings.entrants[e], what).final_value), e});
+        label_at.push_back({y_of(chart_entry_of(standings.entrants[e], what).final_value), e});
     std::sort(label_at.begin(), label_at.end());  // the entrant's number breaks a tie
     for (std::size_t i = 1; i < label_at.size(); ++i)
         label_at[i].first = std::max(label_at[i].first, label_at[i - 1].first + kLabelGap);
@@ -264,7 +266,7 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
 
     for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
         const EntrantStanding& entrant = standings.entrants[e];
-        const Shown shown = shown_of(entrant, what);
+        const ChartEntry shown = chart_entry_of(entrant, what);
         const Style style = style_of(e);
         const std::string name = html_escaped(name_utf8(entrant.name));
         // Flat while the entrant waits, moving over the level that brought the change.
@@ -297,8 +299,8 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
             << style.colour << '"';
         if (*style.dash) out << " stroke-dasharray=\"" << style.dash << '"';
         out << "/>" << marker(style, 20, 6) << "</svg> <span class=\"name\">"
-            << html_escaped(name_utf8(entrant.name)) << "</span> " << shown_of(entrant, what).value
-            << "</li>\n";
+            << html_escaped(name_utf8(entrant.name)) << "</span> "
+            << chart_entry_of(entrant, what).value << "</li>\n";
     }
     out << "</ul>\n</figcaption>\n</figure>\n";
 }

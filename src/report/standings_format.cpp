@@ -2,14 +2,6 @@
 
 namespace zorfe {
 
-std::optional<StandingsFormat> standings_format_named(std::string_view name) {
-    if (name == "text") return StandingsFormat::text;
-    if (name == "csv") return StandingsFormat::csv;
-    if (name == "json") return StandingsFormat::json;
-    if (name == "html") return StandingsFormat::html;
-    return std::nullopt;
-}
-
 StandingsDetail detail_for(StandingsFormat format) {
     return format == StandingsFormat::html ? StandingsDetail::levels : StandingsDetail::totals;
 }

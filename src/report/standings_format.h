@@ -3,8 +3,9 @@
 // stored in code page 437; every format writes them as UTF-8.
 #pragma once
 
-#include <optional>
+#include <array>
 #include <string_view>
+#include <utility>
 
 #include "base/text_out.h"
 #include "standings.h"
@@ -13,8 +14,13 @@ namespace zorfe {
 
 enum class StandingsFormat { text, csv, json, html };
 
-// The format a --format=NAME option names, if any.
-std::optional<StandingsFormat> standings_format_named(std::string_view name);
+// Each format by the name that --format=NAME gives it; the first is the default.
+inline constexpr std::array<std::pair<std::string_view, StandingsFormat>, 4> kStandingsFormats = {{
+    {"text", StandingsFormat::text},
+    {"csv", StandingsFormat::csv},
+    {"json", StandingsFormat::json},
+    {"html", StandingsFormat::html},
+}};
 
 // What the format needs of the model: the page alone shows every level.
 StandingsDetail detail_for(StandingsFormat format);

@@ -68,14 +68,14 @@ void EntrantFigures::add(const EntrantFigures& more) {
     minutes += more.minutes;
 }
 
-RoundTallier::RoundTallier(const RoundState& header, TallyNeeds needs)
-    : needs_(needs), tally_(begin_tally(header)), whole_left_(needs.whole_levels) {
+void RoundTallier::header(const RoundState& header) {
+    tally_ = begin_tally(header);
     // The level field counts the runs: room for a level each, once.
     if (needs_.takers && header.level_number > 0)
         tally_.takers.reserve(static_cast<std::size_t>(header.level_number));
 }
 
-void RoundTallier::add(const StoredLevel& level) {
+void RoundTallier::level(const StoredLevel& level) {
     if (whole_left_ > 0) {
         tally_.whole_levels.push_back(level);
         --whole_left_;
@@ -145,15 +145,9 @@ RoundTally RoundTallier::finish(const RoundScan& scan) {
         entrant.frags_suffered = column - entrant.self_frags;
         entrant.frags = entrant.frags_on_others - entrant.self_frags;
     }
+    // Shared out: the sets are let go at once, not when the tallier goes.
+    sets_ = {};
     return std::move(tally_);
-}
-
-RoundTally tally_round(const RoundContents& round, TallyNeeds needs) {
-    RoundTallier tallier(round.header, needs);
-    for (const StoredLevel& level : round.levels) tallier.add(level);
-    RoundScan scan;
-    scan.runs = round.runs;
-    return tallier.finish(scan);
 }
 
 }  // namespace zorfe

@@ -86,14 +86,15 @@ struct RoundTally {
     std::vector<StoredLevel> whole_levels;  // TallyNeeds::whole_levels: the first levels
 };
 
-// Adds a file's levels up as its reader hands them out, in a few additions into small
-// fixed tables each: nothing of a level is kept but what the needs ask for.
-class RoundTallier {
+// Adds a file's levels up as its reader hands them out, under the header it hands out
+// before them, in a few additions into small fixed tables each: nothing of a level is
+// kept but what the needs ask for.
+class RoundTallier : public RoundHandler {
 public:
-    // The header as the reader reads it, before the first level.
-    RoundTallier(const RoundState& header, TallyNeeds needs);
+    explicit RoundTallier(TallyNeeds needs) : needs_(needs), whole_left_(needs.whole_levels) {}
 
-    void add(const StoredLevel& level);
+    void header(const RoundState& header) override;
+    void level(const StoredLevel& level) override;
     // Once the file is read without a problem: its tally, of the levels it counted.
     RoundTally finish(const RoundScan& scan);
 
@@ -117,8 +118,5 @@ private:
     std::size_t whole_left_ = 0;  // levels still to keep whole
     std::vector<PlayerSet> sets_ = std::vector<PlayerSet>(std::size_t{1} << kMaxEntrants);
 };
-
-// The same for levels already read, e.g. a round file read whole.
-RoundTally tally_round(const RoundContents& round, TallyNeeds needs);
 
 }  // namespace zorfe

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The bash completion, called as bash calls it: the words on the line and the position of
-# the one being completed in, the candidates out.
-# Usage: bash_completion_test.sh COMPLETION_FILE
+# the one being completed in, the candidates out. The table of cases is the one the zsh
+# completion is tried on too; the cases after it are bash's own, where "=" breaks words.
+# Usage: bash_completion_test.sh COMPLETION_FILE CASES_FILE
 set -uo pipefail
 source "$1"
+cases=$(realpath "$2")
 
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder"
-touch ROUND012.T03 ROUND013.T03 ROUND012.T03.level5 notes.txt
+printf '3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n' >ROUND012.T03
+touch ROUND013.T03 ROUND012.T03.level5 notes.txt damaged -- -dash.T03 ROUND-x.T03
 mkdir league
 
 failures=0
@@ -21,39 +24,28 @@ expect() {
   COMPREPLY=()
   _zorfe
   local got
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | xargs -d '\n' echo)
   if [ "$got" != "$want" ]; then
     echo "zorfe ${*:2}|: want '$want', got '$got'"
     failures=$((failures + 1))
   fi
 }
 
-expect "--standings" zorfe --st
-expect "--check --correct" zorfe --c
-expect "-V" zorfe -V
-expect "--check --correct --help --levels --remove --restore --standings --version" zorfe --
-expect "--remove --restore" zorfe --re
-expect "ROUND012.T03.level5 league" zorfe --restore ""
-expect "" zorfe --restore ROUND012.T03.level5 ""
-expect "ROUND012.T03 ROUND013.T03 league" zorfe --check ""
-expect "ROUND012.T03 ROUND013.T03" zorfe --standings ROUND012.T03 R
-expect "ROUND012.T03 ROUND013.T03 league" zorfe --check -- ""
-expect "csv html json text" zorfe --standings --format ""
+count=0
+while IFS= read -r line; do
+  [[ -z $line || $line == '#'* ]] && continue
+  want=${line%% | *}
+  want=${want# }
+  eval "words=(${line#* | })"
+  expect "$want" "${words[@]}"
+  count=$((count + 1))
+done <"$cases"
+[ "$count" -ge 20 ] || { echo "found only $count cases in $cases"; failures=$((failures + 1)); }
+
 expect "csv" zorfe --standings --format = c
 expect "json text" zorfe --levels --format = ""
-expect "--format=json --format=text" zorfe --levels --format=
-expect "--format=" zorfe --levels --f
-expect "ROUND012.T03 ROUND013.T03 league" zorfe --levels --format json ""
-expect "ROUND012.T03 ROUND013.T03 league" zorfe --correct ""
-expect "" zorfe --correct ROUND012.T03 ""
-expect "" zorfe --levels ROUND012.T03 ""
-expect "" zorfe 3 ""
-# After "--" every word is an operand: no option and no format is offered.
-touch -- -dash.T03 ROUND-x.T03
-expect "" zorfe --check -- --
-expect "" zorfe --check -- -
-expect "" zorfe --standings -- --f
-expect "ROUND-x.T03" zorfe --standings -- ROUND-
-expect "" zorfe -- --ch
-expect "" zorfe 3 -- -
+expect "csv html json text" zorfe --standings --format =
+expect "points,frags" zorfe --standings --rank-by = points,fr
+expect "-dash.T03 ROUND-x.T03 ROUND012.T03 ROUND012.T03.level5 ROUND013.T03 damaged league notes.txt" \
+  zorfe --standings --format = json ""
 exit $((failures > 0))

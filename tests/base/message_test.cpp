@@ -90,9 +90,10 @@ TEST(Message, NothingFromOutsideReachesTheChannelRaw) {
     {
         TextOut err(text);
         write_message(err, "x\x1b]0;pwned\a", 2, "name 'A\x1b[5m' is not\nknown");
-        write_located(err, {"ROUND\x9b"
-                            "1.T03",
-                            3, "bad"});
+        write_located(err,
+                      "ROUND\x9b"
+                      "1.T03",
+                      3, "bad");
     }
     EXPECT_EQ(text,
               "zorfe: x\\x1B]0;pwned\\x07:2: name 'A\\x1B[5m' is not\\x0Aknown\n"

@@ -9,9 +9,14 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/script_backend.h"
+#include "support/screen_rows.h"
+#include "support/script_input.h"
 
 namespace zorfe {
 namespace {
+
+using test::row_text;
+using test::ScriptFromBytes;
 
 // A terminal that types the given keys and then reports that input has ended.
 class TypedKeys : public Backend {
@@ -36,16 +41,14 @@ private:
 };
 
 TEST(ConsoleScript, KeyReadsTakeTheRestOfTheLineLastRead) {
-    ScriptBackend backend("12 y\nn\n");
+    ScriptFromBytes backend("12 y\nn\n");
     Console console(backend);
     int16_t value = 0;
     ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
     EXPECT_EQ(value, 12);
-    EXPECT_TRUE(console.has_pending_input());
     EXPECT_EQ(console.read_key(), ' ');
     EXPECT_EQ(console.read_key(), 'y');
     EXPECT_EQ(console.read_key(), 13);  // the line feed counts as Enter
-    EXPECT_FALSE(console.has_pending_input());
     EXPECT_EQ(console.read_key(), 'n');
     EXPECT_EQ(console.read_key(), 13);
     EXPECT_THROW(console.read_key(), InputEnded);
@@ -53,13 +56,13 @@ TEST(ConsoleScript, KeyReadsTakeTheRestOfTheLineLastRead) {
 
 TEST(ConsoleScript, CtrlZEndsTheInput) {
     {
-        ScriptBackend backend("y\x1az");
+        ScriptFromBytes backend("y\x1az");
         Console console(backend);
         EXPECT_EQ(console.read_key(), 'y');
         EXPECT_THROW(console.read_key(), InputEnded);
     }
     {
-        ScriptBackend backend(
+        ScriptFromBytes backend(
             "5\x1a"
             "6\n");
         Console console(backend);
@@ -72,7 +75,7 @@ TEST(ConsoleScript, CtrlZEndsTheInput) {
 }
 
 TEST(ConsoleScript, LinesAreEchoedInTheCellsColoursAndEnterEndsTheScreenLine) {
-    ScriptBackend backend("  alice\r\n");
+    ScriptFromBytes backend("  alice\r\n");
     Console console(backend);
     console.set_window(15, 3, 75, 23);
     console.set_text_colour(4);
@@ -81,7 +84,7 @@ TEST(ConsoleScript, LinesAreEchoedInTheCellsColoursAndEnterEndsTheScreenLine) {
     ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
     EXPECT_EQ(word, "alice");
     const Screen& screen = console.screen();
-    EXPECT_EQ(screen.row_text(3), "              Name -->   alice");
+    EXPECT_EQ(row_text(screen, 3), "              Name -->   alice");
     EXPECT_EQ(screen.at(26, 3), (Cell{'a', 7}));  // typed over blank cells: their colours
     EXPECT_EQ(screen.at(15, 3), (Cell{'N', 4}));
     EXPECT_EQ(screen.cursor_column(), 1);  // the start of the next screen line
@@ -89,7 +92,7 @@ TEST(ConsoleScript, LinesAreEchoedInTheCellsColoursAndEnterEndsTheScreenLine) {
 }
 
 TEST(ConsoleScript, OverlongLinesAreReadInPiecesOfTheLineLimit) {
-    ScriptBackend backend(std::string(600, '7') + "\n3\n");
+    ScriptFromBytes backend(std::string(600, '7') + "\n3\n");
     Console console(backend);
     int16_t value = 0;
     // The 600 digits are one number (past 16 bits), not pieces of one.
@@ -111,7 +114,7 @@ TEST(ConsoleTerminal, LineEditorEchoesEditsAndEndsTheLineOnEnter) {
     int16_t value = 0;
     ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
     EXPECT_EQ(value, 17);
-    EXPECT_EQ(console.screen().row_text(5), "         17");
+    EXPECT_EQ(row_text(console.screen(), 5), "         17");
     EXPECT_EQ(console.screen().cursor_column(), 1);
     EXPECT_EQ(console.screen().cursor_row(), 6);
 }
@@ -126,7 +129,7 @@ TEST(ConsoleTerminal, TabSeparatesAnswersAndBackspaceTakesBackWholeEchoes) {
     ASSERT_EQ(console.stdin_scan_int(second), ScanResult::Stored);
     EXPECT_EQ(first, 3);
     EXPECT_EQ(second, 12);
-    EXPECT_EQ(console.screen().row_text(1), "3       12");
+    EXPECT_EQ(row_text(console.screen(), 1), "3       12");
 
     TypedKeys wrapping(std::string("abcd\b\b\b\r"));
     Console wrapped(wrapping);
@@ -134,8 +137,8 @@ TEST(ConsoleTerminal, TabSeparatesAnswersAndBackspaceTakesBackWholeEchoes) {
     std::string word;
     ASSERT_EQ(wrapped.stdin_scan_word(word), ScanResult::Stored);
     EXPECT_EQ(word, "a");
-    EXPECT_EQ(wrapped.screen().row_text(1), std::string(77, ' ') + "a");
-    EXPECT_EQ(wrapped.screen().row_text(2), "");
+    EXPECT_EQ(row_text(wrapped.screen(), 1), std::string(77, ' ') + "a");
+    EXPECT_EQ(row_text(wrapped.screen(), 2), "");
 }
 
 // A typed character that code page 437 cannot hold stays in the line (so that a name can
@@ -146,7 +149,7 @@ TEST(ConsoleTerminal, CharacterThePcSetCannotHoldIsMarkedInLinesAndSkippedAsAKey
     std::string word;
     ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
     EXPECT_EQ(word, std::string("R") + static_cast<char>(key::kUnstorableInLine) + "\x82");
-    EXPECT_EQ(console.screen().row_text(1), "R?é");
+    EXPECT_EQ(row_text(console.screen(), 1), "R?é");
     EXPECT_EQ(console.read_key(), 'y');
 }
 
@@ -161,7 +164,7 @@ TEST(ConsoleTerminal, ScanCodeLeftByAKeyPromptIsNoPartOfTheNextLine) {
     int16_t value = 0;
     ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
     EXPECT_EQ(value, 12);
-    EXPECT_EQ(console.screen().row_text(1), "12");
+    EXPECT_EQ(row_text(console.screen(), 1), "12");
 
     // A prompt that reads both halves leaves nothing to drop.
     TypedKeys both(
@@ -182,7 +185,7 @@ TEST(ConsoleTerminal, BackspaceOnAnEmptyLineErasesNothingBeforeIt) {
     std::string word;
     ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
     EXPECT_EQ(word, "x");
-    EXPECT_EQ(console.screen().row_text(1), "Q> x");
+    EXPECT_EQ(row_text(console.screen(), 1), "Q> x");
 }
 
 TEST(ConsoleTerminal, CtrlDOnAnEmptyLineEndsTheInput) {

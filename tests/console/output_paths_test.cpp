@@ -15,9 +15,14 @@
 #include "console/quick_format.h"
 #include "console/screen.h"
 #include "console/script_backend.h"
+#include "support/screen_rows.h"
+#include "support/script_input.h"
 
 namespace zorfe {
 namespace {
+
+using test::row_text;
+using test::ScriptFromBytes;
 
 // A screen whose cells differ from each other, so that a cell written in the wrong place
 // or in the wrong colours shows.
@@ -125,7 +130,7 @@ TEST(ConsoleOutputPaths, ScreenTextEqualsThePlainEncodingOfEveryGlyph) {
 
     std::string expected;
     for (int row = 1; row <= Screen::kRows; ++row) {
-        EXPECT_EQ(screen.row_text(row), plain_row_text(screen, row)) << "row " << row;
+        EXPECT_EQ(row_text(screen, row), plain_row_text(screen, row)) << "row " << row;
         expected += plain_row_text(screen, row) + "\n";
     }
     EXPECT_EQ(screen.to_text(), expected);
@@ -150,14 +155,14 @@ TEST(ConsoleOutputPaths, ScreenTextOfEdgeBytesAmongPlainTextAtEveryPlace) {
                 }
             }
             for (int row = 1; row <= 9; ++row)
-                EXPECT_EQ(screen.row_text(row), plain_row_text(screen, row))
+                EXPECT_EQ(row_text(screen, row), plain_row_text(screen, row))
                     << "byte " << edge << ", attribute " << attr << ", row " << row;
         }
     }
 }
 
 TEST(ConsoleOutputPaths, PrintingEqualsWritingWhatTheFormatterMakes) {
-    ScriptBackend backend("");
+    ScriptFromBytes backend("");
     Console console(backend);
     Screen expected = console.screen();
     console.set_window(3, 2, 30, 6);

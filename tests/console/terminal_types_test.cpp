@@ -15,6 +15,7 @@
 #include "console/script_backend.h"
 #include "probe_screen.h"
 #include "support/pty_session.h"
+#include "support/script_input.h"
 #include "support/temp_dir.h"
 #include "support/terminal_colours.h"
 #include "support/terminal_description.h"
@@ -93,7 +94,7 @@ TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
         options.environment.push_back({"TERMINFO", dir.path()});
     }
     PtySession session(dir.path(), {}, 25, 80, options);
-    ScriptBackend nowhere{std::string{}};
+    ScriptFromBytes nowhere{""};
     Console model(nowhere);
     draw_probe_screen(model);
     auto shows_model = [&](int rows, int columns) {

@@ -34,5 +34,39 @@ TEST(JsonNames, ABackslashOrAQuoteInANameGivesValidJson) {
     }
 }
 
+// A name's bytes of the control range and above 0x7E come out as the characters that the
+// PC shows for them, never as control characters (docs/json-layouts.md).
+TEST(JsonNames, EachByteOfANameIsItsCodePage437Character) {
+    const struct {
+        const char* stored;
+        const char* json;
+    } cases[] = {
+        {"\x01"
+         "A",
+         "\u263A"
+         "A"},
+        {"A\x1B", "A\u2190"},
+        {"\x7F", "\u2302"},
+        {"\x82t", "\u00E9t"},
+        {"\x08\x0E\x1F", "\u25D8\u266B\u25BC"},
+        {"\xFF", "\u00A0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        TempDir dir;
+        write_file(dir.file("ROUND012.T03"), std::string("3 2 ") + c.stored +
+                                                 " BRAVO \r\n1 1\r\n\r\n15\r\n0 0 0 1 6\r\n\r\n");
+        const RunResult levels =
+            run_zorfe(dir.path(), {"--levels", "--format=json", "ROUND012.T03"}, "");
+        ASSERT_EQ(levels.status, 0) << levels.err;
+        EXPECT_EQ(parse_json(levels.out)["entrants"][0].string, c.json);
+        const RunResult standings =
+            run_zorfe(dir.path(), {"--standings", "--format=json", "ROUND012.T03"}, "");
+        ASSERT_EQ(standings.status, 0) << standings.err;
+        EXPECT_NE(standings.out.find(std::string("\"") + c.json + "\""), std::string::npos)
+            << standings.out;
+    }
+}
+
 }  // namespace
 }  // namespace zorfe::test

@@ -58,6 +58,7 @@ TEST(RoundEdit, LevelsListsEveryRun) {
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out,
               R"({
+  "layout_version": 1,
   "tournament": 3,
   "entrants": ["ALPHA", "BRAVO", "CHARLIE", "DELTA"],
   "nodes_per_level": 2,

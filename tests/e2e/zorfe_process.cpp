@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,8 +18,29 @@
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
+namespace {
+
+// A binary that another user is to run, copied where every user can reach it: the build
+// folder may sit in a folder that only its owner may enter (a clone in root's home). The
+// copies go when the tests end.
+std::string reachable_by_everyone(const std::string& binary) {
+    static TempDir folder;
+    static std::vector<std::pair<std::string, std::string>> copies;
+    for (const auto& [original, copy] : copies)
+        if (original == binary) return copy;
+    if (chmod(folder.path().c_str(), 0755) != 0) throw std::runtime_error("chmod " + folder.path());
+    const std::string copy = folder.file(std::to_string(copies.size()) + "-" +
+                                         binary.substr(binary.find_last_of('/') + 1));
+    write_file(copy, read_file(binary));
+    if (chmod(copy.c_str(), 0755) != 0) throw std::runtime_error("chmod " + copy);
+    copies.emplace_back(binary, copy);
+    return copy;
+}
+
+}  // namespace
 
 ZorfeProcess::ZorfeProcess(const Launch& launch) {
+    const std::string binary = launch.uid ? reachable_by_everyone(launch.binary) : launch.binary;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
         throw std::runtime_error("pipe");
@@ -55,10 +77,10 @@ ZorfeProcess::ZorfeProcess(const Launch& launch) {
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
         }
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(launch.binary.c_str()));
+        argv.push_back(const_cast<char*>(binary.c_str()));
         for (const auto& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(launch.binary.c_str(), argv.data());
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     close(in_pipe[0]);

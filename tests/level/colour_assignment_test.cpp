@@ -47,8 +47,8 @@ TEST(ChooseEntrant, FullListForUpToEightEntrants) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.row24);
         const Screen screen = list_as_shown(test.round, 1);
-        EXPECT_EQ(screen.row_text(24), test.row24);
-        EXPECT_EQ(screen.row_text(25), test.row25);
+        EXPECT_EQ(row_text(screen, 24), test.row24);
+        EXPECT_EQ(row_text(screen, 25), test.row25);
         for (int column = 5; column < 5 + static_cast<int>(test.row24.size()) - 4; ++column)
             EXPECT_EQ(screen.at(column, 24).attr, 132) << column;
         EXPECT_EQ(screen.at(80, 25), (Cell{' ', 7}));
@@ -82,9 +82,9 @@ TEST(ChooseEntrant, LongListsNeverScrollAndShowEveryEntrantWithItsKey) {
         SCOPED_TRACE(test.row25);
         Screen drawn;
         const Screen screen = list_as_shown(test.round, 3, &drawn);
-        for (int row = 1; row <= 23; ++row) EXPECT_EQ(screen.row_text(row), drawn.row_text(row));
-        EXPECT_EQ(screen.row_text(24), test.row24);
-        EXPECT_EQ(screen.row_text(25), test.row25);
+        for (int row = 1; row <= 23; ++row) EXPECT_EQ(row_text(screen, row), row_text(drawn, row));
+        EXPECT_EQ(row_text(screen, 24), test.row24);
+        EXPECT_EQ(row_text(screen, 25), test.row25);
         EXPECT_EQ(screen.at(80, 24), (Cell{' ', 7}));
         EXPECT_EQ(screen.at(80, 25), (Cell{' ', 7}));
         EXPECT_EQ(screen.at(3, 24).attr, 132);
@@ -128,10 +128,10 @@ TEST(ChooseEntrant, AcceptsOnlyTheKeysOfEntrantsAndWritesTheName) {
         // The list is gone and nothing else of the frag screen changed.
         for (int r = 1; r <= 23; ++r)
             if (r != row) {
-                EXPECT_EQ(screen.row_text(r), drawn.row_text(r)) << r;
+                EXPECT_EQ(row_text(screen, r), row_text(drawn, r)) << r;
             }
-        EXPECT_EQ(screen.row_text(24), "");
-        EXPECT_EQ(screen.row_text(25), "");
+        EXPECT_EQ(row_text(screen, 24), "");
+        EXPECT_EQ(row_text(screen, 25), "");
         EXPECT_EQ(screen.attribute(), 7);
         EXPECT_EQ(screen.cursor_column(), 5);
         EXPECT_EQ(screen.cursor_row(), 25);

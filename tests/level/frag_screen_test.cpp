@@ -11,6 +11,7 @@
 #include "level/level_context.h"
 #include "level/screen_frame.h"
 #include "level_fixture.h"
+#include "support/script_input.h"
 
 namespace zorfe::test {
 namespace {
@@ -23,7 +24,7 @@ std::string golden(const std::string& name) {
 }
 
 Screen fresh_frag_screen(int16_t level = 1) {
-    ScriptBackend backend{std::string{}};
+    ScriptFromBytes backend{""};
     Console console(backend);
     draw_frag_screen(console, level);
     return console.screen();
@@ -41,7 +42,7 @@ std::string differences(const Screen& expected, const Screen& actual, Allowed al
 }
 
 TEST(ScreenFrame, DrawnInTheColoursInForceLeavingTheCursorOnRow24) {
-    ScriptBackend backend{std::string{}};
+    ScriptFromBytes backend{""};
     Console console(backend);
     console.set_text_colour(8);
     console.set_text_background(0);
@@ -96,7 +97,7 @@ TEST(FragScreen, EveryDrawnCharacterHasItsRegionsColourOnBlack) {
             EXPECT_EQ(cell.attr, colour) << "'" << cell.ch << "' at " << column << "," << row;
         }
     }
-    for (int row = 24; row <= 25; ++row) EXPECT_EQ(screen.row_text(row), "");
+    for (int row = 24; row <= 25; ++row) EXPECT_EQ(row_text(screen, row), "");
 }
 
 TEST(FragScreen, AnySixteenBitLevelFitsInsideTheFrame) {
@@ -122,7 +123,7 @@ TEST(FragScreen, CellLooksMarkedFilledAndBlankAtAllSixteenPositions) {
     for (int16_t r = 0; r < 4; ++r) {
         for (int16_t c = 0; c < 4; ++c) {
             SCOPED_TRACE("cell row " + std::to_string(r) + " column " + std::to_string(c));
-            ScriptBackend backend{std::string{}};
+            ScriptFromBytes backend{""};
             Console console(backend);
             draw_frag_screen(console, 1);
             const Screen& screen = console.screen();
@@ -180,7 +181,7 @@ TEST(FragScreen, RowTotalsTakeThreeColumnsInTheBlocksColour) {
     for (const Case& test : cases) {
         const auto r = static_cast<int16_t>(index++ % 4);
         SCOPED_TRACE(std::to_string(test.total) + " on row " + std::to_string(r));
-        ScriptBackend backend{std::string{}};
+        ScriptFromBytes backend{""};
         Console console(backend);
         draw_frag_screen(console, 1);
         const Screen& screen = console.screen();

@@ -12,15 +12,17 @@
 #include "console/script_backend.h"
 #include "level/level_context.h"
 #include "roundfile/round_state.h"
+#include "support/screen_rows.h"
+#include "support/script_input.h"
 
 namespace zorfe::test {
 
 // A script backend that lets the test look at the screen before every key is read.
-class ProbingBackend : public ScriptBackend {
+class ProbingBackend : public ScriptFromBytes {
 public:
     using Probe = std::function<void(const Screen&)>;
-    ProbingBackend(std::string keys, Probe probe)
-        : ScriptBackend(std::move(keys)), probe_(std::move(probe)) {}
+    ProbingBackend(const std::string& keys, Probe probe)
+        : ScriptFromBytes(keys), probe_(std::move(probe)) {}
     int read_key(const Screen& screen) override {
         if (probe_) probe_(screen);
         return ScriptBackend::read_key(screen);

@@ -70,7 +70,7 @@ TEST(RecordLevel, SummaryScreenAndBlock) {
         SCOPED_TRACE(test.what);
         std::string first_title;  // the frag screen's title when the first key is asked for
         auto probe = [&](const Screen& screen) {
-            if (first_title.empty()) first_title = screen.row_text(2);
+            if (first_title.empty()) first_title = row_text(screen, 2);
         };
         LevelRig rig(test.round, test.keys, probe);
 

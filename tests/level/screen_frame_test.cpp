@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/script_backend.h"
+#include "support/script_input.h"
 
 namespace zorfe::test {
 namespace {
@@ -48,7 +49,7 @@ TEST(ScreenFrame, DrawsWhatItsPrintedLinesDraw) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScriptBackend drawn_backend(std::string{}), printed_backend(std::string{});
+        ScriptFromBytes drawn_backend(""), printed_backend("");
         Console drawn(drawn_backend), printed(printed_backend);
         c.before(drawn);
         c.before(printed);

@@ -90,7 +90,8 @@ std::string plain_text(const RoundContents& round) {
 
 std::string plain_json(const RoundContents& round) {
     std::string out =
-        "{\n  \"tournament\": 7,\n  \"entrants\": [\"ALPHA\", \"B\xC3\xB6\", \"C\", \"DELTA\", "
+        "{\n  \"layout_version\": 1,\n  \"tournament\": 7,\n  \"entrants\": [\"ALPHA\", "
+        "\"B\xC3\xB6\", \"C\", \"DELTA\", "
         "\"ECHO\"],\n  \"nodes_per_level\": 4,\n  \"runs\": " +
         std::to_string(round.runs) + ",\n  \"levels\": [";
     char line[512];

@@ -76,10 +76,16 @@ TEST(Ratings, OneLevelOfFreshEntrants) {
 // The ratings that --standings works out for a round file, by name.
 std::vector<SkillRating> ratings_of(const std::string& round,
                                     const std::vector<std::string>& names) {
-    const RoundRead read = read_round(crlf(round));
-    EXPECT_TRUE(read.ok());
-    const Standings standings =
-        compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::totals, {{}, true});
+    TempDir dir;
+    const std::string path = dir.file("ROUND001.T05");
+    write_file(path, crlf(round));
+    std::string err_text;
+    TextOut err(err_text);
+    const std::optional<Standings> read =
+        read_standings(StandingsDetail::totals, {{}, true}, {path}, err);
+    EXPECT_TRUE(read) << err_text;
+    if (!read) return {};
+    const Standings& standings = *read;
     EXPECT_TRUE(standings.rated);
     std::vector<SkillRating> out;
     for (const std::string& name : names) {

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "report/check.h"
-#include "report/standings_command.h"
+#include "app/check_command.h"
+#include "app/command_line.h"
+#include "app/format_option.h"
+#include "app/standings_command.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
@@ -48,35 +50,23 @@ struct Outcome {
     std::string err;
 };
 
-// args: the command first ("--check" or "--standings"), then "--format=F",
-// "--rank-by=KEY,...", "--ratings" and the files.
+// args: the command first ("--check" or "--standings"), then its options and the files,
+// read by the program's own command line.
 inline Outcome run(const std::vector<std::string>& args) {
     std::string out_text, err_text;
-    std::string format;
-    StandingsOptions options;
-    std::vector<std::string> files;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i].rfind("--format=", 0) == 0) {
-            format = args[i].substr(9);
-        } else if (args[i].rfind("--rank-by=", 0) == 0) {
-            options.rank_by.clear();
-            std::string keys = args[i].substr(10) + ",";
-            for (std::size_t at = 0, comma; (comma = keys.find(',', at)) != std::string::npos;
-                 at = comma + 1)
-                options.rank_by.push_back(rank_key_named(keys.substr(at, comma - at)).value());
-        } else if (args[i] == "--ratings") {
-            options.ratings = true;
-        } else {
-            files.push_back(args[i]);
-        }
-    }
+    const CommandLine line = parse_command_line(args);
+    if (!line.error.empty()) throw std::logic_error("the test's command line: " + line.error);
     TextOut out(out_text), err(err_text);
-    const int status =
-        args.at(0) == "--standings"
-            ? run_standings_command(
-                  format.empty() ? StandingsFormat::text : standings_format_named(format).value(),
-                  options, files, out, err)
-            : check_round_files(files, out, err);
+    int status = 0;
+    if (line.command == Command::standings) {
+        StandingsOptions options;
+        if (!line.rank_by.empty()) options.rank_by = line.rank_by;
+        options.ratings = line.ratings;
+        if (const auto format = format_option(line, kStandingsFormats, err, status))
+            status = run_standings_command(*format, options, line.operands, out, err);
+    } else {
+        status = run_check_command(line.operands, out, err);
+    }
     return {status, out_text, err_text};
 }
 

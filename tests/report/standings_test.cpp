@@ -272,12 +272,13 @@ TEST(Standings, AnEntrantOnTwoColoursCountsTheLevelOnce) {
         EXPECT_EQ((pairs[{"Y", "Y"}]), Sums(1, 0));
 
         // The page's series: one step for the one level.
-        const RoundRead read = read_round(round);
-        ASSERT_TRUE(read.ok());
-        const Standings standings =
-            compute_standings({{"ROUND001.T05", read.round}}, StandingsDetail::levels);
-        EXPECT_EQ(standings.entrants[0].points_line.played(), 1);
-        EXPECT_EQ(standings.entrants[0].points_line.last_value(), 8);
+        std::string err_text;
+        TextOut err(err_text);
+        const std::optional<Standings> standings =
+            read_standings(StandingsDetail::levels, {}, {dir.file("ROUND001.T05")}, err);
+        ASSERT_TRUE(standings) << err_text;
+        EXPECT_EQ(standings->entrants[0].points_line.played(), 1);
+        EXPECT_EQ(standings->entrants[0].points_line.last_value(), 8);
     }
 }
 

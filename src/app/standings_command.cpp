@@ -10,11 +10,11 @@
 
 #include "base/exit_status.h"
 #include "base/message.h"
-#include "load_file.h"
-#include "round_identity.h"
-#include "standings.h"
-#include "standings_format.h"
-#include "text_encoding.h"
+#include "report/load_file.h"
+#include "report/round_identity.h"
+#include "report/standings.h"
+#include "report/standings_format.h"
+#include "report/text_encoding.h"
 
 namespace zorfe {
 
@@ -22,22 +22,20 @@ namespace {
 
 // A round file as its reading thread leaves it: read, its levels added up as they come
 // under the header read before them, its problems kept (a hundred or so at most).
-struct ReadForStandings : RoundHandler {
-    ReadForStandings(const std::string& path_of_file, TallyNeeds needs_of_file)
-        : path(path_of_file), needs(needs_of_file) {}
+struct ReadForStandings : RoundTallier {
+    ReadForStandings(const std::string& path_of_file, TallyNeeds needs)
+        : RoundTallier(needs), path(path_of_file) {}
     void header(const RoundState& header) override {
-        tallier.emplace(header, needs);
+        RoundTallier::header(header);
         identity = RoundIdentity(path, header);
     }
     void level(const StoredLevel& level) override {
-        tallier->add(level);
+        RoundTallier::level(level);
         identity.add(level);
     }
     void problem(const RoundProblem& problem) override { problems.push_back(problem); }
 
     std::string path;
-    TallyNeeds needs;
-    std::optional<RoundTallier> tallier;
     ReadRoundFile file;
     std::vector<RoundProblem> problems;
     std::optional<RoundTally> tally;  // of a sound file
@@ -46,12 +44,10 @@ struct ReadForStandings : RoundHandler {
 
 }  // namespace
 
-// Every round file must read without a problem and belong to the same tournament; the
-// report is written only when all of them do, so that nothing partial reaches the output.
 // Each file is added up on the thread that reads it, and only its figures are kept.
-int run_standings_command(StandingsFormat format, const StandingsOptions& options,
-                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
-    StandingsBuilder builder(detail_for(format), options);
+std::optional<Standings> read_standings(StandingsDetail detail, const StandingsOptions& options,
+                                        const std::vector<std::string>& files, TextOut& err) {
+    StandingsBuilder builder(detail, options);
     const TallyNeeds needs = builder.needs();
     std::set<std::pair<dev_t, ino_t>> seen;
     std::vector<std::pair<std::string, RoundIdentity>> rounds;
@@ -64,9 +60,7 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
             ReadForStandings read(path, needs);
             read.file = read_round_file(path, read);
             read.identity.forget_levels();
-            if (read.file.readable && read.file.scan.ok())
-                read.tally = read.tallier->finish(read.file.scan);
-            read.tallier.reset();
+            if (read.file.readable && read.file.scan.ok()) read.tally = read.finish(read.file.scan);
             return read;
         },
         [&](std::size_t i, ReadForStandings& read) {
@@ -108,8 +102,15 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
             refused = false;
             return true;
         });
-    if (refused) return exit_status::kRefused;
-    const Standings standings = builder.finish();
+    if (refused) return std::nullopt;
+    return builder.finish();
+}
+
+int run_standings_command(StandingsFormat format, const StandingsOptions& options,
+                          const std::vector<std::string>& files, TextOut& out, TextOut& err) {
+    const std::optional<Standings> read = read_standings(detail_for(format), options, files, err);
+    if (!read) return exit_status::kRefused;
+    const Standings& standings = *read;
     for (const AlikeNames& alike : standings.alike_names)
         write_message(err, "warning: " + alike_names_text(standings, alike));
     if (format == StandingsFormat::text)

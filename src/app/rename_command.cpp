@@ -1,4 +1,4 @@
-#include "rename_entrant.h"
+#include "rename_command.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "check.h"
+#include "check_command.h"
 
 #include "base/exit_status.h"
 #include "base/message.h"
-#include "load_file.h"
-#include "round_identity.h"
+#include "report/load_file.h"
+#include "report/round_identity.h"
 
 namespace zorfe {
 namespace {
@@ -23,15 +23,9 @@ struct CheckedFile : RoundHandler {
 
 }  // namespace
 
-void write_problems(const std::string& path, const std::vector<RoundProblem>& problems,
-                    TextOut& out) {
-    for (const RoundProblem& problem : problems)
-        write_located(out, path, problem.line, problem.what);
-}
-
 // Besides each file's problems, warnings on standard error that change no status: a level
 // that repeats an earlier one's results, and a file that holds a round already given.
-int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
+int run_check_command(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
     int status = exit_status::kDone;
     std::vector<std::pair<std::string, RoundIdentity>> rounds;
     read_round_files(
@@ -48,7 +42,8 @@ int check_round_files(const std::vector<std::string>& paths, TextOut& out, TextO
                 status = exit_status::kRefused;
                 return true;
             }
-            write_problems(paths[i], checked.problems, out);
+            for (const RoundProblem& problem : checked.problems)
+                write_located(out, paths[i], problem.line, problem.what);
             if (!checked.file.scan.ok()) {
                 if (status == exit_status::kDone) status = exit_status::kNotDone;
                 return true;

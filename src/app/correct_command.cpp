@@ -1,0 +1,12 @@
+#include "correct_command.h"
+
+#include "correct_level.h"
+#include "round_edit_command.h"
+
+namespace zorfe {
+
+int run_correct_command(const std::vector<std::string>& operands, TextOut& err) {
+    return change_stored_level(operands, "correct", err, correct_level);
+}
+
+}  // namespace zorfe
