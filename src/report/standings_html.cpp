@@ -76,6 +76,7 @@ svg.chart .grid { stroke: #ddd; }
 svg.chart .round { stroke: #999; stroke-dasharray: 3 3; }
 svg.chart .line { fill: none; stroke-width: 2; }
 svg.chart .label { font-weight: bold; }
+svg.chart .round-name { font-size: 11px; }
 .legend { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: .3rem 1.2rem; }
 .legend li { white-space: nowrap; }
 .legend svg { vertical-align: middle; }

@@ -5,6 +5,7 @@
 // and a phone shows every entrant's rank, name and points without sideways scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,76 @@ TEST(StandingsPage, OnAPhoneAColumnShowsWholeOrScrollsAwayWhole) {
         EXPECT_TRUE(seen["scrolls"].boolean);
         EXPECT_GT(seen["steps"].integer(), 10);
         EXPECT_EQ(strings_of(seen["partly"]), std::vector<std::string>{});
+    }
+}
+
+// Each chart's texts as laid out: those not wholly inside the chart, the pairs that lie
+// over each other, the rounds named, and every text.
+constexpr const char* kReadChartTexts =
+    R"((() => [...document.querySelectorAll('svg.chart')].map(svg => {
+  const b = svg.getBoundingClientRect();
+  const texts = [...svg.querySelectorAll('text')].map(t => ({s: t.textContent, r: t.getBoundingClientRect(),
+                                                             round: t.classList.contains('round-name')}));
+  const outside = texts.filter(({r}) => r.left < b.left - 0.5 || r.right > b.right + 0.5 ||
+                                        r.top < b.top - 0.5 || r.bottom > b.bottom + 0.5).map(t => t.s);
+  const over = [];
+  for (let i = 0; i < texts.length; ++i)
+    for (let j = i + 1; j < texts.length; ++j) {
+      const p = texts[i].r, q = texts[j].r;
+      const w = Math.min(p.right, q.right) - Math.max(p.left, q.left);
+      const h = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
+      if (w > 1 && h > 3) over.push(texts[i].s + ' / ' + texts[j].s);
+    }
+  return {outside, over: over.slice(0, 12), rounds: texts.filter(t => t.round).map(t => t.s),
+          texts: texts.map(t => t.s)};
+}))())";
+
+// A round of two nodes in which AAAAAAA wins every level, for 8 points each.
+std::string winning_round(int levels) {
+    std::string text = "9 2 AAAAAAA BBBBBBB \n" + std::to_string(levels) + " 2\n\n";
+    for (int level = 0; level < levels; ++level)
+        text += std::string(level ? "\n\n" : "") + "1\n0 0 1 1 1 8\n1 1 0 1 2 2\n\n";
+    return crlf(text);
+}
+
+// The points chart of 28 rounds whose leader ends with six and then seven digits of
+// points: every label whole and inside the chart, the values clear of the axis title and
+// of each other, and every round named (about 20 units each hold a round's number).
+TEST(StandingsPage, ChartsHoldLabelsOfAnyMagnitude) {
+    const struct {
+        int levels;
+        const char* top;  // the highest value label
+    } seasons[] = {{600, "140000"}, {4700, "1200000"}};
+    for (const auto& season : seasons) {
+        SCOPED_TRACE(season.top);
+        TempDir dir;
+        std::vector<std::string> files;
+        const std::string round = winning_round(season.levels);
+        for (int r = 10; r < 38; ++r) {
+            files.push_back("ROUND0" + std::to_string(r) + ".T09");
+            write_file(dir.file(files.back()), round);
+        }
+        std::vector<std::string> args = {"--standings", "--format=html", "--ratings"};
+        args.insert(args.end(), files.begin(), files.end());
+        const RunResult made = run_zorfe(dir.path(), args, "");
+        ASSERT_EQ(made.status, 0) << made.err;
+        write_file(dir.file("standings.html"), made.out);
+        HeadlessBrowser browser;
+        browser.set_viewport(1024, 800, false);
+        browser.open("file://" + dir.file("standings.html"));
+        const JsonValue charts = browser.evaluate(kReadChartTexts);
+        ASSERT_EQ(charts.array.size(), 2u);
+        const std::vector<std::string> points_texts = strings_of(charts[0]["texts"]);
+        EXPECT_NE(std::find(points_texts.begin(), points_texts.end(), season.top),
+                  points_texts.end());
+        std::vector<std::string> numbers;
+        for (int r = 10; r < 37; ++r) numbers.push_back(std::to_string(r));
+        numbers.push_back("Round 37");  // the last has the room up to the chart's edge
+        for (const JsonValue& chart : charts.array) {
+            EXPECT_EQ(strings_of(chart["outside"]), std::vector<std::string>{});
+            EXPECT_EQ(strings_of(chart["over"]), std::vector<std::string>{});
+            EXPECT_EQ(strings_of(chart["rounds"]), numbers);
+        }
     }
 }
 
