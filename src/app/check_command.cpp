@@ -12,7 +12,7 @@ namespace {
 // hundred or so at most), and the round it holds.
 struct CheckedFile : RoundHandler {
     explicit CheckedFile(const std::string& path_of_file) : path(path_of_file) {}
-    void header(const RoundState& header) override { identity = RoundIdentity(path, header); }
+    void header(const RoundState& header) override { identity = RoundIdentity(path, header, true); }
     void level(const StoredLevel& level) override { identity.add(level); }
     void problem(const RoundProblem& problem) override { problems.push_back(problem); }
     std::string path;

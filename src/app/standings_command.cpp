@@ -27,7 +27,7 @@ struct ReadForStandings : RoundTallier {
         : RoundTallier(needs), path(path_of_file) {}
     void header(const RoundState& header) override {
         RoundTallier::header(header);
-        identity = RoundIdentity(path, header);
+        identity = RoundIdentity(path, header, false);
     }
     void level(const StoredLevel& level) override {
         RoundTallier::level(level);

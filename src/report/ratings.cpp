@@ -30,8 +30,11 @@ void rate_level(std::span<const RatedPlayer> players) {
     // e^(mu/c) for every player, taken relative to the largest mean: the shares below are
     // ratios of these, and the exponentials stay in range whatever the means.
     const double top = *std::max_element(mu.begin(), mu.begin() + static_cast<std::ptrdiff_t>(n));
+    // The player with the largest mean has e^0, which is 1 exactly: one exponential less a
+    // level, the same figures.
     std::array<double, kMaxNodes> strength{};
-    for (std::size_t i = 0; i < n; ++i) strength[i] = std::exp((mu[i] - top) / c);
+    for (std::size_t i = 0; i < n; ++i)
+        strength[i] = mu[i] == top ? 1.0 : std::exp((mu[i] - top) / c);
     // Per player q: A_q, the players placed as q is, and C_q, the strength of those placed
     // as q is or below.
     std::array<double, kMaxNodes> tied{}, field{};
@@ -47,8 +50,15 @@ void rate_level(std::span<const RatedPlayer> players) {
         for (std::size_t q = 0; q < n; ++q) {
             if (players[q].place > players[i].place) continue;
             const double p = strength[i] / field[q];
-            omega += ((i == q ? 1.0 : 0.0) - p) / tied[q];
-            delta += p * (1 - p) / tied[q];
+            // Divided by the players tied at q's place only where there are more than
+            // one: a division by 1 changes nothing.
+            if (tied[q] == 1) {
+                omega += (i == q ? 1.0 : 0.0) - p;
+                delta += p * (1 - p);
+            } else {
+                omega += ((i == q ? 1.0 : 0.0) - p) / tied[q];
+                delta += p * (1 - p) / tied[q];
+            }
         }
         const double sigma = std::sqrt(variance[i]);
         SkillRating& rating = *players[i].rating;

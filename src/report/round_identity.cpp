@@ -9,9 +9,16 @@
 namespace zorfe {
 namespace {
 
-uint64_t mixed(uint64_t hash, int64_t value) {
-    hash ^= static_cast<uint64_t>(value) + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
-    return hash * 0xBF58476D1CE4E5B9u;
+uint64_t mixed(uint64_t hash, uint64_t word) {
+    hash = (hash ^ word) * 0x9E3779B97F4A7C15u;
+    return hash ^ (hash >> 29);
+}
+
+uint64_t word_of(int16_t a, int16_t b, int16_t c, int16_t d) {
+    return static_cast<uint64_t>(static_cast<uint16_t>(a)) |
+           static_cast<uint64_t>(static_cast<uint16_t>(b)) << 16 |
+           static_cast<uint64_t>(static_cast<uint16_t>(c)) << 32 |
+           static_cast<uint64_t>(static_cast<uint16_t>(d)) << 48;
 }
 
 }  // namespace
@@ -35,35 +42,61 @@ std::string round_files_pattern(int tournament) {
 }
 
 uint64_t level_fingerprint(const LevelResult& result, int nodes) {
-    uint64_t hash = mixed(0, result.minutes);
+    uint64_t hash = mixed(0, static_cast<uint64_t>(static_cast<uint16_t>(result.minutes)));
     for (int slot = 0; slot < nodes; ++slot) {
-        hash = mixed(hash, result.entrant[slot]);
-        for (int column = 0; column < nodes; ++column)
-            hash = mixed(hash, result.frags[slot][column]);
-        hash = mixed(hash, result.totals[slot]);
-        hash = mixed(hash, result.place[slot]);
-        hash = mixed(hash, result.bonus[slot]);
+        const FragRow& row = result.frags[slot];
+        auto cell = [&](int column) { return column < nodes ? row[column] : int16_t{0}; };
+        hash = mixed(hash, word_of(result.entrant[slot], cell(0), cell(1), cell(2)));
+        hash = mixed(hash,
+                     word_of(cell(3), result.totals[slot], result.place[slot], result.bonus[slot]));
     }
     return hash;
 }
 
-RoundIdentity::RoundIdentity(const std::string& path, const RoundState& header)
+RoundIdentity::RoundIdentity(const std::string& path, const RoundState& header, bool repeats)
     : round_number(round_number_in_name(path, true)),
       tournament(header.tournament_number),
-      nodes_(std::clamp<int>(header.nodes_per_level, 0, kMaxNodes)) {
-    entrants = mixed(0, header.nodes_per_level);
+      nodes_(std::clamp<int>(header.nodes_per_level, 0, kMaxNodes)),
+      newer_(repeats ? kSlots : 0),
+      older_(repeats ? kSlots : 0) {
+    entrants = mixed(0, static_cast<uint64_t>(header.nodes_per_level));
     for (int e = 0; e < std::clamp<int>(header.entrant_count, 0, kMaxEntrants); ++e)
-        for (char c : name_text(header.entrants[e])) entrants = mixed(entrants, c);
+        for (char c : name_text(header.entrants[e]))
+            entrants = mixed(entrants, static_cast<uint8_t>(c));
+}
+
+int RoundIdentity::recent_run(const std::vector<Recent>& table, uint64_t print) const {
+    for (std::size_t at = print & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+        if (table[at].run == 0) return 0;
+        if (table[at].print == print) return table[at].run;
+    }
 }
 
 void RoundIdentity::add(const StoredLevel& level) {
     const uint64_t print = level_fingerprint(level.result, nodes_);
     if (first_levels.size() < kKnownLevels) first_levels.push_back(print);
-    const auto [at, added] = run_of_.try_emplace(print, level.run);
-    if (!added) repeated.push_back({level.line, level.run, at->second});
+    if (newer_.empty() || level.run <= 0) return;
+    int earlier = recent_run(newer_, print);
+    if (earlier == 0) earlier = recent_run(older_, print);
+    if (earlier != 0) {
+        repeated.push_back({level.line, level.run, earlier});
+        return;
+    }
+    if (newer_count_ == kRecentLevels) {
+        std::swap(newer_, older_);
+        std::fill(newer_.begin(), newer_.end(), Recent{});
+        newer_count_ = 0;
+    }
+    std::size_t at = print & (kSlots - 1);
+    while (newer_[at].run != 0) at = (at + 1) & (kSlots - 1);
+    newer_[at] = {print, level.run};
+    ++newer_count_;
 }
 
-void RoundIdentity::forget_levels() { run_of_ = {}; }
+void RoundIdentity::forget_levels() {
+    newer_ = {};
+    older_ = {};
+}
 
 bool same_round(const RoundIdentity& a, const RoundIdentity& b) {
     if (a.tournament != b.tournament) return false;
@@ -85,7 +118,9 @@ std::string same_round_text(const std::string& earlier, int tournament) {
 std::vector<RepeatedLevel> repeated_levels(const std::string& path) {
     struct Finder : RoundHandler {
         explicit Finder(const std::string& path_of_file) : path(path_of_file) {}
-        void header(const RoundState& header) override { identity = RoundIdentity(path, header); }
+        void header(const RoundState& header) override {
+            identity = RoundIdentity(path, header, true);
+        }
         void level(const StoredLevel& level) override { identity.add(level); }
         const std::string& path;
         RoundIdentity identity;

@@ -2,14 +2,14 @@
 // twice: the round a file's name gives (a round file's or its kept copy's), the entrants it
 // registers and what its first levels hold (which a copy under another name, or a kept
 // copy from before a correction, shares); and, within a round, a level whose results are
-// exactly those of an earlier one (a sheet entered twice).
+// exactly those of one of the levels shortly before it (a sheet entered twice). What it
+// keeps does not grow with the file: the first levels, and the recent ones.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "roundfile/round_reader.h"
@@ -33,6 +33,10 @@ struct RepeatedLevel {
     int earlier = 0;       // the earlier level's run
 };
 
+// A sheet entered twice is entered soon after the first time: a level is compared with
+// at least this many levels before it (and at most twice as many).
+constexpr int kRecentLevels = 1024;
+
 // Gathered level by level on the thread that reads a file.
 class RoundIdentity {
 public:
@@ -40,7 +44,8 @@ public:
     static constexpr std::size_t kKnownLevels = 16;
 
     RoundIdentity() = default;
-    RoundIdentity(const std::string& path, const RoundState& header);
+    // repeats: look for levels that repeat a recent one's results too.
+    RoundIdentity(const std::string& path, const RoundState& header, bool repeats);
     void add(const StoredLevel& level);
     // Lets go of what finding repeated levels took; the round stays known by the rest.
     void forget_levels();
@@ -52,8 +57,18 @@ public:
     std::vector<RepeatedLevel> repeated;
 
 private:
+    // The recent levels' fingerprints and runs, in two open-addressed tables of fixed size:
+    // the newer fills up to kRecentLevels, then takes the older one's place, emptied.
+    struct Recent {
+        uint64_t print = 0;
+        int run = 0;  // 0: an empty slot
+    };
+    static constexpr std::size_t kSlots = 2 * kRecentLevels;  // a power of two
+    int recent_run(const std::vector<Recent>& table, uint64_t print) const;
+
     int nodes_ = 0;
-    std::unordered_map<uint64_t, int> run_of_;  // the round's levels so far, by fingerprint
+    std::vector<Recent> newer_, older_;
+    int newer_count_ = 0;
 };
 
 // Whether two files of one tournament hold the same round: the same round number in their

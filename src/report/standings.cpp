@@ -8,6 +8,7 @@
 
 #include "base/cp437.h"
 #include "base/number.h"
+#include "rating_replay.h"
 #include "round_identity.h"
 #include "text_encoding.h"
 
@@ -30,6 +31,7 @@ struct StandingsBuilder::Joined {
     Standings standings;
     std::map<std::string, int, std::less<>> id_of_name;
     std::map<uint64_t, std::size_t> pair_at;
+    std::unique_ptr<RatingReplay> ratings;  // when rated
 
     HeadToHead& pair(int fragger, int fragged) {
         const auto [at, added] =
@@ -49,33 +51,20 @@ struct StandingsBuilder::Joined {
         return at->second;
     }
 
-    // The round's levels in order: each player's league points after it (the
-    // tournament's figures stand at the round's start until the round's own are added)
-    // and, when asked, each player's rating.
-    void replay_levels(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
+    // The round's levels in order, for the page: each player's league points after it
+    // (the tournament's figures stand at the round's start until the round's own are
+    // added). The ratings are replayed by `ratings`, on a thread of their own.
+    void replay_points(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
                        int64_t first_ordinal) {
-        const bool lines = detail == StandingsDetail::levels;
         std::array<int64_t, kMaxEntrants> round_points{};
-        std::array<RatedPlayer, kMaxNodes> rated{};
         int64_t ordinal = first_ordinal;
         for (const LevelTakers& level : round.takers) {
             for (int p = 0; p < level.count(); ++p) {
                 const int place = level.entrant(p);
                 EntrantStanding& entrant = standings.entrants[ids[place]];
-                if (lines) {
-                    round_points[place] += level.points(p);
-                    entrant.points_line.add(
-                        ordinal, static_cast<double>(entrant.league_points + round_points[place]));
-                }
-                rated[p] = {&entrant.rating, level.place(p)};
-            }
-            if (standings.rated) {
-                rate_level(std::span(rated.data(), static_cast<std::size_t>(level.count())));
-                if (lines) {
-                    for (int p = 0; p < level.count(); ++p)
-                        standings.entrants[ids[level.entrant(p)]].rating_line.add(
-                            ordinal, rated[p].rating->shown());
-                }
+                round_points[place] += level.points(p);
+                entrant.points_line.add(
+                    ordinal, static_cast<double>(entrant.league_points + round_points[place]));
             }
             ++ordinal;
         }
@@ -110,6 +99,8 @@ StandingsBuilder::StandingsBuilder(StandingsDetail detail, StandingsOptions opti
         joined_->options.ratings = true;
     joined_->standings.rank_by = joined_->options.rank_by;
     joined_->standings.rated = joined_->options.ratings;
+    if (joined_->standings.rated)
+        joined_->ratings = std::make_unique<RatingReplay>(detail == StandingsDetail::levels);
 }
 
 StandingsBuilder::~StandingsBuilder() = default;
@@ -134,7 +125,8 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
     summary.runs = round.runs;
     summary.levels = round.levels;
     summary.nodes = round.nodes;
-    j.replay_levels(round, ids, first_ordinal);
+    if (j.detail == StandingsDetail::levels) j.replay_points(round, ids, first_ordinal);
+    if (j.ratings) j.ratings->add_round(round.takers, ids, first_ordinal);
     if (j.detail == StandingsDetail::levels) j.keep_level_rows(round, ids, first_ordinal, summary);
     standings.levels += round.levels;
 
@@ -154,6 +146,13 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
 Standings StandingsBuilder::finish() {
     Standings standings = std::move(joined_->standings);
     std::vector<EntrantStanding>& entrants = standings.entrants;
+    if (joined_->ratings) {
+        RatingReplay::Rated rated = joined_->ratings->finish();
+        for (std::size_t e = 0; e < entrants.size() && e < rated.ratings.size(); ++e) {
+            entrants[e].rating = rated.ratings[e];
+            if (e < rated.lines.size()) entrants[e].rating_line = std::move(rated.lines[e]);
+        }
+    }
     const Ranking ranking = rank_entrants(entrants, standings.head_to_head, standings.rank_by);
     std::vector<int> position(entrants.size());
     std::vector<EntrantStanding> ordered;
@@ -195,6 +194,8 @@ Standings StandingsBuilder::finish() {
     fresh->options = done.options;
     fresh->standings.rank_by = done.options.rank_by;
     fresh->standings.rated = done.options.ratings;
+    if (fresh->standings.rated)
+        fresh->ratings = std::make_unique<RatingReplay>(done.detail == StandingsDetail::levels);
     joined_ = std::move(fresh);
     return standings;
 }
