@@ -42,60 +42,84 @@ std::string round_files_pattern(int tournament) {
 }
 
 uint64_t level_fingerprint(const LevelResult& result, int nodes) {
-    uint64_t hash = mixed(0, static_cast<uint64_t>(static_cast<uint16_t>(result.minutes)));
+    // Each word times a constant of its own, added up: the products do not wait on one
+    // another, so a level costs a few cycles of a reading that takes a hundred and more.
+    static constexpr uint64_t kOdd[9] = {
+        0x9E3779B97F4A7C15u, 0xBF58476D1CE4E5B9u, 0x94D049BB133111EBu,
+        0xD6E8FEB86659FD93u, 0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu,
+        0x8EBC6AF09C88C6E3u, 0x589965CC75374CC3u, 0x1D8E4E27C47D124Fu};
+    uint64_t sum = static_cast<uint64_t>(static_cast<uint16_t>(result.minutes)) * kOdd[8];
     for (int slot = 0; slot < nodes; ++slot) {
         const FragRow& row = result.frags[slot];
         auto cell = [&](int column) { return column < nodes ? row[column] : int16_t{0}; };
-        hash = mixed(hash, word_of(result.entrant[slot], cell(0), cell(1), cell(2)));
-        hash = mixed(hash,
-                     word_of(cell(3), result.totals[slot], result.place[slot], result.bonus[slot]));
+        sum += word_of(result.entrant[slot], cell(0), cell(1), cell(2)) * kOdd[2 * slot];
+        sum += word_of(cell(3), result.totals[slot], result.place[slot], result.bonus[slot]) *
+               kOdd[2 * slot + 1];
     }
-    return hash;
+    return mixed(sum, sum >> 31);
 }
 
 RoundIdentity::RoundIdentity(const std::string& path, const RoundState& header, bool repeats)
     : round_number(round_number_in_name(path, true)),
       tournament(header.tournament_number),
       nodes_(std::clamp<int>(header.nodes_per_level, 0, kMaxNodes)),
-      newer_(repeats ? kSlots : 0),
-      older_(repeats ? kSlots : 0) {
+      recent_(repeats ? kSlots : 0),
+      order_(repeats ? kRecentRuns + 1 : 0) {
     entrants = mixed(0, static_cast<uint64_t>(header.nodes_per_level));
     for (int e = 0; e < std::clamp<int>(header.entrant_count, 0, kMaxEntrants); ++e)
         for (char c : name_text(header.entrants[e]))
             entrants = mixed(entrants, static_cast<uint8_t>(c));
 }
 
-int RoundIdentity::recent_run(const std::vector<Recent>& table, uint64_t print) const {
-    for (std::size_t at = print & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
-        if (table[at].run == 0) return 0;
-        if (table[at].print == print) return table[at].run;
+std::size_t RoundIdentity::slot_of(uint64_t print) {
+    // The top bits of a multiple: every bit of the fingerprint has a say in them.
+    return static_cast<std::size_t>((print * 0x9E3779B97F4A7C15u) >> 52) & (kSlots - 1);
+}
+
+// Takes the fingerprint out of the table, moving back each later one of its run of slots
+// that may stand nearer its own slot, so that no search stops short of it.
+void RoundIdentity::forget(uint64_t print) {
+    std::size_t hole = slot_of(print);
+    while (recent_[hole].print != print || recent_[hole].run == 0) hole = (hole + 1) & (kSlots - 1);
+    for (std::size_t next = (hole + 1) & (kSlots - 1); recent_[next].run != 0;
+         next = (next + 1) & (kSlots - 1)) {
+        const std::size_t home = slot_of(recent_[next].print);
+        // Whether `home` lies cyclically in (hole, next]: then the entry stays.
+        const bool stays = hole < next ? home > hole && home <= next : home > hole || home <= next;
+        if (stays) continue;
+        recent_[hole] = recent_[next];
+        hole = next;
     }
+    recent_[hole] = {};
 }
 
 void RoundIdentity::add(const StoredLevel& level) {
+    const bool first = first_levels.size() < kKnownLevels;
+    if (!first && recent_.empty()) return;
     const uint64_t print = level_fingerprint(level.result, nodes_);
-    if (first_levels.size() < kKnownLevels) first_levels.push_back(print);
-    if (newer_.empty() || level.run <= 0) return;
-    int earlier = recent_run(newer_, print);
-    if (earlier == 0) earlier = recent_run(older_, print);
-    if (earlier != 0) {
-        repeated.push_back({level.line, level.run, earlier});
-        return;
+    if (first) first_levels.push_back(print);
+    if (recent_.empty() || level.run <= 0) return;
+    // Levels of runs before the window leave first.
+    while (kept_ == order_.size() || (kept_ > 0 && order_[oldest_].run < level.run - kRecentRuns)) {
+        forget(order_[oldest_].print);
+        oldest_ = (oldest_ + 1) % order_.size();
+        --kept_;
     }
-    if (newer_count_ == kRecentLevels) {
-        std::swap(newer_, older_);
-        std::fill(newer_.begin(), newer_.end(), Recent{});
-        newer_count_ = 0;
+    std::size_t at = slot_of(print);
+    for (; recent_[at].run != 0; at = (at + 1) & (kSlots - 1)) {
+        if (recent_[at].print == print) {
+            repeated.push_back({level.line, level.run, recent_[at].run});
+            return;
+        }
     }
-    std::size_t at = print & (kSlots - 1);
-    while (newer_[at].run != 0) at = (at + 1) & (kSlots - 1);
-    newer_[at] = {print, level.run};
-    ++newer_count_;
+    recent_[at] = {print, level.run};
+    order_[(oldest_ + kept_) % order_.size()] = {print, level.run};
+    ++kept_;
 }
 
 void RoundIdentity::forget_levels() {
-    newer_ = {};
-    older_ = {};
+    recent_ = {};
+    order_ = {};
 }
 
 bool same_round(const RoundIdentity& a, const RoundIdentity& b) {

@@ -34,8 +34,8 @@ struct RepeatedLevel {
 };
 
 // A sheet entered twice is entered soon after the first time: a level is compared with
-// at least this many levels before it (and at most twice as many).
-constexpr int kRecentLevels = 1024;
+// the levels of this many runs before it.
+constexpr int kRecentRuns = 256;
 
 // Gathered level by level on the thread that reads a file.
 class RoundIdentity {
@@ -57,18 +57,21 @@ public:
     std::vector<RepeatedLevel> repeated;
 
 private:
-    // The recent levels' fingerprints and runs, in two open-addressed tables of fixed size:
-    // the newer fills up to kRecentLevels, then takes the older one's place, emptied.
+    // The recent levels' fingerprints and runs: in the order kept (a ring, oldest first),
+    // and in an open-addressed table of fixed size, at most a quarter full, that a level
+    // leaves when it is no longer recent.
     struct Recent {
         uint64_t print = 0;
         int run = 0;  // 0: an empty slot
     };
-    static constexpr std::size_t kSlots = 2 * kRecentLevels;  // a power of two
-    int recent_run(const std::vector<Recent>& table, uint64_t print) const;
+    static constexpr std::size_t kSlots = 4 * kRecentRuns;  // 2^10
+    static std::size_t slot_of(uint64_t print);
+    void forget(uint64_t print);
 
     int nodes_ = 0;
-    std::vector<Recent> newer_, older_;
-    int newer_count_ = 0;
+    std::vector<Recent> recent_;  // the table
+    std::vector<Recent> order_;   // the ring
+    std::size_t oldest_ = 0, kept_ = 0;
 };
 
 // Whether two files of one tournament hold the same round: the same round number in their

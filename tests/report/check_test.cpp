@@ -147,6 +147,37 @@ TEST(RoundCheck, WarnsOfALevelThatRepeatsAnEarlierOne) {
     }
 }
 
+// The levels compared with are those of the 256 runs before: a sheet entered again within
+// them is found however many levels came and went before, one entered later is not.
+TEST(RoundCheck, ALevelIsComparedWithTheLevelsOfThe256RunsBeforeIt) {
+    const RoundState two = round_of(3, {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2);
+    auto level = [](int k) {
+        return level_of(static_cast<int16_t>(k % 30000),
+                        {{2, static_cast<int16_t>(k % 100), 7, 1, 6}, {0, 4, 0, 2, 3}});
+    };
+    const struct {
+        int levels;  // distinct levels, runs 1 to levels
+        int again;   // the run whose level the last one repeats
+        bool found;
+    } cases[] = {{300, 300 - 255, true}, {300, 300 - 256, false}, {2000, 1745, true},
+                 {2000, 1744, false},    {2000, 1999, true},      {5, 1, true}};
+    TempDir dir;
+    const std::string path = dir.file("ROUND012.T03");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " then " + std::to_string(c.again));
+        std::vector<std::optional<LevelResult>> levels;
+        for (int k = 1; k <= c.levels; ++k) levels.push_back(level(k));
+        levels.push_back(level(c.again));
+        write_file(path, written(two, levels));
+        const Outcome outcome = run({"--check", path});
+        EXPECT_EQ(outcome.status, 0);
+        const std::string said = "level " + std::to_string(c.levels + 1) +
+                                 " has the results of level " + std::to_string(c.again);
+        EXPECT_EQ(outcome.err.find(said) != std::string::npos, c.found) << outcome.err;
+        EXPECT_EQ(outcome.err.find("warning") != std::string::npos, c.found) << outcome.err;
+    }
+}
+
 TEST(RoundCheck, ReadsTheWorkedExampleField_by_field) {
     const std::string bytes = worked_example();
     ASSERT_EQ(bytes.size(), 107u);
