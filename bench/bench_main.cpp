@@ -365,12 +365,17 @@ std::string reading_table(const SeasonReading& figures) {
 }
 
 std::string edit_rows(const LevelEdits& figures, const std::string& where) {
-    return "| `cp` of the file (reference), " + where + " | " + ms(median(figures.cp_ms)) +
-           " | 1 × | |\n" + "| `zorfe --correct ROUND012.T03 1`, " + where + " | " +
-           ms(median(figures.correct_ms)) + " | " +
-           times(median_ratio(figures.correct_ms, figures.cp_ms)) + " | reported |\n" +
-           "| `zorfe --remove ROUND012.T03 1`, " + where + " | " + ms(median(figures.remove_ms)) +
-           " | " + times(median_ratio(figures.remove_ms, figures.cp_ms)) + " | reported |\n";
+    const auto row = [&](const std::string& what, const std::vector<double>& ms_of,
+                         const std::vector<double>& rss, bool reference) {
+        return "| " + what + ", " + where + " | " + ms(median(ms_of)) + " | " +
+               (reference ? std::string("1 ×") : times(median_ratio(ms_of, figures.cp_ms))) +
+               " | " + kib(median(rss)) + " | " +
+               (reference ? "" : "≤ 2.5 ×, memory not growing with the file") + " |\n";
+    };
+    return row("`cp` of the file (reference)", figures.cp_ms, figures.cp_rss_kib, true) +
+           row("`zorfe --correct ROUND012.T03 1`", figures.correct_ms, figures.correct_rss_kib,
+               false) +
+           row("`zorfe --remove ROUND012.T03 1`", figures.remove_ms, figures.remove_rss_kib, false);
 }
 
 std::string append_reading_table(const AppendReading& figures) {
@@ -465,11 +470,11 @@ std::string run(const Options& options) {
             "**A stored level corrected or removed** (the round file of 32,767 levels of two "
             "nodes, " +
             number(static_cast<double>(bytes) / 1e6, 1) +
-            " MB; zorfe reads it once, writes the new file once, syncs it and keeps the old "
-            "one as it is as the kept copy; the reference is `cp` of the same file, in paired "
-            "runs; " +
-            link_mode(main_build.zorfe) + "):\n\n| | time | ratio | |\n|---|---:|---:|---|\n" +
-            table);
+            " MB; zorfe streams it through the reader keeping only the level it changes, writes "
+            "the new file beside it from the old one, syncs it and keeps the old one as it is "
+            "as the kept copy; the reference is `cp` of the same file, in paired runs; " +
+            link_mode(main_build.zorfe) +
+            "):\n\n| | time | ratio | peak memory | target |\n|---|---:|---:|---:|---|\n" + table);
     }
     if (options.wants('8')) section(append_reading_table(measure_append_reading(main_build.zorfe)));
     return out;

@@ -67,6 +67,9 @@ LevelEdits measure_level_edits(const std::string& binary, const std::string& par
         out.cp_ms.push_back(reference.wall_ms);
         out.correct_ms.push_back(correction.wall_ms);
         out.remove_ms.push_back(removal.wall_ms);
+        out.cp_rss_kib.push_back(static_cast<double>(reference.max_rss_kib));
+        out.correct_rss_kib.push_back(static_cast<double>(correction.max_rss_kib));
+        out.remove_rss_kib.push_back(static_cast<double>(removal.max_rss_kib));
     }
     return out;
 }

@@ -12,6 +12,8 @@ struct LevelEdits {
     std::size_t bytes = 0;  // of the round file
     // Paired samples: the same index ran back to back.
     std::vector<double> cp_ms, correct_ms, remove_ms;
+    // The peak memory of each (ru_maxrss of the reaped process).
+    std::vector<double> cp_rss_kib, correct_rss_kib, remove_rss_kib;
 };
 
 // Each run of zorfe is checked: exit status 0 and the round file's exact bytes, the kept

@@ -80,7 +80,11 @@ _zorfe_rank_by_values() {
 _zorfe_values() {  # COMPREPLY from the values of OPTION (a full name) that begin VALUE
     case $1 in
         --format) mapfile -t COMPREPLY < <(compgen -W "$(_zorfe_formats_of "$command")" -- "$2") ;;
-        --rank-by) _zorfe_rank_by_values "$2" ;;
+        --rank-by)
+            # No blank after a key: a comma and the next key may follow.
+            compopt -o nospace 2>/dev/null
+            _zorfe_rank_by_values "$2"
+            ;;
     esac
 }
 

@@ -279,8 +279,9 @@ void check_written_round(Bytes in) {
         text += format_level_block(result, nodes);
         levels.push_back(result);
     }
-    // A header update that went no further than the header leaves the field ahead.
-    const auto level_field = static_cast<int16_t>(runs + in.below(3));
+    // A header update that went no further than the header leaves the field one ahead;
+    // never more (the reader refuses a field further ahead, which no run leaves).
+    const auto level_field = static_cast<int16_t>(runs + in.below(2));
     std::string bytes = to_file_text(format_header(state, level_field) + text);
     if (in.below(2)) bytes += kCtrlZ;
 

@@ -19,6 +19,11 @@ bool starts_with_number(const char* text);
 // other than digits into its name); empty when they can.
 std::string round_numbers_problem(int tournament, int round);
 
+// The same for the command line's words (the round's null when there is none), both
+// starting with a number: one past 16 bits is refused as it was written, since its low
+// 16 bits would name another round file (round 65548 would be round 12).
+std::string round_arguments_problem(const char* tournament, const char* round);
+
 // The level operand of --correct and --remove, as the frag screen's title shows a level:
 // decimal digits only, 1 or more.
 std::optional<int> level_operand(std::string_view text);

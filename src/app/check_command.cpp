@@ -4,6 +4,7 @@
 #include "base/message.h"
 #include "report/load_file.h"
 #include "report/round_identity.h"
+#include "report/text_encoding.h"
 
 namespace zorfe {
 namespace {
@@ -26,6 +27,7 @@ struct CheckedFile : RoundHandler {
 // Besides each file's problems, warnings on standard error that change no status: a level
 // that repeats an earlier one's results, and a file that holds a round already given.
 int run_check_command(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
+    use_locale_charset(out);
     int status = exit_status::kDone;
     std::vector<std::pair<std::string, RoundIdentity>> rounds;
     read_round_files(

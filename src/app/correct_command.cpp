@@ -1,7 +1,7 @@
 #include "correct_command.h"
 
 #include "correct_level.h"
-#include "round_edit_command.h"
+#include "stored_levels.h"
 
 namespace zorfe {
 

@@ -7,7 +7,7 @@
 #include "console_session.h"
 #include "level/level_results.h"
 #include "level_change.h"
-#include "roundfile/level_edit.h"
+#include "roundfile/level_block.h"
 
 namespace zorfe {
 namespace {
@@ -32,6 +32,9 @@ public:
         : file_(file), round_(round), level_(level), unchanged_(left_unchanged(level.run)) {}
 
     SessionEnd run(Console& console) override {
+        console.set_status(session_status(file_.path(),
+                                          "correcting level " + std::to_string(level_.run),
+                                          "Esc leaves it as it was, Ctrl-C ends"));
         LevelContext context{console, round_.header, &level_.result};
         const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level_.run));
         if (outcome.abandoned || !confirm_replacement(console, level_.run))
@@ -39,12 +42,11 @@ public:
         const LevelResult& corrected = outcome.result;
 
         const int nodes = nodes_in_use(round_.header);
-        const std::string new_bytes = with_level_replaced(file_.bytes(), level_, nodes, corrected);
-        if (new_bytes == file_.bytes())
+        if (format_level_block(corrected, nodes) == format_level_block(level_.result, nodes))
             return {exit_status::kDone,
                     {file_.path(), "level " + std::to_string(level_.run) +
                                        " is unchanged; the file was not rewritten"}};
-        const ChangeOutcome change = commit_level_change(file_, round_, new_bytes, corrected);
+        const ChangeOutcome change = commit_level_change(file_, round_, level_, corrected);
         if (!change.message.empty()) return {change.status, change.message};
         return {exit_status::kDone,
                 {file_.path(), "level " + std::to_string(level_.run) +
@@ -60,6 +62,10 @@ public:
         return {exit_status::kSignalBase + signal,
                 {file_.path(), "ended by signal " + std::to_string(signal) + "; " + unchanged_},
                 signal};
+    }
+
+    SessionEnd left_at_notice() override {
+        return {exit_status::kNotDone, {file_.path(), unchanged_}};
     }
 
 private:

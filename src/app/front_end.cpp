@@ -147,12 +147,13 @@ SessionEnd write_level(RoundFile& file, const RoundState& state, int level,
         }
         if (file.torn()) {
             file.close();
+            const std::string what =
+                file.unseen() ? "it was written, but the round file " + error + " afterwards"
+                              : "it could not be written (" + error +
+                                    ") and what went in could not be taken out again";
             return {exit_status::kUnknown,
-                    file_message(file, level_name(level) + " unknown: it could not be written (" +
-                                           error +
-                                           ") and what went in could not be taken out "
-                                           "again: " +
-                                           check_hint(file)),
+                    file_message(file,
+                                 level_name(level) + " unknown: " + what + ": " + check_hint(file)),
                     0};
         }
         const bool back = file.put_back();
@@ -199,7 +200,8 @@ std::vector<Message> kept_problems(const RoundFile& file) {
 std::string signal_text(int signal) { return "ended by signal " + std::to_string(signal); }
 
 // A registration that does not complete leaves no file behind, whatever ends it: the new
-// file goes once this is left, unless it was kept.
+// file goes once this is left, unless it was kept (an empty one that was there before is
+// left as it was).
 class NewFileGuard {
 public:
     NewFileGuard(RoundFile& file, bool& removed) : file_(file), removed_(removed) {}
@@ -218,8 +220,9 @@ private:
 
 }  // namespace
 
-SessionEnd RecordingRun::run(Console& console) {
+SessionEnd RecordingRun::recording(Console& console) {
     file_io::ignore_file_size_signal();
+    console.set_status(session_status({}, {}, "Ctrl-C ends"));
     try {
         if (arguments_.size() >= 2) state_.round_number = argument_value(arguments_[1].c_str());
         if (!arguments_.empty()) {
@@ -235,6 +238,8 @@ SessionEnd RecordingRun::run(Console& console) {
         RoundFile& file = file_.emplace(name.data());
         prepare_round_file(console, file);
         stage_ = Stage::level;
+        console.set_status(session_status(file.path(), level_name(state_.level_number + 1),
+                                          "Esc abandons, Ctrl-C ends"));
         SessionEnd end = record_and_close(console, file);
         end.before = kept_problems(file);
         return end;
@@ -246,14 +251,15 @@ SessionEnd RecordingRun::run(Console& console) {
 // Reads the stored header back, counts its level field up and appends the separator;
 // or, for a new file, registers the round and writes its header.
 void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
-    bool removed = false;
+    bool& removed = none_left_;
     try {
         if (file.open_or_create()) {
-            file.read_header(state_);
+            file.read_for_append(state_);
             file.count_level_up(state_);
             return;
         }
         stage_ = Stage::registering;
+        console.set_status(session_status(file.path(), "a new round", "Ctrl-C ends"));
         NewFileGuard guard(file, removed);
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
         register_round(console, state_);
@@ -277,14 +283,18 @@ SessionEnd RecordingRun::record_and_close(Console& console, RoundFile& file) {
     return write_level(file, state_, level, outcome.result);
 }
 
-SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
+SessionEnd RecordingRun::ending_at_input_end(const InputEnded& ended) {
     switch (stage_) {
         case Stage::before_round:
             break;
         case Stage::registering:
-            // The new file went as the registration was left.
+            // No file is made before the registration completes, and an empty one that was
+            // there before stays as it was.
             return {exit_status::kRefused,
-                    file_message(*file_, input_ended_text(ended) + "; no round file was left")};
+                    file_message(*file_, input_ended_text(ended) +
+                                             (none_left_ ? "; no round file was left"
+                                                         : "; the empty round file was left as "
+                                                           "it was"))};
         case Stage::level: {
             // Also when the input ends at the abort message: the level was abandoned then.
             const int level = state_.level_number + 1;
@@ -297,7 +307,29 @@ SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
     return {exit_status::kRefused, Message(input_ended_text(ended) + "; nothing was changed"), 0};
 }
 
-SessionEnd RecordingRun::interrupted(int signal) {
+SessionEnd RecordingRun::ending_at_notice() {
+    switch (stage_) {
+        case Stage::before_round:
+            break;
+        case Stage::registering:
+            return {exit_status::kNotDone,
+                    file_message(*file_, std::string("left with Esc") +
+                                             (none_left_ ? "; no round file was left"
+                                                         : "; the empty round file was left as "
+                                                           "it was"))};
+        case Stage::level: {
+            // Abandoned, without the abort message that could not be shown either.
+            const int level = state_.level_number + 1;
+            SessionEnd end = level_not_recorded(*file_, level, "abandoned", exit_status::kNotDone);
+            end.before = kept_problems(*file_);
+            return end;
+        }
+    }
+    return {exit_status::kNotDone,
+            Message("left with Esc before the round was set up; nothing was changed"), 0};
+}
+
+SessionEnd RecordingRun::ending_at_signal(int signal) {
     if (stage_ == Stage::level) {
         const int level = state_.level_number + 1;
         SessionEnd end = level_not_recorded(*file_, level, signal_text(signal),
@@ -308,6 +340,35 @@ SessionEnd RecordingRun::interrupted(int signal) {
     return {exit_status::kSignalBase + signal,
             Message(signal_text(signal) + " before the round was set up; nothing was changed"),
             signal};
+}
+
+// However the run ends, the round file is closed (if it is still open) before the ending
+// is told, and before a signal is raised again.
+SessionEnd RecordingRun::run(Console& console) {
+    // The input's end and a signal come back through input_ended() and interrupted(),
+    // which still need the file; anything else that ends the run leaves it to be closed
+    // when the run goes.
+    SessionEnd end = recording(console);
+    file_.reset();
+    return end;
+}
+
+SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
+    SessionEnd end = ending_at_input_end(ended);
+    file_.reset();
+    return end;
+}
+
+SessionEnd RecordingRun::interrupted(int signal) {
+    SessionEnd end = ending_at_signal(signal);
+    file_.reset();
+    return end;
+}
+
+SessionEnd RecordingRun::left_at_notice() {
+    SessionEnd end = ending_at_notice();
+    file_.reset();
+    return end;
 }
 
 }  // namespace zorfe

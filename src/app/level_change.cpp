@@ -4,6 +4,7 @@
 
 #include "base/exit_status.h"
 #include "roundfile/header.h"
+#include "roundfile/level_edit.h"
 #include "roundfile/text_mode.h"
 
 namespace zorfe {
@@ -30,16 +31,21 @@ std::string left_unchanged(int run) {
 }
 
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
-                                  const std::string& new_bytes,
+                                  const StoredLevel& level,
                                   const std::optional<LevelResult>& result) {
-    if (!reads_as_meant(before, result))
-        return {exit_status::kWriteFailed,
-                {file.path(),
-                 "the changed file would not read back as meant; it was not changed (please "
-                 "report this)"},
-                {}};
+    const ChangeOutcome not_as_meant{
+        exit_status::kWriteFailed,
+        {file.path(),
+         "the changed file would not read back as meant; it was not changed (please "
+         "report this)"},
+        {}};
+    if (!reads_as_meant(before, result)) return not_as_meant;
+    const int nodes = nodes_in_use(before.header);
+    const std::string block = result ? to_file_text(format_level_block(*result, nodes)) : "";
     try {
-        return {exit_status::kDone, {}, file.replace(new_bytes)};
+        return {exit_status::kDone, {}, file.replace_block(level, nodes, block)};
+    } catch (const LevelEditError&) {
+        return not_as_meant;
     } catch (const ChangeNotDurable& error) {
         return {exit_status::kUnknown, {file.path(), error.what()}, {}};
     } catch (const RoundFileError& error) {

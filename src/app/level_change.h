@@ -1,5 +1,6 @@
-// Writing a corrected or removed level into the round file: the new bytes read back
-// clean before they go anywhere, then replace the file with the old one kept beside it.
+// Writing a corrected or removed level into the round file: the new block reads back clean
+// before it goes anywhere, then the file with the block replaced, written beside the old
+// one from it, takes its place with the old one kept beside it.
 #pragma once
 
 #include <optional>
@@ -21,10 +22,10 @@ struct ChangeOutcome {
 // What a change that did not go in says, in the same words for a correction and a removal.
 std::string left_unchanged(int run);
 
-// `new_bytes`: the file with one level's block replaced by `result`, or taken out
-// (nullopt), by with_level_replaced or with_level_removed.
+// The stored block of `level` (in `file`, opened streamed and read) replaced by `result`,
+// or taken out (nullopt).
 ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& before,
-                                  const std::string& new_bytes,
+                                  const StoredLevel& level,
                                   const std::optional<LevelResult>& result);
 
 }  // namespace zorfe

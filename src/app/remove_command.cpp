@@ -1,7 +1,7 @@
 #include "remove_command.h"
 
 #include "remove_level.h"
-#include "round_edit_command.h"
+#include "stored_levels.h"
 
 namespace zorfe {
 

@@ -6,13 +6,12 @@
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "base/shown_text.h"
-#include "level_change.h"
 #include "report/text_encoding.h"
-#include "round_edit_command.h"
 #include "roundfile/header.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/text_mode.h"
 #include "signals_held.h"
+#include "stored_levels.h"
 
 namespace zorfe {
 namespace {
@@ -113,19 +112,20 @@ int run_rename_command(const std::vector<std::string>& operands, TextOut& err) {
                       "(please report this)");
         return exit_status::kWriteFailed;
     }
-    ChangeOutcome change;
-    {
+    std::string kept;
+    try {
         SignalsHeld held;
-        change = commit_level_change(file, *round, new_bytes, std::nullopt);
-    }
-    if (!change.message.empty()) {
-        write_message(err, change.message);
-        return change.status;
+        kept = file.replace(new_bytes);
+    } catch (const ChangeNotDurable& error) {
+        write_message(err, path, error.what());
+        return exit_status::kUnknown;
+    } catch (const RoundFileError& error) {
+        write_message(err, path, error.what());
+        return exit_status::kWriteFailed;
     }
     write_message(err, path,
                   "entrant " + name_utf8(old_name.stored) + " renamed " +
-                      name_utf8(new_name.stored) + "; the file as it was is kept as " +
-                      change.kept);
+                      name_utf8(new_name.stored) + "; the file as it was is kept as " + kept);
     return exit_status::kDone;
 }
 

@@ -1,7 +1,5 @@
 #include "restore_level.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
@@ -12,7 +10,6 @@
 #include "base/message.h"
 #include "base/number.h"
 #include "base/plural.h"
-#include "round_edit_command.h"
 #include "roundfile/format.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/level_edit.h"
@@ -20,6 +17,7 @@
 #include "roundfile/round_reader.h"
 #include "roundfile/text_mode.h"
 #include "signals_held.h"
+#include "stored_levels.h"
 
 namespace zorfe {
 namespace {
@@ -69,8 +67,7 @@ public:
         saved_ = &*saved;
         // The first level of a round is saved as the whole round file: with no round file
         // of that name any more, it becomes it.
-        struct stat st {};
-        if (name_.level == 1 && ::lstat(name_.round_path.c_str(), &st) != 0 && errno == ENOENT) {
+        if (name_.level == 1) {
             if (const std::optional<int> status = create_round()) return *status;
         }
         HeldRoundFile round(name_.round_path);
@@ -111,16 +108,22 @@ private:
         return std::move(read.round);
     }
 
-    // nullopt when another program made the round file first: it is then restored into.
+    // nullopt when there is a round file (or another program made it first): it is then
+    // restored into.
     std::optional<int> create_round() {
-        const OpenedRoundFile made = create_round_file(name_.round_path, saved_bytes_);
+        OpenedRoundFile none = open_round_file(name_.round_path, RoundAccess::update);
+        const Descriptor existing(none.fd);
+        if (none.fd >= 0 || none.error_number != ENOENT) return std::nullopt;
+        const OpenedRoundFile made =
+            create_round_file(name_.round_path, saved_bytes_, std::move(none.lock));
         if (made.fd < 0 && made.error_number == EEXIST) return std::nullopt;
         const Descriptor fd(made.fd);
         if (made.fd < 0) {
             say(name_.round_path, made.error + "; the saved level was not put back");
             return exit_status::kWriteFailed;
         }
-        if (made.sync_error || ::fdatasync(fd.get()) != 0) {
+        // Its bytes were synced before it took the name; the name itself must be too.
+        if (made.sync_error) {
             say(name_.round_path, "was made from " + saved_path_ +
                                       ", but could not be made durable: run zorfe --check " +
                                       name_.round_path);
@@ -205,7 +208,7 @@ private:
 
     // The level is in the round file: the saved copy has served and goes.
     int done(const std::string& kept) {
-        const bool removed = ::unlink(saved_path_.c_str()) == 0;
+        const bool removed = file_io::remove_name(saved_path_) == 0;
         say(name_.round_path, "level " + std::to_string(name_.level) + " restored from " +
                                   saved_path_ + (removed ? ", which was removed" : "") + kept);
         return exit_status::kDone;

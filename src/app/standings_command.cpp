@@ -113,11 +113,8 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     const Standings& standings = *read;
     for (const AlikeNames& alike : standings.alike_names)
         write_message(err, "warning: " + alike_names_text(standings, alike));
-    if (format == StandingsFormat::text)
-        write_for_terminal(out, STDOUT_FILENO,
-                           [&](TextOut& to) { write_standings(standings, format, to); });
-    else
-        write_standings(standings, format, out);
+    if (format == StandingsFormat::text) use_locale_charset(out);
+    write_standings(standings, format, out);
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 

@@ -95,6 +95,24 @@ int pread_onto(int fd, std::string& out, std::size_t count, off_t offset) {
     return 0;
 }
 
+int copy_to(int from, off_t begin, off_t end, int to) {
+    return copy_range(from, begin, end,
+                      [to](std::string_view piece) { return write_all(to, piece); });
+}
+
+int write_new_file(const std::string& path, std::string_view bytes, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return errno;
+    int error = write_all(fd, bytes);
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (const int closed = close_descriptor(fd); !error) error = closed;
+    if (!error) error = sync_folder(path);
+    if (error) ::unlink(path.c_str());
+    return error;
+}
+
+int remove_name(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
 ssize_t read_some(int fd, void* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(fd, buffer, size);
@@ -190,6 +208,12 @@ int rename_over(const std::string& from, const std::string& to) {
     return 0;
 }
 
+int rename_if_free(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+        return errno;
+    return 0;
+}
+
 int sync_folder(const std::string& path) {
     const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -262,9 +286,53 @@ bool fdinfo_holds_lock(const std::string& path, const struct stat& file) {
 
 }  // namespace
 
-int lock_wait(int fd) { return write_lock(fd, F_OFD_SETLKW); }
-
 int lock_now(int fd) { return write_lock(fd, F_OFD_SETLK); }
+
+int lock_unless_read_locked(int fd, bool& taken) {
+    taken = false;
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const int error = lock_now(fd);
+        if (error == 0) {
+            taken = true;
+            return 0;
+        }
+        if (error != EWOULDBLOCK) return error;
+        struct flock in_the_way {};
+        in_the_way.l_type = F_WRLCK;
+        in_the_way.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_GETLK, &in_the_way) != 0) return errno;
+        // No write lock can stand beside another holder's read lock: this is the only kind
+        // in the way. Let go of meanwhile: try again.
+        if (in_the_way.l_type == F_RDLCK) return 0;
+        if (in_the_way.l_type == F_WRLCK) return EWOULDBLOCK;
+    }
+    return EWOULDBLOCK;
+}
+
+int open_lock_file(const std::string& path) {
+    // O_NONBLOCK keeps a FIFO of that name from holding the run up; it is refused below.
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), kFlags);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const int error = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
+    if (error) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+mode_t current_umask() {
+    // Only a recording run or a level command asks, before it starts any thread.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
 
 pid_t lock_holder(const struct stat& file) {
     // A lock of an open file description names no process (F_OFD_GETLK and /proc/locks

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -28,6 +30,25 @@ int pwrite_all(int fd, std::string_view bytes, off_t offset, std::size_t* writte
 // Reads up to `count` bytes at `offset` onto the end of `out`; fewer only at the end of
 // the file. 0 or errno.
 int pread_onto(int fd, std::string& out, std::size_t count, off_t offset);
+
+// The one chunked copy: the bytes of `from` from `begin` up to `end` (or to the file's
+// end, when `end` is negative), read with pread(2) a piece of at most kCopyChunk bytes at a
+// time and handed to `sink` (0 or errno) in order. 0 or errno: EIO when the file ends
+// before `end`.
+inline constexpr std::size_t kCopyChunk = 64u << 10;
+template <typename Sink>
+int copy_range(int from, off_t begin, off_t end, Sink sink);
+
+// Every byte of `from` from `begin` to `end` (or its end) written to `to`; 0 or errno.
+int copy_to(int from, off_t begin, off_t end, int to);
+
+// A new file of that name, made exclusively with `mode`, holding `bytes`, synced, and its
+// name synced into the folder; removed again on a failure. 0 or errno (EEXIST when the name
+// is taken).
+int write_new_file(const std::string& path, std::string_view bytes, mode_t mode);
+
+// Removes the name: 0 or errno.
+int remove_name(const std::string& path);
 
 // One read(2) that is retried while it is interrupted: the bytes read, 0 at the end,
 // -1 with errno set on an error.
@@ -75,6 +96,10 @@ int exchange_names(const std::string& a, const std::string& b);
 // that exchange_names needs too: rename itself would be one more symbol to bind.)
 int rename_over(const std::string& from, const std::string& to);
 
+// Renames `from` to `to` where no file of that name exists, in one step: 0 or errno
+// (EEXIST when one does; EINVAL and the like where the file system cannot).
+int rename_if_free(const std::string& from, const std::string& to);
+
 // Makes the entries of the folder that holds `path` durable: a new or renamed name
 // survives a crash. 0 or errno.
 int sync_folder(const std::string& path);
@@ -88,14 +113,24 @@ int sync_folder(const std::string& path);
 int remove_stale_beside(const std::string& path, const struct stat* held = nullptr,
                         const std::string& also = {});
 
-// Takes the write lock on the whole open file, waiting for it. The lock belongs to the
+// Takes the write lock on the whole open file without waiting. The lock belongs to the
 // open file description, not to the process, so closing another descriptor of the same
-// file never drops it; and it needs a descriptor open for writing, so that only those
-// who may write the file can hold anyone up. 0 or errno.
-int lock_wait(int fd);
-
-// The same without waiting. 0 or errno (EWOULDBLOCK when another holder has it).
+// file never drops it; and it needs a descriptor open for writing. 0 or errno
+// (EWOULDBLOCK when another holder has a lock in its way).
 int lock_now(int fd);
+
+// The same, where only a write lock stands in the way: read locks, which anyone who may
+// read the file can take, are let be, and the file is then not locked (`taken` false).
+// 0 or errno (EWOULDBLOCK while another holder has a write lock on it).
+int lock_unless_read_locked(int fd, bool& taken);
+
+// Opens `path` for reading and writing as a lock file, creating it with mode 0600 when
+// there is none; never a symbolic link, a FIFO or anything but a regular file. The
+// descriptor, or -1 with errno set (EINVAL: not a regular file).
+int open_lock_file(const std::string& path);
+
+// The umask of the process, read without changing it for longer than the call.
+mode_t current_umask();
 
 // The process that holds a lock on the file `file` describes, where /proc can tell it: 0
 // when it cannot be named (a process of another user, or no /proc).
@@ -135,5 +170,21 @@ public:
 private:
     std::string name_;
 };
+
+template <typename Sink>
+int copy_range(int from, off_t begin, off_t end, Sink sink) {
+    std::string chunk;
+    for (off_t offset = begin; end < 0 || offset < end;) {
+        chunk.clear();
+        const std::size_t want =
+            end < 0 ? kCopyChunk
+                    : static_cast<std::size_t>(std::min<off_t>(end - offset, kCopyChunk));
+        if (const int error = pread_onto(from, chunk, want, offset)) return error;
+        if (chunk.empty()) return end < 0 ? 0 : EIO;
+        if (const int error = sink(std::string_view(chunk))) return error;
+        offset += static_cast<off_t>(chunk.size());
+    }
+    return 0;
+}
 
 }  // namespace zorfe::file_io

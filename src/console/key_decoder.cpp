@@ -184,6 +184,21 @@ void KeyDecoder::timeout() {
     }
 }
 
+void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
+    last_byte_ms_ = now_ms;
+    feed(byte);
+}
+
+void KeyDecoder::clock(int64_t now_ms) {
+    if (waiting() && now_ms - last_byte_ms_ >= kEscapeWaitMs) timeout();
+}
+
+int KeyDecoder::wait_left(int64_t now_ms) const {
+    if (!waiting()) return -1;
+    const int64_t left = last_byte_ms_ + kEscapeWaitMs - now_ms;
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 std::optional<int> KeyDecoder::next() {
     if (ready_.empty()) return std::nullopt;
     const int key = ready_.front();

@@ -38,6 +38,18 @@ public:
     void feed(uint8_t byte);
     // The wait for the next byte ran out while waiting() was true.
     void timeout();
+
+    // The same with the wait measured on a steady clock that the caller reads, in
+    // milliseconds: each byte fed at `now_ms` starts the wait afresh, and once the clock
+    // reads kEscapeWaitMs past the last byte the bytes held are taken as they stand. A byte
+    // is never timed by the moment it is read (a run held up may read late a byte that
+    // came in time): only the clock running on with nothing read makes the wait run out.
+    void feed(uint8_t byte, int64_t now_ms);
+    // The clock read while nothing came: the wait runs out if its time has come.
+    void clock(int64_t now_ms);
+    // How long to wait for the next byte from `now_ms` (0 once the wait is over), or -1
+    // while nothing is held.
+    int wait_left(int64_t now_ms) const;
     // True while the bytes of an unfinished escape sequence are held.
     bool waiting() const { return stage_ != Stage::Ground; }
     // The next decoded key code (0..255, or an unstorable code), if any.
@@ -58,6 +70,7 @@ private:
 
     Stage stage_ = Stage::Ground;
     std::string held_;
+    int64_t last_byte_ms_ = 0;  // when the last byte was fed, by the caller's clock
     bool overlong_ = false;
     // The character that an Alt began is still arriving: its bytes are swallowed.
     bool swallowing_character_ = false;

@@ -8,9 +8,11 @@
 #undef timeout
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
@@ -18,6 +20,7 @@
 #include "base/locale_charset.h"
 #include "char_decoder.h"
 #include "key_decoder.h"
+#include "keys.h"
 #include "signals.h"
 #include "terminal_present.h"
 #include "terminal_setup.h"
@@ -28,6 +31,13 @@ namespace {
 // Keys typed while the notice is up wait for the screen; a flood beyond this (a paste
 // into the notice) is not kept.
 constexpr std::size_t kMaxQueuedKeys = 4096;
+
+// The clock the key decoder's wait for the rest of an escape sequence runs on.
+int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
@@ -41,6 +51,11 @@ struct TerminalBackend::State {
     TerminalKind kind;
     std::optional<TerminalPresenter> presenter;
     KeyDecoder decoder;
+    // Keys typed while the notice is up, taken from the decoder to look for an Escape,
+    // that wait for the screen; and whether the last of them began an extended key (its
+    // scan code is no key of its own).
+    std::deque<int> held;
+    bool scan_code_next = false;
 
     explicit State(bool utf8) : decoder(CharacterDecoder::from_locale()) { kind.utf8 = utf8; }
 
@@ -48,7 +63,31 @@ struct TerminalBackend::State {
     void suspend();
     void feed_input();
     void give_back();
+    // While the notice is up: true once an Escape was typed (the way out it offers).
+    bool escape_at_notice();
+    std::optional<int> next_key();
 };
+
+bool TerminalBackend::State::escape_at_notice() {
+    while (const auto key = decoder.next()) {
+        const bool escape = !scan_code_next && *key == key::kEscape;
+        scan_code_next = !scan_code_next && *key == key::kExtended;
+        if (escape) return true;
+        if (held.size() < kMaxQueuedKeys) held.push_back(*key);
+    }
+    return false;
+}
+
+std::optional<int> TerminalBackend::State::next_key() {
+    if (held.empty()) {
+        const auto key = decoder.next();
+        if (key) scan_code_next = !scan_code_next && *key == key::kExtended;
+        return key;
+    }
+    const int key = held.front();
+    held.pop_front();
+    return key;
+}
 
 void TerminalBackend::State::query_size() {
     winsize size{};
@@ -65,6 +104,7 @@ void TerminalBackend::State::query_size() {
 // Ctrl-Z: the terminal goes back to the shell as it was, and once the program is
 // continued everything is drawn again (the size may have changed meanwhile).
 void TerminalBackend::State::suspend() {
+    presenter->give_back_title();
     presenter->hand_back();
     // Keys typed before the stop would otherwise go to the shell.
     discard_unread_input(STDIN_FILENO);
@@ -80,12 +120,14 @@ void TerminalBackend::State::feed_input() {
     if (count < 0 && errno == EAGAIN) return;
     // The terminal went away: a hang-up, however it showed itself.
     if (count <= 0) throw Interrupted{SIGHUP};
+    const int64_t now = steady_ms();
     for (ssize_t i = 0; i < count; ++i)
-        if (decoder.queued() < kMaxQueuedKeys) decoder.feed(buffer[i]);
+        if (decoder.queued() + held.size() < kMaxQueuedKeys) decoder.feed(buffer[i], now);
 }
 
 void TerminalBackend::State::give_back() {
     finished = true;
+    presenter->give_back_title();
     presenter->hand_back();
     // Before the terminal's own modes come back, which would echo them.
     discard_unread_input(STDIN_FILENO);
@@ -147,6 +189,10 @@ TerminalBackend::~TerminalBackend() {
     if (st.own_output) std::fclose(st.output);
 }
 
+void TerminalBackend::set_status(const std::string& text) {
+    if (!state_->finished) state_->presenter->set_status(text);
+}
+
 void TerminalBackend::show(const Screen& screen) {
     if (state_->finished) return;
     state_->presenter->present(screen);
@@ -156,10 +202,13 @@ int TerminalBackend::read_key(const Screen& screen) {
     State& st = *state_;
     if (st.finished) throw InputEnded{};
     for (;;) {
-        if (!st.presenter->too_small())
-            if (const auto key = st.decoder.next()) return *key;
+        if (st.presenter->too_small()) {
+            if (st.escape_at_notice()) throw LeftAtNotice{};
+        } else if (const auto key = st.next_key()) {
+            return *key;
+        }
         st.presenter->present(screen);
-        const int wait_ms = st.decoder.waiting() ? KeyDecoder::kEscapeWaitMs : -1;
+        const int wait_ms = st.decoder.wait_left(steady_ms());
         switch (wait_readable(STDIN_FILENO, wait_ms)) {
             case WaitResult::Signal:
                 throw Interrupted{pending_signal()};
@@ -172,7 +221,7 @@ int TerminalBackend::read_key(const Screen& screen) {
                 st.suspend();
                 break;
             case WaitResult::Timeout:
-                st.decoder.timeout();
+                st.decoder.clock(steady_ms());
                 break;
             case WaitResult::Ready:
                 st.feed_input();

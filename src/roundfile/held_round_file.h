@@ -1,5 +1,5 @@
 // A round file held for reading it whole and, for a change, replacing it: opened for a
-// change under the same write lock that a recording run takes (so neither can run while
+// change under the same writers' lock that a recording run takes (so neither can run while
 // the other has the file), read in one piece, and replaced by new bytes in one rename
 // after a last look that nobody changed it meanwhile, the file as it was kept beside it as
 // one step of undo. Opened only to be read, it takes no lock, so that no reader holds up a
@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,15 @@ public:
     // what is refused). Throws RoundFileError; nothing on disk changes.
     void open(Use use);
 
+    // Opens the file for an update under the lock without reading it: read() then streams
+    // it through the one reader, and replace_block() writes the new file beside it from
+    // the old one, so that nothing held grows with the file. Throws as open() does.
+    void open_streamed();
+
+    // The file through the one reader, as read_round reads it, to `handler`; a digest of
+    // its bytes is kept, for the last look before the file is replaced.
+    RoundScan read(RoundHandler& handler);
+
     const std::string& bytes() const { return bytes_; }
     const std::string& path() const { return path_; }
 
@@ -52,13 +63,24 @@ public:
     // it was.
     std::string replace(std::string_view new_bytes);
 
+    // The file opened with open_streamed() and read, with the stored block of `level` (as
+    // the reading gave it) replaced by `block`, or taken out when `block` is empty, every
+    // other byte as it was; put in the file's place as replace() puts new bytes. Throws
+    // LevelEditError when the block is not where the reading put it, else as replace().
+    std::string replace_block(const StoredLevel& level, int nodes, std::string_view block);
+
 private:
     std::string still_as_read() const;
+    std::string put_in_place(const std::function<int(int fd)>& write);
 
     std::string path_;
+    Descriptor lock_{-1};  // the writers' lock, for an update
     int fd_ = -1;
     struct stat look_ {};
     std::string bytes_;
+    bool streamed_ = false;  // read() streams it; bytes_ holds nothing then
+    uint64_t digest_ = 0;    // of the bytes read() read
+    std::size_t read_size_ = 0;
 };
 
 }  // namespace zorfe

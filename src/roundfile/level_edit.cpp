@@ -1,5 +1,8 @@
 #include "level_edit.h"
 
+#include <cstring>
+
+#include "base/file_io.h"
 #include "header.h"
 #include "text_mode.h"
 
@@ -40,20 +43,31 @@ std::size_t readable_end(std::string_view bytes) {
 
 }  // namespace
 
-std::string with_level_replaced(std::string_view bytes, const StoredLevel& level, int nodes,
-                                const LevelResult& result) {
-    const Span span = block_span(bytes, level, nodes);
-    std::string out(bytes.substr(0, span.begin));
-    out += to_file_text(format_level_block(result, nodes));
-    out += bytes.substr(span.end);
-    return out;
-}
-
-std::string with_level_removed(std::string_view bytes, const StoredLevel& level, int nodes) {
-    const Span span = block_span(bytes, level, nodes);
-    std::string out(bytes.substr(0, span.begin));
-    out += bytes.substr(span.end);
-    return out;
+BlockSpan stored_block_span(int fd, const StoredLevel& level, int nodes) {
+    // The start of the level's line: just after the (line - 1)-th line feed.
+    constexpr int kFound = -1;
+    std::size_t line = 1;
+    off_t offset = 0;
+    off_t begin = level.line == 1 ? 0 : -1;
+    if (begin < 0) {
+        const int stop = file_io::copy_range(fd, 0, -1, [&](std::string_view piece) {
+            for (const char *p = piece.data(), *end = p + piece.size();
+                 (p = static_cast<const char*>(std::memchr(p, '\n', end - p))) != nullptr; ++p) {
+                if (++line == level.line) {
+                    begin = offset + (p + 1 - piece.data());
+                    return kFound;
+                }
+            }
+            offset += static_cast<off_t>(piece.size());
+            return 0;
+        });
+        if (stop != kFound) throw LevelEditError("the level lies past the end");
+    }
+    const std::string expected = to_file_text(format_level_block(level.result, nodes));
+    std::string stored;
+    if (file_io::pread_onto(fd, stored, expected.size(), begin) != 0 || stored != expected)
+        throw LevelEditError("the stored block is not where it was read");
+    return {begin, begin + static_cast<off_t>(expected.size())};
 }
 
 std::string with_level_restored(std::string_view bytes, const RoundContents& round, int run,

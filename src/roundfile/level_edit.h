@@ -1,8 +1,11 @@
-// A round file's bytes with one stored level's block replaced or taken out, everything
-// else byte for byte as it was. The bytes must be those of a file that read_round accepts
-// and the level one that it read from them; a removed level reads back as an abandoned
-// run, since its separator and the level field stay.
+// Where a stored level's block stands, in an open round file (for replacing it or taking it
+// out, everything else byte for byte as it was: a removed level reads back as an abandoned
+// run, since its separator and the level field stay), and a round file's bytes with a saved
+// level put back. The file or the bytes must be those that the reader accepted, and the
+// level one that it read from them.
 #pragma once
+
+#include <sys/types.h>
 
 #include <stdexcept>
 #include <string>
@@ -20,11 +23,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The block as a recording run would have written it for `result`, in the stored one's place.
-std::string with_level_replaced(std::string_view bytes, const StoredLevel& level, int nodes,
-                                const LevelResult& result);
-
-std::string with_level_removed(std::string_view bytes, const StoredLevel& level, int nodes);
+// Where the stored block of `level` stands in the open file `fd`, from its minutes line to
+// its closing empty line, found without holding the file: checked against what the writer
+// writes for it, as the edits above check it.
+struct BlockSpan {
+    off_t begin = 0;
+    off_t end = 0;
+};
+BlockSpan stored_block_span(int fd, const StoredLevel& level, int nodes);
 
 // The bytes with `result` as the block of run `run`, and the header's level field set to
 // `level_field`: in that run's place when the file holds it as an abandoned run, or after

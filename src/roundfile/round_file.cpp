@@ -12,6 +12,7 @@
 #include "base/descriptor.h"
 #include "base/file_io.h"
 #include "header.h"
+#include "header_forms.h"
 #include "level_block.h"
 #include "round_file_open.h"
 #include "round_file_replace.h"
@@ -25,12 +26,33 @@ using file_io::close_descriptor;
 using file_io::pread_onto;
 using file_io::pwrite_all;
 using file_io::reason;
-using file_io::sync_folder;
 using file_io::write_all;
 
-constexpr int kOpenAttempts = 100;
-
 constexpr int kSaveAttempts = 100;
+
+// The file's bytes with its stored header in another form taken out and `written`, the
+// header as the writer writes it, read in its place.
+class RewrittenHeadSource : public ByteSource {
+public:
+    RewrittenHeadSource(int fd, std::string_view written, std::size_t stored)
+        : fd_(fd), written_(written), offset_(static_cast<off_t>(stored)) {}
+    std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
+        if (!written_.empty()) {
+            const std::size_t n = std::min(size, written_.size());
+            std::copy_n(written_.data(), n, buffer);
+            written_.remove_prefix(n);
+            return static_cast<std::ptrdiff_t>(n);
+        }
+        const ssize_t n = file_io::pread_some(fd_, buffer, size, offset_);
+        if (n > 0) offset_ += n;
+        return n;
+    }
+
+private:
+    int fd_;
+    std::string_view written_;
+    off_t offset_;
+};
 
 }  // namespace
 
@@ -39,50 +61,67 @@ RoundFile::RoundFile(std::string path) : path_(std::move(path)) {}
 RoundFile::~RoundFile() { close(); }
 
 bool RoundFile::open_or_create() {
-    if (fd_ >= 0) throw RoundFileError("is already open");
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
-        const OpenedRoundFile opened = open_round_file(path_, RoundAccess::update);
-        if (opened.fd < 0 && opened.error_number != ENOENT) throw RoundFileError(opened.error);
-        if (opened.fd >= 0) {
-            fd_ = opened.fd;
-            look_ = opened.look;
-            opened_size_ = look_.st_size;
-            // A run killed while it registered the round leaves the file empty; under the
-            // lock nobody else is registering it, so this run does.
-            created_ = opened_size_ == 0;
-            return !created_;
-        }
-        const OpenedRoundFile made = create_round_file(path_, {});
-        if (made.fd < 0 && made.error_number == EEXIST) continue;  // another run was first
-        if (made.fd < 0) throw RoundFileError(made.error);
-        fd_ = made.fd;
-        look_ = made.look;
-        created_ = true;
-        header_read_ = false;
-        opened_size_ = 0;
-        // The new name may not survive a crash: nothing written into it is durable then.
-        if (made.sync_error) fail(made.sync_error);
-        return false;
-    }
-    throw RoundFileError("keeps being replaced while it is opened");
+    if (fd_ >= 0 || lock_.get() >= 0) throw RoundFileError("is already open");
+    OpenedRoundFile opened = open_round_file(path_, RoundAccess::update);
+    if (opened.fd < 0 && opened.error_number != ENOENT) throw RoundFileError(opened.error);
+    // With no file, the lock alone: write_new_header makes the file whole under it.
+    lock_ = std::move(opened.lock);
+    if (opened.fd < 0) return false;
+    fd_ = opened.fd;
+    look_ = opened.look;
+    opened_size_ = look_.st_size;
+    // An earlier version, killed while it registered the round, left the file empty;
+    // under the lock nobody else is registering it, so this run does.
+    found_empty_ = opened_size_ == 0;
+    return !found_empty_;
 }
 
 // The file is read as the checker reads it, as far as a level appended to it depends on
 // it (the header in full, the layout of every run), in one pass at the speed of looking at
 // its bytes.
-void RoundFile::read_header(RoundState& state) {
+void RoundFile::read_for_append(RoundState& state) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
     RoundKeeper keeper;
-    const RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout});
+    RoundScan scan = read_round(source, keeper, ReadOptions{ReadScope::layout});
     if (scan.read_error) throw RoundFileError("cannot be read: " + reason(scan.read_error));
-    const RoundRead layout = keeper.finish(scan);
+    RoundRead layout = keeper.finish(scan);
+    // A header that the checker refuses may still be one of the forms a run records onto:
+    // the body is then read after the header as the writer writes it.
+    std::size_t stored_lines = kHeaderLines;
+    if (std::any_of(layout.problems.begin(), layout.problems.end(),
+                    [](const RoundProblem& p) { return p.reach == ProblemReach::unreadable; })) {
+        std::string start;
+        if (const int error = pread_onto(fd_, start, kHeaderFormReach, 0))
+            throw RoundFileError("cannot be read: " + reason(error));
+        if (const std::optional<HeaderForm> form = read_header_form(start)) {
+            const std::string written =
+                to_file_text(format_header(form->header, form->header.level_number));
+            RewrittenHeadSource rewritten(fd_, written, form->bytes);
+            RoundKeeper again;
+            const RoundScan body = read_round(rewritten, again, ReadOptions{ReadScope::layout});
+            if (body.read_error) throw RoundFileError("cannot be read: " + reason(body.read_error));
+            RoundRead read = again.finish(body);
+            // Each problem at the file's own line.
+            const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(form->lines) - kHeaderLines;
+            for (RoundProblem& problem : read.problems)
+                if (problem.line > static_cast<std::size_t>(kHeaderLines))
+                    problem.line =
+                        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(problem.line) + shift);
+            scan = body;
+            scan.header_bytes = form->bytes;
+            scan.readable_bytes = body.readable_bytes - written.size() + form->bytes;
+            layout = std::move(read);
+            stored_lines = form->lines;
+        }
+    }
     refuse_damaged(layout.problems);
     const RoundState& read = layout.round.header;
     // Counted up, the field must stay within 16 bits.
     if (read.level_number >= INT16_MAX)
         throw RoundFileError(
-            "level field " + std::to_string(read.level_number) + " cannot be counted up", 2);
+            "level field " + std::to_string(read.level_number) + " cannot be counted up",
+            stored_lines - 1);
     stored_length_ = scan.header_bytes;
     original_header_.clear();
     if (const int error = pread_onto(fd_, original_header_, stored_length_, 0))
@@ -132,73 +171,16 @@ off_t RoundFile::current_size() const {
 
 void RoundFile::count_level_up(RoundState& state) {
     if (fd_ < 0 || !header_read_) throw RoundFileError("has no header read to count up");
-    const int field = state.level_number;
-    const int runs = runs_;
-    // A run killed between its two steps below leaves a separator that the level field
-    // does not count yet, and runs killed there one after another leave one each: the
-    // field is then behind the separators by as many runs, each an abandoned run as every
-    // reader counts it, and this run comes after them all. One of an earlier version,
-    // which counted the field up first, leaves a count without its separator: that run
-    // gets its separator. The reader refuses a field further ahead as damage.
-    const int before = std::max(field, runs);
-    const int separators = before + 1 - runs;
-    if (before < 0 || before >= INT16_MAX || separators > 2)
-        throw RoundFileError("the level field cannot be counted up");
-    std::string tail;
-    for (int i = 0; i < separators; ++i) tail += to_file_text(kLevelSeparator);
-    RoundState counted = state;
-    counted.level_number = static_cast<int16_t>(before);
-    const std::string header =
-        to_file_text(format_header(counted, static_cast<int16_t>(before + 1)));
-
-    int error = 0;
-    std::string why;
+    const CountUp plan = plan_count_up(state);
     // Another program that ignores the lock may have written to the file since it was
     // read: nothing of what it wrote may be written over.
     if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
         throw RoundFileError("could not be updated: the file " + changed +
                              " while zorfe had it open");
-    if (canonical_ && header.size() == stored_length_) {
-        // The separator first: a kill before the header is counted up leaves a run that
-        // every command already counts (an abandoned one) and that the next run mends.
-        // It goes where any Ctrl-Z at the very end stood: one at the end would hide what
-        // is appended behind it from every reader, and it carries nothing.
-        bool wrote = false;
-        const off_t with_tail = readable_end_ + static_cast<off_t>(tail.size());
-        if (opened_size_ == readable_end_) {
-            error = write_at_end(tail, wrote);
-        } else {
-            error = write_at(tail, readable_end_, wrote);
-            if (!error && opened_size_ > with_tail && ::ftruncate(fd_, with_tail) != 0)
-                error = errno;
-        }
-        separator_in_ = wrote;
-        if (!error) {
-            const Landing landing = check_landing(tail, readable_end_);
-            if (landing == Landing::taken_out) separator_in_ = false;
-            if (landing != Landing::as_expected)
-                throw RoundFileError(
-                    "could not be updated: the file " + write_error_ + " while zorfe had it open",
-                    0, landing == Landing::mixed);
-        }
-        if (!error && ::fdatasync(fd_) != 0) error = errno;
-        if (!error) {
-            // Changed by another program between the two steps: the separator stays, since
-            // taking it out could take what the other program wrote with it.
-            if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
-                throw RoundFileError("could not be updated: the file " + changed +
-                                         " while zorfe had it open, after this run's level "
-                                         "separator went in",
-                                     0, true);
-            error = write_at(header, 0, wrote);
-            counted_up_ = wrote;
-            if (!error && ::fdatasync(fd_) != 0) error = errno;
-            if (!error && check_landing({}, with_tail) != Landing::as_expected)
-                throw RoundFileError("could not be updated: the file " + write_error_ +
-                                         " while zorfe had it open, after this run's level "
-                                         "separator went in",
-                                     0, true);
-        }
+    std::string why;
+    int error = 0;
+    if (canonical_ && plan.header.size() == stored_length_) {
+        error = count_up_in_place(plan);
     } else {
         // The header changes its length: the whole file is written again beside the old
         // one, separator and all, and put in its place in one rename.
@@ -207,7 +189,7 @@ void RoundFile::count_level_up(RoundState& state) {
                                  " (the header changes its length, so the whole file "
                                  "is written again)");
         bool renamed = false;
-        error = replace_whole(header, tail, renamed, why);
+        error = replace_whole(plan.header, plan.tail, renamed, why);
         separator_in_ = counted_up_ = renamed;
     }
     if (error) {
@@ -215,7 +197,64 @@ void RoundFile::count_level_up(RoundState& state) {
         const bool back = put_back();
         throw RoundFileError("could not be updated: " + why, 0, !back);
     }
-    state.level_number = counted.level_number;
+    state.level_number = static_cast<int16_t>(plan.runs_before);
+}
+
+// A run killed between the two steps of count_up_in_place leaves a separator that the
+// level field does not count yet, and runs killed there one after another leave one each:
+// the field is then behind the separators by as many runs, each an abandoned run as every
+// reader counts it, and this run comes after them all. One of an earlier version, which
+// counted the field up first, leaves a count without its separator: that run gets its
+// separator. The reader refuses a field further ahead as damage.
+RoundFile::CountUp RoundFile::plan_count_up(const RoundState& state) const {
+    CountUp plan;
+    plan.runs_before = std::max<int>(state.level_number, runs_);
+    const int separators = plan.runs_before + 1 - runs_;
+    if (plan.runs_before < 0 || plan.runs_before >= INT16_MAX || separators > 2)
+        throw RoundFileError("the level field cannot be counted up");
+    for (int i = 0; i < separators; ++i) plan.tail += to_file_text(kLevelSeparator);
+    plan.header = to_file_text(format_header(state, static_cast<int16_t>(plan.runs_before + 1)));
+    return plan;
+}
+
+// The separator first, synced, then the header with the field counted up, synced: a kill
+// before the header is counted up leaves a run that every command already counts (an
+// abandoned one) and that the next run mends. The separator goes where any Ctrl-Z at the
+// very end stood: one at the end would hide what is appended behind it from every reader,
+// and it carries nothing. 0 or errno; a change by another program is thrown.
+int RoundFile::count_up_in_place(const CountUp& plan) {
+    bool wrote = false;
+    const off_t with_tail = readable_end_ + static_cast<off_t>(plan.tail.size());
+    int error = 0;
+    if (opened_size_ == readable_end_) {
+        error = write_at_end(plan.tail, wrote);
+    } else {
+        error = write_at(plan.tail, readable_end_, wrote);
+        if (!error && opened_size_ > with_tail && ::ftruncate(fd_, with_tail) != 0) error = errno;
+    }
+    separator_in_ = wrote;
+    if (error) return error;
+    const Landing landing = check_landing(plan.tail, readable_end_);
+    if (landing == Landing::taken_out) separator_in_ = false;
+    if (landing != Landing::as_expected)
+        throw RoundFileError(
+            "could not be updated: the file " + write_error_ + " while zorfe had it open", 0,
+            landing == Landing::mixed);
+    if (::fdatasync(fd_) != 0) return errno;
+    // Changed by another program between the two steps: the separator stays, since taking
+    // it out could take what the other program wrote with it.
+    const std::string after_separator =
+        " while zorfe had it open, after this run's level separator went in";
+    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+        throw RoundFileError("could not be updated: the file " + changed + after_separator, 0,
+                             true);
+    error = write_at(plan.header, 0, wrote);
+    counted_up_ = wrote;
+    if (!error && ::fdatasync(fd_) != 0) error = errno;
+    if (!error && check_landing({}, with_tail) != Landing::as_expected)
+        throw RoundFileError("could not be updated: the file " + write_error_ + after_separator, 0,
+                             true);
+    return error;
 }
 
 // The file written again beside the old one with `header` in place of the stored one,
@@ -231,23 +270,15 @@ int RoundFile::replace_whole(const std::string& header, std::string_view tail, b
     Replacement replacement;
     replacement.write = [&](int fd) {
         if (const int error = write_all(fd, header)) return error;
-        constexpr std::size_t kChunk = 64 * 1024;
-        std::string chunk;
-        for (off_t offset = body_start; offset < body_end;) {
-            chunk.clear();
-            const auto want = std::min<off_t>(static_cast<off_t>(kChunk), body_end - offset);
-            if (const int error = pread_onto(fd_, chunk, static_cast<std::size_t>(want), offset))
-                return error;
-            if (chunk.empty()) return EIO;  // cut short: not by us, and not while locked
-            if (const int error = write_all(fd, chunk)) return error;
-            offset += static_cast<off_t>(chunk.size());
-        }
+        if (const int error = file_io::copy_to(fd_, body_start, body_end, fd)) return error;
         return write_all(fd, tail);
     };
     const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
     if (!outcome.replaced()) {
         // Where the words say more than the error's own text.
-        if (outcome.changed_meanwhile || outcome.error == EPERM || outcome.error == 0)
+        if (outcome.changed_meanwhile)
+            why = "the file " + outcome.failed;
+        else if (outcome.error == EPERM || outcome.error == 0)
             why = outcome.failed;
         return outcome.error != 0 ? outcome.error : EIO;
     }
@@ -267,20 +298,36 @@ off_t RoundFile::body_length() const {
 }
 
 void RoundFile::write_new_header(const RoundState& state) {
-    if (fd_ < 0 || !created_) throw RoundFileError("is not a new file");
-    // The header must be the file's first bytes: whatever another program wrote into the
-    // empty file while the round was set up is no part of this round.
+    if (lock_.get() < 0 || (fd_ >= 0 && !found_empty_)) throw RoundFileError("is not a new file");
+    const std::string header = to_file_text(format_header(state, 1));
+    if (fd_ < 0) {
+        // Written beside the name and linked into place: a round file whole, or none.
+        OpenedRoundFile made = create_round_file(path_, header, std::move(lock_));
+        if (made.fd < 0) throw RoundFileError(made.error);
+        fd_ = made.fd;
+        lock_ = std::move(made.lock);
+        look_ = made.look;
+        created_ = true;
+        // The new name may not survive a crash: nothing written into it is durable then.
+        if (made.sync_error) fail(made.sync_error);
+        return;
+    }
+    // The empty file that an earlier version left: the header must be its first bytes,
+    // and whatever another program wrote into it meanwhile is no part of this round.
     if (const std::string why = changed_since(fd_, path_, look_); !why.empty())
         throw RoundFileError(why + " while the round was set up, so nothing was written into it");
-    bool wrote = false;
-    const int error = write_at(to_file_text(format_header(state, 1)), 0, wrote);
-    // A header that went in only in part is taken out again.
-    if (error && wrote && ::ftruncate(fd_, 0) != 0) torn_ = true;
-    note_change();
-    if (error) {
-        fail(error);
-        throw RoundFileError("the header could not be written: " + write_error_);
-    }
+    if (std::string why_not = why_owner_cannot_stay(look_); !why_not.empty())
+        throw RoundFileError(why_not + " (the header is written beside it and put in its place)");
+    Replacement replacement;
+    replacement.write = [&](int fd) { return write_all(fd, header); };
+    const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
+    if (!outcome.replaced())
+        throw RoundFileError("the header could not be written: " + outcome.failed);
+    close_descriptor(fd_);
+    fd_ = outcome.fd;
+    header_written_ = true;
+    if (const int error = note_change()) fail(error);
+    if (outcome.sync_error) fail(outcome.sync_error);
 }
 
 std::string RoundFile::moved_away() const {
@@ -327,8 +374,11 @@ int RoundFile::note_change() {
 // again where they are still the file's last ones (taken_out), and otherwise are mixed
 // with what it wrote; write_error_ says how the file changed.
 RoundFile::Landing RoundFile::check_landing(std::string_view bytes, off_t end) {
+    look_failed_ = false;
     if (const int error = note_change()) {
-        fail(error);
+        failed_ = true;
+        look_failed_ = true;
+        write_error_ = "could not be looked at (" + reason(error) + ")";
         return Landing::mixed;
     }
     const off_t expected = end + static_cast<off_t>(bytes.size());
@@ -382,6 +432,7 @@ bool RoundFile::append(std::string_view text) {
             return false;
         case Landing::mixed:
             torn_ = true;
+            unseen_ = look_failed_;
             return false;
     }
     return false;
@@ -420,8 +471,8 @@ int RoundFile::undo_separator() {
 }
 
 bool RoundFile::put_back() {
-    if (fd_ < 0) return false;
-    if (created_) {
+    if (fd_ < 0) return lock_.get() >= 0;  // no file was made
+    if (created_ || found_empty_) {
         // Before this run there was no file (or an empty one, as good as none).
         remove_new_file();
         return true;
@@ -440,24 +491,33 @@ bool RoundFile::put_back() {
 }
 
 bool RoundFile::close() {
-    if (fd_ < 0) return !failed_;
-    if (::fdatasync(fd_) != 0) fail(errno);
-    if (const int error = close_descriptor(fd_)) fail(error);
-    fd_ = -1;
-    appending_ = false;
+    if (fd_ >= 0) {
+        if (::fdatasync(fd_) != 0) fail(errno);
+        if (const int error = close_descriptor(fd_)) fail(error);
+        fd_ = -1;
+        appending_ = false;
+    }
+    // The lock goes last: until the file is closed, no other writer may have it.
+    lock_.reset(-1);
     return !failed_;
 }
 
 bool RoundFile::remove_new_file() {
-    if (fd_ < 0) return false;
-    // An empty file taken as new goes too: it held nothing, and no file at all is what
-    // the next run then finds, as after any registration that did not complete. A file
-    // that another program wrote into meanwhile is theirs to keep.
-    const bool removed =
-        created_ && changed_since(fd_, path_, look_).empty() && ::unlink(path_.c_str()) == 0;
-    close_descriptor(fd_);
+    if (fd_ >= 0 && changed_since(fd_, path_, look_).empty()) {
+        // The file this run made goes again; the empty one that it found stays, emptied of
+        // the header again, since this run did not make it. A file that another program
+        // wrote into meanwhile is theirs to keep.
+        if (created_) {
+            ::unlink(path_.c_str());
+        } else if (header_written_ && ::ftruncate(fd_, 0) == 0 && ::fdatasync(fd_) != 0) {
+            failed_ = true;
+        }
+    }
+    if (fd_ >= 0) close_descriptor(fd_);
     fd_ = -1;
-    return removed;
+    lock_.reset(-1);
+    struct stat named {};
+    return ::lstat(path_.c_str(), &named) != 0 && errno == ENOENT;
 }
 
 int save_level_beside(const std::string& round_path, int level, std::string_view text,
@@ -466,18 +526,8 @@ int save_level_beside(const std::string& round_path, int level, std::string_view
     const std::string base = round_path + ".level" + std::to_string(level);
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         saved_path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        Descriptor fd(
-            ::open(saved_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664));
-        if (fd.get() < 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        int error = write_all(fd.get(), bytes);
-        if (!error && ::fsync(fd.get()) != 0) error = errno;
-        if (!error) error = close_descriptor(fd.release());
-        if (!error) error = sync_folder(saved_path);
-        if (error) ::unlink(saved_path.c_str());
-        return error;
+        const int error = file_io::write_new_file(saved_path, bytes, 0664);
+        if (error != EEXIST) return error;
     }
     return EEXIST;
 }

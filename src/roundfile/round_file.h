@@ -1,8 +1,20 @@
-// The round file on disk, for the length of one run: opened or created under an exclusive
-// lock that no other run can share, its header read and counted up without losing or
-// mixing a byte, its body looked over before anything is appended, appended to in whole
-// pieces, and closed with an honest outcome. Every change this run makes before its level
-// is written can be taken back, so that a failure leaves the file as it was.
+// The third piece of the round file's mechanism, beside opening (round_file_open) and
+// replacing (round_file_replace), all over base/file_io: writing a round file in place for
+// the length of one run, and undoing it. The file is held under the writers' lock from
+// open_or_create to close, and every change this run makes before its level is written
+// can be taken back, so that a failure leaves the file as it was. A run calls, in order:
+//
+//   open_or_create()                          the lock, and the file if there is one
+//     true (a file):  read_for_append(state)  the header, and the whole file's layout
+//                     count_level_up(state)   the separator, then the field counted up
+//     false (none):   write_new_header(state) the file made whole, or not at all
+//   moved_away()                              before the block: still the file we hold?
+//   append(block)                             the level block in one piece
+//   put_back()                                only when the level cannot go in: undo
+//   close()                                   durable, honestly reported; the lock goes
+//
+// remove_new_file() in place of the rest, when a registration does not complete. A step
+// out of this order throws RoundFileError before it touches the file.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/descriptor.h"
 #include "round_reader.h"
 #include "round_state.h"
 
@@ -42,22 +55,23 @@ public:
     RoundFile(const RoundFile&) = delete;
     RoundFile& operator=(const RoundFile&) = delete;
 
-    // Opens the existing file, or creates it empty when there is none, under the write
-    // lock; temporary names that killed runs left beside it are removed first. True when
-    // the file existed with something in it: an empty one (a registration that was killed)
-    // is taken as new. Throws RoundFileError when the file exists but cannot be used
-    // (read-only, not a regular file, more than one name, in use, writable by others, not
-    // the user's or group's, ...) or cannot be created; nothing on disk is changed then.
+    // Opens the existing file under the writers' lock, or, when there is none, takes the
+    // lock alone, so that write_new_header can make the file; temporary names that killed
+    // runs left beside it are removed first. True when the file existed with something in
+    // it: an empty one (a registration of an earlier version that was killed) is taken as
+    // new. Throws RoundFileError when the file exists but cannot be used (read-only, not a
+    // regular file, more than one name, in use, writable by others, not the user's or
+    // group's, ...) or cannot be locked; nothing on disk is changed then.
     bool open_or_create();
 
-    // Existing file: reads the header into the state and the layout of the body, as the
-    // checker reads them. Throws RoundFileError (with the line of the problem) when the
-    // header cannot be read in full, when its level field cannot be counted up, or when
-    // the file would hide, tear or misplace an appended level; nothing on disk is changed
-    // then.
-    void read_header(RoundState& state);
+    // Existing file: reads the whole file, the header into the state (in the written form
+    // or one of header_forms.h) and the layout of the body, as the checker reads them.
+    // Throws RoundFileError (with the line of the problem) when the header cannot be read
+    // in full, when its level field cannot be counted up, or when the file would hide,
+    // tear or misplace an appended level; nothing on disk is changed then.
+    void read_for_append(RoundState& state);
 
-    // The problems that read_header found and that do not stand in the way of a level:
+    // The problems that read_for_append found and that do not stand in the way of a level:
     // the file keeps them, and an appended level adds none.
     const std::vector<RoundProblem>& kept_problems() const { return kept_problems_; }
 
@@ -71,8 +85,9 @@ public:
     // and RoundFileError thrown (changed() when putting it back failed too).
     void count_level_up(RoundState& state);
 
-    // New file: writes the header with level field 1 as the file's first bytes; refused
-    // when another program wrote into the file meanwhile. On a failure nothing of it stays.
+    // New file: makes the round file with the header, level field 1, written beside the
+    // name and linked into place (in place of an empty one, swapped for it), so that no
+    // reader ever finds it empty or torn. On a failure no round file of this run stays.
     void write_new_header(const RoundState& state);
 
     // Why the level cannot go into the file any more: empty while the name still names
@@ -84,6 +99,9 @@ public:
     // failed).
     bool append(std::string_view text);
     bool torn() const { return torn_; }
+    // Torn, as far as this run can tell: the piece went in whole, but the file could not be
+    // looked at afterwards (last_error() says why).
+    bool unseen() const { return unseen_; }
     // The append failed because another program wrote to the file or cut it short at the
     // same moment; the piece was taken out again, and last_error() says how it changed.
     bool changed_meanwhile() const { return changed_meanwhile_; }
@@ -100,16 +118,25 @@ public:
     // Why the last append, put_back or close failed.
     const std::string& last_error() const { return write_error_; }
 
-    // A registration that did not complete: the new file (or the empty one taken as new)
-    // is removed again, unless another program wrote into it.
-    // True when it was removed.
+    // A registration or a first level that did not complete: the file this run made is
+    // removed again, unless another program wrote into it; an empty one that it found is
+    // left empty, as it was. True when no round file is left under the name.
     bool remove_new_file();
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return fd_ >= 0 || lock_.get() >= 0; }
     bool created() const { return created_; }
     const std::string& path() const { return path_; }
 
 private:
+    // What counting the level field up writes: the header with the field counted up, and
+    // the separators that go after the body (this run's, and one that a kill left out).
+    struct CountUp {
+        int runs_before = 0;  // the runs before this one, as every reader counts them
+        std::string header;
+        std::string tail;
+    };
+    CountUp plan_count_up(const RoundState& state) const;
+    int count_up_in_place(const CountUp& plan);
     void refuse_damaged(const std::vector<RoundProblem>& problems) const;
     bool fail(int error);
     off_t current_size() const;
@@ -126,12 +153,17 @@ private:
     int put_header_back();
 
     std::string path_;
-    int fd_ = -1;             // the run's lock is held on this descriptor for as long as it is open
-    struct stat look_ {};     // the file as this run last left it
-    bool appending_ = false;  // O_APPEND is set on fd_
-    bool created_ = false;
+    Descriptor lock_{-1};       // the writers' lock, held from open_or_create to close
+    int fd_ = -1;               // the round file; locked too where no reader's lock is in the way
+    struct stat look_ {};       // the file as this run last left it
+    bool appending_ = false;    // O_APPEND is set on fd_
+    bool created_ = false;      // this run made the file
+    bool found_empty_ = false;  // the file was there, empty
+    bool header_written_ = false;  // and this run put its header in its place
     bool failed_ = false;
     bool torn_ = false;
+    bool unseen_ = false;
+    bool look_failed_ = false;  // the last check_landing could not look at the file
     bool changed_meanwhile_ = false;
     std::string write_error_;
     bool header_read_ = false;

@@ -1,6 +1,8 @@
 #include "round_file_open.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,25 +92,138 @@ std::string why_owner_cannot_stay(const struct stat& st) {
 
 namespace {
 
-std::string held_by(const struct stat& st) {
-    const pid_t holder = file_io::lock_holder(st);
-    if (holder <= 0) return "is in use by another process";
-    std::string name = file_io::process_name(holder);
+// A name for a message: shown as it stands when it is plain, else escaped and quoted.
+std::string shown_plain(std::string name) {
     const bool plain =
         std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
-    if (!plain) name = shown_bytes(name, '\'');
-    return "is in use by process " + std::to_string(holder) +
-           (name.empty() ? "" : " (" + name + ")");
+    return plain ? name : shown_bytes(name, '\'');
+}
+
+// The lock file's own name, without its folder, as a message about the round file shows it.
+std::string shown_name(const std::string& lock_path) {
+    return shown_plain(lock_path.substr(lock_path.rfind('/') + 1));
+}
+
+// The user a process runs as, by name where the system knows one.
+std::string user_of(pid_t pid) {
+    struct stat st {};
+    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) return {};
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    return "uid " + std::to_string(st.st_uid);
+}
+
+// Who holds the file, as the organiser who is refused can act on it: another run of zorfe
+// (someone recording or changing this round) or another program, the process and its
+// user to find it by, and that the file is free again once it has ended.
+std::string held_by(const struct stat& st) {
+    const pid_t holder = file_io::lock_holder(st);
+    if (holder <= 0) return "is in use by another program; try again once it has ended";
+    const std::string name = shown_plain(file_io::process_name(holder));
+    const bool zorfe = name == "zorfe";
+    std::string who = zorfe          ? "another run of zorfe"
+                      : name.empty() ? "another program"
+                                     : "the program " + name;
+    who += " (process " + std::to_string(holder);
+    if (const std::string user = user_of(holder); !user.empty()) who += ", user " + user;
+    return "is in use by " + who + "); try again once " + (zorfe ? "that run" : "it") +
+           " has ended";
+}
+
+// Why the lock file beside the round file cannot be opened.
+std::string lock_file_failure(int error, const std::string& path) {
+    return "cannot be locked: its lock file " + shown_name(lock_file_name(path)) +
+           (error == EINVAL ? " is not a regular file"
+                            : " cannot be opened (" + reason(error) + ")");
+}
+
+// Whether a lock file of that name is missing and cannot be made: a folder that the user
+// may not write in, where the round file's own lock has to do, as in earlier versions.
+bool no_lock_file_can_be_made(int error, const std::string& path) {
+    struct stat st {};
+    return (error == EACCES || error == EPERM || error == EROFS) &&
+           ::lstat(lock_file_name(path).c_str(), &st) != 0 && errno == ENOENT;
+}
+
+// The writers' lock, taken on the lock file beside the round file.
+OpenedRoundFile take_writers_lock(const std::string& path, Descriptor& lock) {
+    lock.reset(file_io::open_lock_file(lock_file_name(path)));
+    if (lock.get() < 0) {
+        const int error = errno;
+        return failed(error, lock_file_failure(error, path));
+    }
+    struct stat look {};
+    if (::fstat(lock.get(), &look) != 0) return failed(errno, lock_file_failure(errno, path));
+    if (const int error = file_io::lock_now(lock.get())) {
+        lock.reset(-1);
+        if (error == EWOULDBLOCK) return failed(error, held_by(look));
+        return failed(error, "cannot be locked: " + reason(error));
+    }
+    return {};
+}
+
+// The lock file given the round file's owner and group, and a mode that lets only the
+// classes of users who may write `round` (a file's stat, or the mode that a new one gets)
+// open it; where that cannot be done, why a reader could then hold the round up.
+std::string fit_lock_file(int lock, const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+    const mode_t writers = mode & (S_IWUSR | S_IWGRP);
+    const mode_t wanted = writers | (writers << 1);
+    struct stat look {};
+    if (::fstat(lock, &look) != 0) return lock_file_failure(errno, path);
+    // Each as far as the running user may: what could not be done is judged below.
+    if ((look.st_uid != uid || look.st_gid != gid) && ::fchown(lock, uid, gid) != 0 &&
+        ::fchown(lock, static_cast<uid_t>(-1), gid) != 0) {
+    }
+    if ((look.st_mode & 07777) != wanted && ::fchmod(lock, wanted) != 0) {
+    }
+    if (::fstat(lock, &look) != 0) return lock_file_failure(errno, path);
+    const std::string name = shown_name(lock_file_name(path));
+    if ((look.st_mode & 0666 & ~wanted) != 0)
+        return "cannot be locked safely: its lock file " + name + " (mode " +
+               octal_mode(look.st_mode & 07777) +
+               ") may be opened by users who cannot write the round file, and only its owner "
+               "(uid " +
+               std::to_string(look.st_uid) + ") can change that (chmod " + octal_mode(wanted) +
+               " " + name + ")";
+    // Its owner can always open it: one of the round file's writers, as far as can be told.
+    const bool owner_writes = look.st_uid == uid || look.st_uid == ::geteuid() ||
+                              look.st_uid == 0 || (look.st_gid == gid && (mode & S_IWGRP));
+    if (!owner_writes)
+        return "cannot be locked safely: its lock file " + name + " belongs to uid " +
+               std::to_string(look.st_uid) + ", who may not write the round file";
+    return {};
 }
 
 OpenedRoundFile open_for_update(const std::string& path) {
+    Descriptor lock(-1);
     for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         // O_NONBLOCK keeps a FIFO of that name from holding the run up; it is refused below.
         Descriptor fd(
             ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK));
         if (fd.get() < 0) {
             const int error = errno;
-            return failed(error, error == ENOENT ? "no such file" : update_failure(error, path));
+            if (error != ENOENT) return failed(error, update_failure(error, path));
+            // No file: under the writers' lock nobody else makes one, once the name is
+            // found free again under it.
+            if (lock.get() < 0) {
+                if (OpenedRoundFile refused = take_writers_lock(path, lock); lock.get() < 0) {
+                    if (no_lock_file_can_be_made(refused.error_number, path))
+                        return failed(refused.error_number,
+                                      "cannot be created: " + reason(refused.error_number));
+                    return refused;
+                }
+                continue;
+            }
+            const mode_t mode = 0664 & ~file_io::current_umask();
+            if (std::string why = fit_lock_file(lock.get(), path, ::geteuid(), ::getegid(), mode);
+                !why.empty())
+                return failed(0, std::move(why));
+            OpenedRoundFile none = failed(ENOENT, "no such file");
+            none.lock = std::move(lock);
+            return none;
         }
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0)
@@ -122,7 +237,18 @@ OpenedRoundFile open_for_update(const std::string& path) {
         // clears it.
         if (::fcntl(fd.get(), F_SETFL, 0) != 0)
             return failed(errno, "cannot be opened for update: " + reason(errno));
-        if (const int error = file_io::lock_now(fd.get())) {
+        bool beside = true;  // the writers' lock is held on the lock file
+        if (lock.get() < 0) {
+            if (OpenedRoundFile refused = take_writers_lock(path, lock); lock.get() < 0) {
+                if (!no_lock_file_can_be_made(refused.error_number, path)) return refused;
+                beside = false;
+            }
+        }
+        // The round file's own lock keeps out a writer of an earlier version; a reader's
+        // read lock on it is let be, unless this lock is the only one.
+        bool taken = false;
+        if (const int error = beside ? file_io::lock_unless_read_locked(fd.get(), taken)
+                                     : file_io::lock_now(fd.get())) {
             if (error == EWOULDBLOCK) return failed(error, held_by(st));
             return failed(error, "cannot be locked: " + reason(error));
         }
@@ -141,7 +267,13 @@ OpenedRoundFile open_for_update(const std::string& path) {
                                  " names (hard links); zorfe writes only to a file with one name");
         if (static_cast<unsigned long long>(st.st_size) > kMaxRoundFileBytes)
             return failed(EFBIG, too_large_for_a_round_file());
-        return opened_as(fd, st);
+        if (std::string why =
+                beside ? fit_lock_file(lock.get(), path, st.st_uid, st.st_gid, st.st_mode) : "";
+            !why.empty())
+            return failed(0, std::move(why));
+        OpenedRoundFile opened = opened_as(fd, st);
+        opened.lock = std::move(lock);
+        return opened;
     }
     return failed(0, "keeps being replaced while it is opened");
 }
@@ -168,17 +300,18 @@ OpenedRoundFile open_round_file(const std::string& path, RoundAccess access) {
     return access == RoundAccess::update ? open_for_update(path) : open_for_reading(path);
 }
 
-OpenedRoundFile create_round_file(const std::string& path, std::string_view bytes) {
+OpenedRoundFile create_round_file(const std::string& path, std::string_view bytes,
+                                  Descriptor lock) {
     std::string temp_path;
     Descriptor fd(file_io::create_beside(temp_name_base(path), 0664, temp_path));
     if (fd.get() < 0) return failed(errno, "cannot be created: " + reason(errno));
     file_io::TempName temp(temp_path);
-    // Of two runs that create the file at the same moment exactly one succeeds: the new
-    // file is whole and locked before its name appears, and the name appears at once or
-    // not at all.
+    // The new file is whole, synced and locked before its name appears, and the name
+    // appears at once or not at all: a kill leaves no round file, or a whole one.
+    bool taken = false;
     int error = file_io::write_all(fd.get(), bytes);
-    if (!error && !bytes.empty() && ::fsync(fd.get()) != 0) error = errno;
-    if (!error) error = file_io::lock_now(fd.get());
+    if (!error && ::fsync(fd.get()) != 0) error = errno;
+    if (!error) error = file_io::lock_unless_read_locked(fd.get(), taken);
     if (error) return failed(error, "cannot be created: " + reason(error));
 
     if (::linkat(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), 0) == 0) {
@@ -191,43 +324,46 @@ OpenedRoundFile create_round_file(const std::string& path, std::string_view byte
         if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP && error != EMLINK &&
             error != ENOSYS)
             return failed(error, "cannot be created: " + reason(error));
-        // A file system without hard links: create the name itself and wait for any run
-        // that opened it in between to see that it is empty and let go.
-        Descriptor direct(
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0664));
-        if (direct.get() < 0) {
-            if (errno == EEXIST) return failed(EEXIST, "was created by another program meanwhile");
-            return failed(errno, "cannot be created: " + reason(errno));
+        // A file system without hard links: the temporary name is renamed to the round
+        // file's, where no file of that name has appeared meanwhile.
+        if (const int renamed = file_io::rename_if_free(temp.c_str(), path)) {
+            if (renamed == EEXIST)
+                return failed(EEXIST, "was created by another program meanwhile");
+            return failed(renamed, "cannot be created: " + reason(renamed));
         }
-        error = file_io::lock_wait(direct.get());
-        if (!error) error = file_io::write_all(direct.get(), bytes);
-        if (!error && !bytes.empty() && ::fsync(direct.get()) != 0) error = errno;
-        if (error) {
-            ::unlink(path.c_str());
-            return failed(error, "cannot be created: " + reason(error));
-        }
-        fd.reset(direct.release());
+        temp.keep();
     }
     OpenedRoundFile opened;
-    if (::fstat(fd.get(), &opened.look) != 0)
-        return failed(errno, "cannot be created: " + reason(errno));
+    if (::fstat(fd.get(), &opened.look) != 0) {
+        // The file this call made goes again: the caller could not tell it from another's.
+        const int looked = errno;
+        ::unlink(path.c_str());
+        return failed(looked, "cannot be created: " + reason(looked));
+    }
     // Also those named after the round file itself, as earlier versions named them.
     file_io::remove_stale_beside(temp_name_base(path), &opened.look, path);
     // The name must survive a crash as well as the bytes; the caller says what a failure
     // here means for what it writes next.
     opened.sync_error = file_io::sync_folder(path);
     opened.fd = fd.release();
+    opened.lock = std::move(lock);
     return opened;
+}
+
+std::string lock_file_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, base) + "." + path.substr(base) + ".lock";
 }
 
 std::string changed_since(int fd, const std::string& path, const struct stat& seen) {
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0) {
         if (errno == ENOENT) return "was removed";
-        return "cannot be looked at: " + reason(errno);
+        return "could not be looked at (" + reason(errno) + ")";
     }
     struct stat held {};
-    if (::fstat(fd, &held) != 0) return "cannot be looked at: " + reason(errno);
+    if (::fstat(fd, &held) != 0) return "could not be looked at (" + reason(errno) + ")";
     if (!file_io::same_file(held, named)) return "was replaced by another file";
     if (held.st_size != seen.st_size) {
         return "changed its size from " + std::to_string(seen.st_size) + " to " +

@@ -4,7 +4,11 @@
 // the temporary names that killed writers left beside it are cleared away before anything
 // else is looked at; and the file must be one that nobody but its user (or group) can
 // change. Appending (a recording run), replacing (--correct, --remove, --restore) and
-// reading (the reports, --levels) are the callers' policies on top of this.
+// reading (the reports, --levels) are the callers' policies on top of this. The write lock
+// is taken on a lock file beside the round file (lock_file_name), which only its writers
+// can open, and also on the round file itself where no reader's read lock stands in the
+// way, so that a writer of an earlier version, which locks only the round file, is kept
+// out too.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/descriptor.h"
 #include "round_reader.h"
 
 namespace zorfe {
@@ -25,7 +30,10 @@ enum class RoundAccess {
 };
 
 struct OpenedRoundFile {
-    int fd = -1;           // the caller's to close; -1 when `error` says why
+    int fd = -1;  // the caller's to close; -1 when `error` says why
+    // For an update: the writers' lock (lock_file_name), held while this is open. Also
+    // with `error_number` ENOENT: no file of the name, and nobody else may make one now.
+    Descriptor lock{-1};
     int error_number = 0;  // errno of the cause where it has one (ENOENT: no file of the name)
     std::string error;     // what stops the file from being used, without its name
     struct stat look {};   // the open file, as it was once opened (and locked)
@@ -33,14 +41,23 @@ struct OpenedRoundFile {
 };
 
 // `error` is the whole of what is wrong, in the same words for every command that meets
-// it ("no such file", "is a folder, not a round file", "is in use by process 1234
-// (zorfe)"), for a message to put the file's name in front of.
+// it ("no such file", "is a folder, not a round file", "is in use by another run of zorfe
+// (process 1234, user ann); try again once that run has ended"), for a message to put the
+// file's name in front of.
 OpenedRoundFile open_round_file(const std::string& path, RoundAccess access);
 
-// A round file of that name that did not exist: made beside it with `bytes` in it (synced
-// when there are any), locked before its name appears, and given the name at once or not
-// at all. error_number EEXIST when another file took the name first.
-OpenedRoundFile create_round_file(const std::string& path, std::string_view bytes);
+// A round file of that name that did not exist, made while `lock` (the writers' lock that
+// open_round_file gave with ENOENT) is held: written beside it with `bytes` in it and
+// synced, locked before its name appears, and given the name at once, whole, or not at
+// all. error_number EEXIST when another file took the name first.
+OpenedRoundFile create_round_file(const std::string& path, std::string_view bytes, Descriptor lock);
+
+// The lock file beside a round file: ".ROUND012.T03.lock" for ROUND012.T03. A writer of the
+// round file takes its write lock for as long as it works on the file; made with the
+// round file's owner and group, readable and writable only by the classes of users who may
+// write the round file, so that nobody who may only read it can hold a writer up; never
+// removed. A dot-name, so that no pattern for round files (ROUND*, *.T03) matches it.
+std::string lock_file_name(const std::string& path);
 
 // Why the running user cannot put a new file in this one's place with exactly its owner,
 // group and mode (a replaced file must not change hands): empty when they can.

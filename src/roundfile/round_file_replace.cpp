@@ -28,19 +28,6 @@ std::string cannot_keep_owner(const struct stat& seen) {
            octal_mode(seen.st_mode & 07777) + ") kept";
 }
 
-// Every byte of `from` into `to`.
-int copy_bytes(int from, int to) {
-    constexpr std::size_t kChunk = 64 * 1024;
-    std::string chunk;
-    for (off_t offset = 0;;) {
-        chunk.clear();
-        if (const int error = file_io::pread_onto(from, chunk, kChunk, offset)) return error;
-        if (chunk.empty()) return 0;
-        if (const int error = file_io::write_all(to, chunk)) return error;
-        offset += static_cast<off_t>(chunk.size());
-    }
-}
-
 // The old file under a temporary name beside it: a second name of it, or a synced copy
 // with its permissions and times where the file system has no hard links. 0 or errno.
 int keep_beside(const std::string& base, int held, const struct stat& seen, std::string& name) {
@@ -52,7 +39,7 @@ int keep_beside(const std::string& base, int held, const struct stat& seen, std:
         return link_error;
     Descriptor copy(file_io::create_beside(base, 0600, name));
     if (copy.get() < 0) return errno;
-    int error = copy_bytes(held, copy.get());
+    int error = file_io::copy_to(held, 0, -1, copy.get());
     if (!error) error = file_io::keep_owner_and_mode(copy.get(), seen);
     const struct timespec times[2] = {seen.st_atim, seen.st_mtim};
     if (!error && ::futimens(copy.get(), times) != 0) error = errno;
@@ -89,7 +76,10 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
     if (::fsync(fd.get()) != 0) return fail(errno, "could not be written: " + reason(errno));
     // The new file is ours from the moment it carries the name: no writer can get in
     // between.
-    if (const int error = file_io::lock_now(fd.get()))
+    // (A reader that opened the new file by its temporary name may hold a read lock on it:
+    // that is let be, as on the round file itself.)
+    bool taken = false;
+    if (const int error = file_io::lock_unless_read_locked(fd.get(), taken))
         return fail(error, "cannot be locked: " + reason(error));
     const auto changed_meanwhile = [&](const std::string& changed) {
         outcome.failed = changed + " while zorfe had it open";
@@ -108,8 +98,9 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
     if (exchanged == 0) {
         struct stat old_now {};
         struct stat named {};
-        if (::fstat(held, &old_now) != 0 || ::lstat(new_temp.c_str(), &named) != 0 ||
-            !file_io::same_file(old_now, named))
+        if (::fstat(held, &old_now) != 0 || ::lstat(new_temp.c_str(), &named) != 0)
+            changed = "could not be looked at (" + reason(errno) + ")";
+        else if (!file_io::same_file(old_now, named))
             changed = "was replaced by another file";
         else if (old_now.st_size != seen.st_size || old_now.st_mtim.tv_sec != seen.st_mtim.tv_sec ||
                  old_now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec)

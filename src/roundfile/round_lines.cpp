@@ -138,13 +138,6 @@ bool Lines::empty_input() {
     return size_ == 0 && pos_ == 0 && !ended_ && taken_ == 0;
 }
 
-std::string_view Lines::raw_ahead(std::size_t wanted) {
-    if (scanned_ || ended_) return {};
-    while (size_ - pos_ < wanted && refill(pos_) == Refill::More) {
-    }
-    return {data_ + pos_, size_ - pos_};
-}
-
 Lines::Refill Lines::refill(std::size_t keep_from) {
     if (!source_ || source_done_) return Refill::End;
     const std::size_t keep = size_ - keep_from;

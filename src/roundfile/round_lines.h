@@ -108,7 +108,12 @@ public:
     // The raw bytes from the next line on, as far as they are at hand, and at least
     // `wanted` of them while the source has more (the buffer allowing); empty while a line
     // that was looked at is not taken yet, or once the text has ended.
-    std::string_view raw_ahead(std::size_t wanted);
+    std::string_view raw_ahead(std::size_t wanted) {
+        if (scanned_ || ended_) return {};
+        while (size_ - pos_ < wanted && refill(pos_) == Refill::More) {
+        }
+        return {data_ + pos_, size_ - pos_};
+    }
     // Takes `count` lines of the raw bytes, which `bytes` end exactly: each ended by CR LF
     // or (`lf_alone` of them, the first `first_lf_alone` lines on) LF alone, and holding
     // no other CR and no Ctrl-Z.

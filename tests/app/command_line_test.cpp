@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,11 @@ TEST(CommandLine, RefusedWithAReason) {
         {{"3", " - 1"}, "' - 1' is not a round number"},
         {{"-1"}, "tournament number -1 is negative; it must be 0 or more"},
         {{"--", "-7", "1"}, "tournament number -7 is negative; it must be 0 or more"},
-        {{"40000"}, "tournament number -25536 is negative; it must be 0 or more"},
+        {{"40000"}, "tournament number 40000 is past 32767"},
+        {{" +32768x"}, "tournament number +32768 is past 32767"},
+        {{"3", "65548"}, "round number 65548 is outside 0 to 999"},
+        {{"3", "66535"}, "round number 66535 is outside 0 to 999"},
+        {{"3", "-65536"}, "round number -65536 is outside 0 to 999"},
         {{"3", "-1"}, "round number -1 is outside 0 to 999"},
         {{"3", "1000"}, "round number 1000 is outside 0 to 999"},
     };
@@ -115,7 +120,7 @@ TEST(CommandLine, RefusedWithAReason) {
 
 TEST(CommandLine, RoundNumbersAcceptedAtTheirLimits) {
     for (const Words& words : {Words{"0", "0"}, Words{"3", "999"}, Words{"32767", "12"},
-                               Words{"12abc", " 7x"}, Words{"3", "66535"}, Words{"-0"}}) {
+                               Words{"12abc", " 7x"}, Words{"-0"}}) {
         EXPECT_EQ(parse_command_line(words).error, "") << ::testing::PrintToString(words);
     }
 }
@@ -128,12 +133,30 @@ TEST(CommandLine, ARefusedLineStillNamesItsCommandForTheHint) {
     EXPECT_EQ(parse_command_line({"--bogus", "--", "--standings"}).command, Command::record);
 }
 
-TEST(CommandLine, UsageHintIsOneLineNamingTheCommand) {
+// The hint after a refused command line is the command's usage as --help shows it, within
+// 80 columns, with the pointer to --help.
+TEST(CommandLine, UsageHintIsTheCommandsUsageWithinEightyColumns) {
     EXPECT_EQ(usage_hint(Command::correct),
               "Usage: zorfe --correct FILE LEVEL  ('zorfe --help' lists every command)");
+    const std::string help = help_text();
     for (Command command : {Command::record, Command::check, Command::standings, Command::levels,
-                            Command::correct, Command::remove})
-        EXPECT_EQ(usage_hint(command).find('\n'), std::string::npos);
+                            Command::correct, Command::remove, Command::restore}) {
+        const std::string hint = usage_hint(command);
+        SCOPED_TRACE(hint);
+        EXPECT_EQ(hint.rfind("Usage: zorfe", 0), 0u);
+        EXPECT_NE(hint.find("('zorfe --help' lists every command)"), std::string::npos);
+        std::size_t start = 0;
+        for (std::size_t end; start <= hint.size(); start = end + 1) {
+            end = std::min(hint.find('\n', start), hint.size());
+            const std::string line = hint.substr(start, end - start);
+            EXPECT_LE(line.size(), 80u) << line;
+            // Each line of the usage stands in --help as well.
+            const std::string usage = line.substr(7, line.find("  ('zorfe") - 7);
+            if (usage.rfind("('zorfe", 0) != 0) {
+                EXPECT_NE(help.find(usage), std::string::npos);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -123,9 +123,7 @@ printf '#!/bin/sh\nexit 0\n' >"$top/clone/scripts/install-deps.sh"
 chmod +x "$top/clone/scripts/install-deps.sh"
 ln -s "$zorfe_dir/zorfe" "$top/clone/build/src/app/zorfe"
 printf '%s' "$quick_start_keys" >"$top/quick-start-keys"
-quick_start=$(awk '$0 == "<!-- quick start: build and run -->" { marked = 1; next }
-  marked && /^```/ { if (inside) exit; inside = 1; next }
-  inside { print }' "$readme")
+quick_start=$("$(dirname "$0")/../../scripts/readme-quick-start.sh" "$readme" "build and run")
 [ -n "$quick_start" ] || fail "$readme: no quick start to build and run"
 mapfile -d $'\036' -t examples < <(console_blocks "$readme" 2>"$top/blocks.err")
 [ ! -s "$top/blocks.err" ] || fail "$(cat "$top/blocks.err")"

@@ -7,7 +7,7 @@
 # Usage: version_test.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
-command -v dpkg >/dev/null || { echo "dpkg is not installed"; exit 1; }
+for tool in dpkg git; do command -v $tool >/dev/null || { echo "$tool is not installed"; exit 1; }; done
 top=$(mktemp -d)
 trap 'rm -rf "$top"' EXIT
 failures=0
@@ -15,6 +15,13 @@ fail() {
   echo "$*"
   failures=$((failures + 1))
 }
+
+# A tree that git archive wrote has its packaging/revision.txt filled in already, so it
+# cannot stand for the file that git fills; the clone that CI also tests runs it.
+if ! grep -q 'Format:' "$source_dir/packaging/revision.txt"; then
+  echo "skipped: packaging/revision.txt is filled in (a tree made by git archive)"
+  exit 77
+fi
 
 repo=$top/repo
 mkdir -p "$repo/packaging"

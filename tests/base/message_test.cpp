@@ -26,6 +26,11 @@ TEST(ShownText, EscapesWhatATerminalWouldObey) {
         {"a\nb\rc\td", "a\\x0Ab\\x0Dc\\x09d", "'a\\x0Ab\\x0Dc\\x09d'"},
         {std::string("nul\0byte", 8), "nul\\x00byte", "'nul\\x00byte'"},
         {"del\x7f", "del\\x7F", "'del\\x7F'"},
+        // The edges of the controls: U+001F and U+007F escaped, U+0020 and U+007E not;
+        // U+0080 to U+009F escaped, U+00A0 (no-break space) and U+00A1 not.
+        {"\x1f \x7e", "\\x1F ~", "'\\x1F ~'"},
+        {"\xc2\x80|\xc2\x9f|\xc2\xa0|\xc2\xa1", "\\xC2\\x80|\\xC2\\x9F|\xc2\xa0|\xc2\xa1",
+         "'\\xC2\\x80|\\xC2\\x9F|\xc2\xa0|\xc2\xa1'"},
         // Printable UTF-8 as it stands, in every length of sequence.
         {"M\xc3\xbcller \xe2\x82\xac \xf0\x9f\x8e\xae",
          "M\xc3\xbcller \xe2\x82\xac \xf0\x9f\x8e\xae",

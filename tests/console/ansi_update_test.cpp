@@ -269,11 +269,13 @@ TEST(AnsiUpdate, NothingDependsOnWhereTheCursorGoesAfterTheLastColumn) {
         for (int step = 0; step < 100; ++step) {
             scribble(screen, random, step % 10 == 0 ? 60 : 1 + step % 4);
             // The last column; the last row's cell only changes colour (writing a character
-            // there scrolls the console's window).
+            // there scrolls the console's window), blinking on every other step, which no
+            // erase draws: the bottom-right cell itself is then written.
             screen.move_to(80, 1 + step % 24);
             screen.set_text_colour(step % 16);
             screen.console_putc('Z');
             screen.set_window(76, 25, 80, 25);
+            screen.set_text_colour(step % 2 == 0 ? 7 : 7 + 128);
             screen.set_text_background(step % 8);
             screen.clear_window();
             screen.set_window(1, 1, 80, 25);
@@ -281,8 +283,20 @@ TEST(AnsiUpdate, NothingDependsOnWhereTheCursorGoesAfterTheLastColumn) {
             const std::string bytes = update.render(screen);
             ASSERT_EQ(wrap_dependence(bytes), "") << "step " << step;
             terminal.write(bytes);
-            if (std::string(way.name) == "neither") continue;  // the corner stays unwritten
-            ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
+            const bool corner_unwritten = std::string(way.name) == "neither";
+            if (!corner_unwritten) {
+                ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
+            }
+            // A change in the last column alone, then the cursor to its left on that row.
+            screen.move_to(80, 1 + step % 24);
+            screen.console_putc(static_cast<uint8_t>('a' + step % 26));
+            screen.move_to(1 + step % 79, 1 + step % 24);
+            const std::string edge = update.render(screen);
+            ASSERT_EQ(wrap_dependence(edge), "") << "step " << step;
+            terminal.write(edge);
+            if (!corner_unwritten) {
+                ASSERT_EQ(terminal.differences(screen), "") << "step " << step;
+            }
         }
         EXPECT_EQ(wrap_dependence(update.lines(screen, 25), true), "");
     }

@@ -91,6 +91,21 @@ TEST(ConsoleScript, LinesAreEchoedInTheCellsColoursAndEnterEndsTheScreenLine) {
     EXPECT_EQ(screen.cursor_row(), 4);
 }
 
+// A carriage return inside a script's line is dropped on reading, from the answer and
+// from its echo alike.
+TEST(ConsoleScript, CarriageReturnsInsideALineAreDropped) {
+    ScriptFromBytes backend("1\r2\r\nA\rB\n");
+    Console console(backend);
+    int16_t value = 0;
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    EXPECT_EQ(value, 12);
+    std::string word;
+    ASSERT_EQ(console.stdin_scan_word(word), ScanResult::Stored);
+    EXPECT_EQ(word, "AB");
+    EXPECT_EQ(row_text(console.screen(), 1), "12");
+    EXPECT_EQ(row_text(console.screen(), 2), "AB");
+}
+
 TEST(ConsoleScript, OverlongLinesAreReadInPiecesOfTheLineLimit) {
     ScriptFromBytes backend(std::string(600, '7') + "\n3\n");
     Console console(backend);
@@ -196,6 +211,42 @@ TEST(ConsoleTerminal, CtrlDOnAnEmptyLineEndsTheInput) {
         EXPECT_EQ(console.stdin_scan_int(value), ScanResult::EndOfInput) << keys;
         EXPECT_EQ(value, 3);
     }
+}
+
+// With text typed, Ctrl-D (and Ctrl-Z) is no key of the line: nothing echoed, nothing
+// added, and the line goes on.
+TEST(ConsoleTerminal, CtrlDWithTextTypedIsIgnored) {
+    for (const char* keys : {"12\x04"
+                             "3\r",
+                             "1\x04\x1a"
+                             "23\r",
+                             "12\x04\b"
+                             "23\r"}) {
+        TypedKeys backend(keys);
+        Console console(backend);
+        int16_t value = 0;
+        ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored) << keys;
+        EXPECT_EQ(value, 123) << keys;
+        EXPECT_EQ(row_text(console.screen(), 1), "123") << keys;
+    }
+}
+
+// An echo that scrolled off the top has nothing left to take back: Backspace over it
+// erases nothing else and never scrolls the screen, and what is typed next lands where
+// the line's visible echo began.
+TEST(ConsoleTerminal, BackspaceOverAnEchoThatScrolledOffErasesNothingElse) {
+    // 500 Tabs from row 1 take 50 rows: the screen scrolls 26 times, and the first 260
+    // scroll off the top.
+    TypedKeys backend(std::string(500, '\t') + std::string(500, '\b') + "5\r");
+    Console console(backend);
+    int16_t value = 0;
+    ASSERT_EQ(console.stdin_scan_int(value), ScanResult::Stored);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(console.screen().stream_scrolls(), 26u);
+    EXPECT_EQ(row_text(console.screen(), 1), "5");
+    for (int row = 2; row <= Screen::kRows; ++row)
+        EXPECT_EQ(row_text(console.screen(), row), "") << row;
+    EXPECT_EQ(console.screen().cursor_row(), 2);
 }
 
 TEST(ConsoleTerminal, LineStopsTakingCharactersAtTheLineLimit) {

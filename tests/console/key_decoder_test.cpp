@@ -189,6 +189,61 @@ TEST(KeyDecoder, LoneEscapeOnlyOnceTheWaitRunsOut) {
     EXPECT_EQ(decode("\x1b"), (std::vector<int>{}));
 }
 
+// The wait on a clock: 45 ms after the last byte the Escape acts. A byte 40 ms after the
+// Escape joins it; at 50 ms the Escape has acted and the byte is a key of its own. Each
+// step is a time in milliseconds and either the clock read with nothing come, or a byte.
+TEST(KeyDecoder, TheWaitIsFortyFiveMillisecondsAfterTheLastByte) {
+    struct Step {
+        int64_t at;
+        std::optional<uint8_t> byte;  // none: the clock read
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<int> keys;
+    } cases[] = {
+        {"a byte at 40 ms joins the Escape", {{0, 27}, {40, {}}, {40, '['}, {41, 'A'}}, {0, 72}},
+        {"at 50 ms it does not", {{0, 27}, {50, {}}, {50, '['}, {51, 'A'}}, {27, '[', 'A'}},
+        {"44 ms is still the wait", {{0, 27}, {44, {}}}, {}},
+        {"45 ms is not", {{0, 27}, {44, {}}, {45, {}}}, {27}},
+        {"each byte starts the wait afresh",
+         {{0, 27}, {40, {}}, {40, '['}, {80, {}}, {84, {}}, {84, 'A'}},
+         {0, 72}},
+        {"the wait runs from the last byte, not the first", {{0, 27}, {40, '['}, {85, {}}}, {}},
+        // Read late, a byte that came in time is no proof that the wait ran out.
+        {"a byte read late with the clock not read between",
+         {{0, 27}, {100, '['}, {100, 'A'}},
+         {0, 72}},
+        {"a plain key needs no wait", {{0, 'x'}, {0, {}}}, {'x'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyDecoder decoder;
+        for (const Step& step : c.steps) {
+            if (step.byte)
+                decoder.feed(*step.byte, step.at);
+            else
+                decoder.clock(step.at);
+        }
+        std::vector<int> keys;
+        while (const auto key = decoder.next()) keys.push_back(*key);
+        EXPECT_EQ(keys, c.keys);
+    }
+    // How long the terminal is waited for: what is left of the 45 ms, and no wait with
+    // nothing held.
+    KeyDecoder decoder;
+    EXPECT_EQ(decoder.wait_left(0), -1);
+    decoder.feed(27, 1000);
+    EXPECT_EQ(decoder.wait_left(1000), 45);
+    EXPECT_EQ(decoder.wait_left(1040), 5);
+    EXPECT_EQ(decoder.wait_left(1045), 0);
+    EXPECT_EQ(decoder.wait_left(1090), 0);
+    decoder.feed('[', 1040);
+    EXPECT_EQ(decoder.wait_left(1040), 45);
+    decoder.feed('A', 1041);
+    EXPECT_EQ(decoder.wait_left(1041), -1);
+}
+
 // Escape with a byte right behind it is Alt with a key, as tmux and xterm send it: no key
 // of any screen, swallowed whole (a character of several bytes, a modified cursor key)
 // with nothing of it left to be typed, and never an Escape.

@@ -1,6 +1,7 @@
 // The screen the terminal probe draws first, shared with the tests that compare the
 // emulated terminal with it: every colour on black, every background, blink, glyphs of
-// code page 437, a frame row reaching the last column, and the "keys:" line.
+// code page 437, a frame row reaching the last column, and the "keys:" line; and the
+// changes at the screen's right and bottom edges that keys make.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,31 @@ inline void draw_probe_screen(Console& console) {
     for (int i = 0; i < 78; ++i) console.console_print("\xCD");
     console.console_print("\xBC");
     console.set_text_colour(7);
+    console.move_to(6, 6);
+}
+
+// 'e': a change in the last column, then one to its left on the same row: a terminal
+// whose cursor moves on after the last column must not put the second on the next row.
+inline void change_last_column_then_left_of_it(Console& console) {
+    console.set_text_colour(14);
+    console.move_to(80, 10);
+    console.console_putc('E');
+    console.move_to(40, 10);
+    console.console_putc('W');
+    console.set_text_colour(7);
+}
+
+// 'z': the bottom-right cell changed, which on a terminal whose last cell scrolls must not
+// scroll the screen. Nothing writes a letter there without scrolling the screen model
+// itself; a clear to the line's end gives it a background, and blink, which no erase can
+// draw, so that the cell is written.
+inline void change_bottom_right_cell(Console& console) {
+    console.set_text_colour(7 + 128);
+    console.set_text_background(1);
+    console.move_to(80, 25);
+    console.clear_to_line_end();
+    console.set_text_colour(7);
+    console.set_text_background(0);
     console.move_to(6, 6);
 }
 

@@ -212,6 +212,142 @@ TEST(Screen, ClearWindowAndClearToLineEndBlankInTheCurrentColours) {
     EXPECT_EQ(screen.cursor_row(), 3);
 }
 
+// The row that a scroll brings in: blanks in the current colours inside the window for
+// console output (a line feed on the bottom row, a wrap at its last cell, a character
+// landing below the window where the stream left the cursor), the cells beside the window
+// as they were; blanks in light grey on black across the whole screen for the stream (a
+// line feed on row 25, a character in its last column).
+TEST(Screen, TheRowAScrollBringsInTakesItsColours) {
+    struct Case {
+        const char* what;
+        bool console;  // console output in the window (15, 3, 20, 5), else the stream
+        void (*act)(Screen&);
+        int landed;  // the column of the bottom row where a character landed after the scroll
+        int above;   // the column of the row above where one moved with the scroll
+    };
+    const Case cases[] = {
+        {"console line feed on the bottom row", true,
+         [](Screen& s) {
+             s.move_to(3, 3);
+             s.console_putc('\n');
+         },
+         0, 0},
+        {"console wrap at the window's last cell", true,
+         [](Screen& s) {
+             s.move_to(6, 3);
+             s.console_putc('Z');
+         },
+         0, 20},
+        {"console character below the window", true,
+         [](Screen& s) {
+             s.place_cursor(17, 6);
+             s.console_putc('Z');
+         },
+         17, 0},
+        {"stream line feed on row 25", false,
+         [](Screen& s) {
+             s.place_cursor(40, 25);
+             s.stream_putc('\n');
+         },
+         0, 0},
+        {"stream character in the last column of row 25", false,
+         [](Screen& s) {
+             s.place_cursor(80, 25);
+             s.stream_putc('Z');
+         },
+         0, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen screen = lettered_screen();  // every cell in 0x1E
+        if (c.console) screen.set_window(15, 3, 20, 5);
+        screen.set_text_colour(12);
+        screen.set_text_background(4);
+        c.act(screen);
+        const int bottom = c.console ? 5 : 25;
+        const int first = c.console ? 15 : 1, last = c.console ? 20 : 80;
+        const uint8_t blank_attr = c.console ? 0x4C : 0x07;
+        const auto letter = [](int row) { return static_cast<uint8_t>('a' + row - 1); };
+        for (int column = 1; column <= Screen::kColumns; ++column) {
+            const bool brought_in = column >= first && column <= last;
+            if (column == c.landed) {
+                EXPECT_EQ(screen.at(column, bottom), (Cell{'Z', 0x4C}));
+            } else if (brought_in) {
+                EXPECT_EQ(screen.at(column, bottom), (Cell{' ', blank_attr})) << column;
+            } else {
+                EXPECT_EQ(screen.at(column, bottom), (Cell{letter(bottom), 0x1E})) << column;
+            }
+        }
+        // The row above holds what was below it, inside the window only.
+        for (int column = 1; column <= Screen::kColumns; ++column) {
+            const bool moved = column >= first && column <= last;
+            const uint8_t expected = column == c.above ? 'Z'
+                                     : !c.console && column == 80
+                                         ? ' '  // the lettered screen leaves its last cell blank
+                                         : letter(moved ? bottom : bottom - 1);
+            EXPECT_EQ(screen.at(column, bottom - 1).ch, expected) << column;
+        }
+        if (c.console) {
+            EXPECT_EQ(chars(screen, 2, 1, 80), std::string(80, 'b'));
+            EXPECT_EQ(chars(screen, 6, 1, 80), std::string(80, 'f'));
+        }
+    }
+}
+
+// Clearing the window, or a row to the window's edge, blanks exactly the cells inside it,
+// in the current colours, for windows at the screen's edges too.
+TEST(Screen, ClearsStopAtTheWindowsEdges) {
+    struct Case {
+        Window window;
+        int column, row;                     // where clear_to_line_end starts, window-relative
+        bool stream_left_of_window = false;  // the stream left the cursor in screen column 1
+    };
+    const Case cases[] = {
+        {{15, 3, 75, 23}, 1, 1},       {{15, 3, 75, 23}, 61, 21}, {{1, 1, 80, 25}, 80, 25},
+        {{80, 25, 80, 25}, 1, 1},      {{1, 25, 80, 25}, 40, 1},  {{1, 1, 1, 25}, 1, 13},
+        {{15, 3, 75, 23}, 1, 5, true},
+    };
+    for (const Case& c : cases) {
+        const Window& w = c.window;
+        SCOPED_TRACE(std::to_string(w.left) + "," + std::to_string(w.top) + "," +
+                     std::to_string(w.right) + "," + std::to_string(w.bottom));
+        const auto inside = [&](int column, int row) {
+            return column >= w.left && column <= w.right && row >= w.top && row <= w.bottom;
+        };
+        Screen screen = lettered_screen();
+        screen.set_window(w.left, w.top, w.right, w.bottom);
+        screen.set_text_background(2);
+        screen.move_to(c.column, c.row);
+        if (c.stream_left_of_window) screen.stream_putc('\r');
+        screen.clear_to_line_end();
+        const int line = w.top + c.row - 1;
+        for (int row = 1; row <= Screen::kRows; ++row)
+            for (int column = 1; column <= Screen::kColumns; ++column) {
+                const bool blank =
+                    row == line && column >= w.left + c.column - 1 && inside(column, row);
+                const Cell letter{static_cast<uint8_t>('a' + row - 1), 0x1E};
+                if (row == Screen::kRows && column == Screen::kColumns) continue;  // never lettered
+                ASSERT_EQ(screen.at(column, row), (blank ? Cell{' ', 0x2E} : letter))
+                    << column << "," << row;
+            }
+
+        screen = lettered_screen();
+        screen.set_window(w.left, w.top, w.right, w.bottom);
+        screen.set_text_background(2);
+        screen.clear_window();
+        for (int row = 1; row <= Screen::kRows; ++row)
+            for (int column = 1; column <= Screen::kColumns; ++column) {
+                const Cell letter{static_cast<uint8_t>('a' + row - 1), 0x1E};
+                if (!inside(column, row) && row == Screen::kRows && column == Screen::kColumns)
+                    continue;
+                ASSERT_EQ(screen.at(column, row), (inside(column, row) ? Cell{' ', 0x2E} : letter))
+                    << column << "," << row;
+            }
+        EXPECT_EQ(screen.cursor_column(), w.left);
+        EXPECT_EQ(screen.cursor_row(), w.top);
+    }
+}
+
 TEST(Screen, StreamOutputKeepsCellColoursAndIgnoresTheWindow) {
     Screen screen = lettered_screen();  // every cell in 0x1E
     screen.set_window(15, 3, 20, 5);

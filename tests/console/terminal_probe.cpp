@@ -6,7 +6,8 @@
 //   terminal_probe --no-sighup   the same, with the hang-up signal ignored, so that only
 //                                a failing read can notice that the terminal went away
 //
-// 'q' ends with status 0, 'l' reads a number as a line and shows it.
+// 'q' ends with status 0, 'l' reads a number as a line and shows it; 'e' and 'z' make
+// the changes at the screen's edges of probe_screen.h.
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
                 for (;;) {
                     const uint8_t key = console.read_key();
                     if (key == 'q') break;
+                    if (key == 'e' || key == 'z') {
+                        if (key == 'e') zorfe::test::change_last_column_then_left_of_it(console);
+                        if (key == 'z') zorfe::test::change_bottom_right_cell(console);
+                        continue;
+                    }
                     if (key == 'l') {
                         int16_t value = 0;
                         console.stdout_print("\r\nline: ");

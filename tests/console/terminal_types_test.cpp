@@ -112,9 +112,20 @@ TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
     model.console_print(" %d", 'a');
     ASSERT_TRUE(shows_model(25, 80)) << session.screen_text();
 
+    // At exactly 80 x 25: a change in the last column and one left of it on the same row,
+    // then one in the bottom-right cell, which must scroll nothing.
+    session.send("e");
+    change_last_column_then_left_of_it(model);
+    ASSERT_TRUE(shows_model(25, 80))
+        << differences(session, model.screen(), type.colours, 25, 80) << session.screen_text();
+    session.send("z");
+    change_bottom_right_cell(model);
+    ASSERT_TRUE(shows_model(25, 80))
+        << differences(session, model.screen(), type.colours, 25, 80) << session.screen_text();
+
     // Shrink, then enlarge past the model.
     session.resize(20, 60);
-    ASSERT_TRUE(session.wait_for_text("Please enlarge it.")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("press Esc to leave")) << session.screen_text();
     session.resize(30, 100);
     ASSERT_TRUE(shows_model(30, 100))
         << differences(session, model.screen(), type.colours, 30, 100) << session.screen_text();

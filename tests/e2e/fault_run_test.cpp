@@ -85,7 +85,7 @@ TEST(FaultRun, FileSizeLimitIsAnOrdinaryWriteError) {
         {"the header rewritten at 9 to 10", runs_after_level_1(9), kSecondLevel, 71, 2,
          "ROUND012.T03: could not be updated: File too large", std::nullopt},
         {"the header of a new round", std::nullopt, kFirstRun, 20, 2,
-         "ROUND012.T03: the header could not be written: File too large; no round file was "
+         "ROUND012.T03: cannot be created: File too large; no round file was "
          "left",
          std::nullopt},
         {"the first level of a new round", std::nullopt, kFirstRun, 50, 255,
@@ -189,20 +189,8 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
     } cases[] = {
         {"names that run short", "3 4 ALPHA BRAVO CHARLIE \r\n1 2\r\n\r\n" + kBlock1, 1,
          "4 entrants, but 3 names", kHeader},
-        {"a name over two lines", "3 2 ALPHA \r\nBRAVO \r\n1 2\r\n\r\n" + kBlock1, 1,
-         "2 entrants, but 1 name", kHeader},
         {"a level field that cannot be counted up", runs_after_level_1(32767), 2,
          "level field 32767 cannot be counted up", kHeaderOnlyForRuns},
-        {"a level field with a plus sign",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n+1 2\r\n\r\n" + kBlock1, 2,
-         "level field '+1' is not written as zorfe writes numbers (no plus sign, no leading "
-         "zeros)",
-         kHeader},
-        {"the nodes on a line of their own",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1\r\n2\r\n\r\n" + kBlock1, 2,
-         "header line 2 holds 2 numbers (the level field and the nodes per level); this one "
-         "holds 1 item",
-         kHeader},
         {"Ctrl-Z inside a block",
          header(2) + "15\r\n\x1A"
                      "2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n",
@@ -224,11 +212,9 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
          "the file ends without the empty line that closes the level block"},
         {"last line without its line end", header(2) + kBlock1 + "\r\n\r\n2", 10,
          "the last line has no line end"},
-        {"the nodes field below the blocks' nodes",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 1\r\n\r\n" + kBlock1, 6,
+        {"the nodes field below the blocks' nodes", header(1, 1) + kBlock1, 6,
          "a level block ends with an empty line after its 1 colour line; this line is not empty"},
-        {"the nodes field above the blocks' nodes",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n2 3\r\n\r\n" + kBlock1 + kBlock2, 4,
+        {"the nodes field above the blocks' nodes", header(2, 3) + kBlock1 + kBlock2, 4,
          "level block cut short: an empty line after 2 of its 3 colour lines"},
         {"a block without its minutes line",
          header(2) + kBlock1 + "\r\n\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n", 10,
@@ -268,6 +254,67 @@ TEST(FaultRun, DamagedBodiesAreRefusedAsTheCheckerNamesThem) {
         if (c.where == kHeaderOnlyForRuns) continue;
         const RunResult check = run_zorfe(dir.path(), {"--check", kName}, "");
         EXPECT_NE(check.out.find(where + c.problem + "\n"), std::string::npos) << check.out;
+    }
+}
+
+// A header in another form than the one zorfe writes, read as its items: recorded onto,
+// the header written again as zorfe writes it and the body kept byte for byte; or, where
+// it could hide, tear or misplace the level, refused in the checker's words.
+TEST(FaultRun, HeaderFormsAreRecordedOntoOrRefused) {
+    const std::string names = "ALPHA BRAVO CHARLIE DELTA ";
+    // Run 1 with a line end of LF alone, which a run keeps as it is, and run 2 abandoned.
+    const std::string body = "15\n" + kBlock1.substr(4) + kSeparator;
+    const std::string refused =
+        "; a level appended to it would be lost or misplaced, so nothing was written (zorfe "
+        "--check lists every problem)";
+    const struct {
+        const char* what;
+        std::string header;
+        std::string tail;          // after the header, kept as it stands
+        std::string after_header;  // recorded: the header written again; else empty
+        std::string refusal;       // refused: the message after "ROUND012.T03:"
+    } cases[] = {
+        {"the names over two lines", "3 4 ALPHA BRAVO \r\nCHARLIE DELTA \r\n2 2\r\n\r\n", body,
+         header(3), ""},
+        {"the whole header on one line", "3 4 " + names + "2 2\r\n\r\n", body, header(3), ""},
+        {"a plus sign on the level field", "3 4 " + names + "\r\n+2 2\r\n\r\n", body, header(3),
+         ""},
+        {"a plus sign on the tournament", "+3 4 " + names + "\r\n2 2\r\n\r\n", body, header(3), ""},
+        {"minus zero as the tournament", "-0 4 " + names + "\r\n2 2\r\n\r\n", body,
+         "0 4 " + names + "\r\n3 2\r\n\r\n", ""},
+        {"a leading zero on the level field", "3 4 " + names + "\r\n02 2\r\n\r\n", body, header(3),
+         ""},
+        {"the nodes on a line of their own", "3 4 " + names + "\r\n2\r\n2\r\n\r\n", body, header(3),
+         ""},
+        {"LF alone and tabs", "3\t4 " + names + "\n\t2 2\n\n", body, header(3), ""},
+        {"names that run short", "3 4 ALPHA BRAVO CHARLIE \r\n2 2\r\n\r\n", body, "",
+         "1: 4 entrants, but 3 names"},
+        {"a nodes field that disagrees with the blocks", "3 4 " + names + "\r\n+2 3\r\n\r\n", body,
+         "", "4: level block cut short: an empty line after 2 of its 3 colour lines" + refused},
+        {"a Ctrl-Z inside the header", "3 4 ALPHA\x1a BRAVO CHARLIE DELTA \r\n+2 2\r\n\r\n", body,
+         "",
+         "1: data after a Ctrl-Z, which ends the readable text: the rest of the file is lost to "
+         "every reader" +
+             refused},
+        {"a name beyond the limits", "3 4 ALPHA BRAVO CHARLIE DELTAFOX \r\n+2 2\r\n\r\n", body, "",
+         "1: name 'DELTAFOX' is longer than 7 characters"},
+        {"a level field that would wrap", "3 4 " + names + "\r\n+32767 2\r\n\r\n",
+         body + separators(32765), "", "2: level field 32767 cannot be counted up"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string before = c.header + c.tail;
+        write_file(dir.file(kName), before);
+        const RunResult run = run_zorfe(dir.path(), kArgs, kSecondLevel);
+        if (!c.after_header.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(read_file(dir.file(kName)), c.after_header + c.tail + kBlock2);
+        } else {
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err, "zorfe: ROUND012.T03:" + c.refusal + "\n");
+            EXPECT_EQ(read_file(dir.file(kName)), before);
+        }
     }
 }
 
@@ -375,45 +422,52 @@ TEST(FaultRun, SoundBodiesAreAppendedToAndMendedOnesMended) {
     }
 }
 
-// A run killed while the names are typed must not block the round: the empty file it
-// leaves is taken as new by the next run.
+// A run killed while the names are typed leaves no round file: the file appears only with
+// its header. An empty one that an earlier version left is taken as new, and never
+// removed by a run that did not make it.
 TEST(FaultRun, RunKilledDuringRegistrationLeavesTheRoundOpen) {
     TempDir dir;
     const std::string path = dir.file(kName);
     {
         ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
         run.send("y\n4\nALPHA\n");
-        ASSERT_TRUE(wait_until([&] { return file_exists(path); }));
+        ASSERT_TRUE(wait_until([&] { return run.waiting_for_input(); }));
         run.kill(SIGKILL);
         EXPECT_EQ(run.finish().status, 128 + SIGKILL);
     }
-    const RunResult next = run_zorfe(dir.path(), kArgs, kFirstRun);
+    EXPECT_FALSE(file_exists(path));
+    RunResult next = run_zorfe(dir.path(), kArgs, kFirstRun);
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(next.err, message("ROUND012.T03: level 1 recorded"));
     EXPECT_EQ(read_file(path), header(1) + kBlock1);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+
+    write_file(path, "");
+    next = run_zorfe(dir.path(), kArgs, "y\n4\nALPHA\n");
+    EXPECT_EQ(next.status, 2) << next.err;
+    EXPECT_EQ(next.err, message("ROUND012.T03: input ended before the name of player #2 was "
+                                "given; the empty round file was left as it was"));
+    EXPECT_TRUE(file_exists(path));
+    EXPECT_EQ(read_file(path), "");
+    next = run_zorfe(dir.path(), kArgs, kFirstRun);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(read_file(path), header(1) + kBlock1);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
 
-// Bytes that another program wrote into the new, empty file while the entrants were typed
-// are no part of the round: nothing is written before them or over them, and they stay.
-TEST(FaultRun, BytesWrittenIntoANewFileWhileTheRoundIsSetUpAreLeftAlone) {
+// A file that another program made under the round file's name while the entrants were
+// typed is no part of the round: nothing is written into it or over it, and it stays.
+TEST(FaultRun, AFileMadeUnderTheNameWhileTheRoundIsSetUpIsLeftAlone) {
     TempDir dir;
     const std::string path = dir.file(kName);
     ZorfeProcess run({dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY});
     run.send("y\n4\nALPHA\n");
-    ASSERT_TRUE(wait_until([&] { return file_exists(path) && run.waiting_for_input(); }));
-    {
-        const int fd = open(path.c_str(), O_WRONLY | O_APPEND);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, "junk\n", 5), 5);
-        close(fd);
-    }
+    ASSERT_TRUE(wait_until([&] { return run.waiting_for_input(); }));
+    write_file(path, "junk\n");
     run.send(kFirstRun.substr(std::string("y\n4\nALPHA\n").size()));
     const RunResult result = run.finish();
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, message("ROUND012.T03: changed its size from 0 to 5 bytes (another "
-                                  "program wrote to it or cut it short) while the round was set "
-                                  "up, so nothing was written into it"));
+    EXPECT_EQ(result.err, message("ROUND012.T03: was created by another program meanwhile"));
     EXPECT_EQ(read_file(path), "junk\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
 }
@@ -554,6 +608,40 @@ TEST(FaultRun, CopiesLeftByKilledRunsAreRemovedAndHardLinksRefused) {
     EXPECT_EQ(linked.err, message("ROUND012.T03: has 2 names (hard links); zorfe writes only to "
                                   "a file with one name"));
     EXPECT_EQ(read_file(path), bytes);
+}
+
+// A run killed between making a second name of the round file and removing it again leaves
+// a temporary that is the round file itself; its process id may meanwhile belong to a live
+// process (here this test). Whoever holds the round file's lock knows that name is stale:
+// every command that takes the lock removes it, and the file has one name again. A live
+// process's temporary that is another file stays.
+TEST(FaultRun, AStaleSecondNameOfTheRoundFileGoesWhateverBecameOfItsProcess) {
+    const std::string live = std::to_string(getpid());
+    const std::string linked = "ROUND012-T03.bak.tmp-" + live + "-0";
+    const std::string other = "ROUND012-T03.bak.tmp-" + live + "-1";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+    } commands[] = {
+        {kArgs, kSecondLevel},
+        {{"--correct", kName, "1"}, worked_example::kCorrectionInput},
+        {{"--remove", kName, "1"}, "y\n"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.args[0]);
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        write_file(path, header(1) + kBlock1);
+        ASSERT_EQ(link(path.c_str(), dir.file(linked).c_str()), 0);
+        write_file(dir.file(other), "being written");
+        const RunResult run = run_zorfe(dir.path(), c.args, c.input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> left = dir.entries();
+        left.erase(std::remove(left.begin(), left.end(), std::string("ROUND012-T03.bak")),
+                   left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{other, kName}));
+        EXPECT_EQ(read_file(dir.file(other)), "being written");
+    }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Linked into the fault probe (zorfe built from the same sources) with the linker's
 // --wrap, so that the program's own file calls pass through here: each call on a round
-// file's names (the round file, its temporary names, the kept copy, a saved level) or an
-// fsync of a folder is counted and logged, and any one of them can be made to fail, as a
-// failing disk would make it fail, or to be the point where the process is killed or
-// stopped. pthread_create passes through too, so that a thread can be refused as a system
+// file's names (the round file, its lock file, its temporary names, the kept copy, a saved
+// level) or an fsync of a folder is counted and logged, and any one of them can be made to
+// fail, as a failing disk would make it fail, or to be the point where the process is
+// killed or stopped. pthread_create passes through too, so that a thread can be refused as a system
 // out of threads refuses it.
 //
 //   ZORFE_PROBE_LOG=path      one line per counted call: "fsync ROUND012-T03.bak.tmp-1-0",
@@ -67,7 +67,10 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool round_name(const std::string& name) { return name.rfind("ROUND", 0) == 0; }
+// A round file's names, and the lock file beside it (".ROUND012.T03.lock").
+bool round_name(const std::string& name) {
+    return name.rfind("ROUND", 0) == 0 || name.rfind(".ROUND", 0) == 0;
+}
 
 // What a path names, as the log shows it: a round file's name, or empty for anything else.
 std::string path_subject(const char* path) {

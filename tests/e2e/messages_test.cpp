@@ -5,6 +5,7 @@
 // either stream as a control character.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
+#include "zorfe_process.h"
 
 namespace zorfe::test {
 namespace {
@@ -39,8 +41,11 @@ std::string usage(const std::string& command) {
 const std::string kRecordUsage = usage("zorfe [TOURNAMENT [ROUND]]");
 const std::string kCheckUsage = usage("zorfe --check FILE...");
 const std::string kStandingsUsage = usage(
-    "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] [--ratings] FILE...");
-const std::string kLevelsUsage = usage("zorfe --levels [--format=text|json] FILE");
+    "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...]\n"
+    "                       [--ratings] FILE...");
+const std::string kLevelsUsage =
+    "Usage: zorfe --levels [--format=text|json] FILE\n"
+    "       ('zorfe --help' lists every command)\n";
 const std::string kCorrectUsage = usage("zorfe --correct FILE LEVEL");
 const std::string kRemoveUsage = usage("zorfe --remove FILE LEVEL");
 const std::string kRestoreUsage = usage("zorfe --restore FILE.levelN");
@@ -95,7 +100,8 @@ int locked(const TempDir& dir) {
 std::string held_here() {
     std::string name = read_file("/proc/self/comm");
     name.pop_back();
-    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")\n";
+    return "is in use by the program " + name + " (process " + std::to_string(getpid()) +
+           ", user " + getpwuid(geteuid())->pw_name + "); try again once it has ended\n";
 }
 int read_only_folder(const TempDir& dir) {
     sound(dir);
@@ -127,8 +133,25 @@ struct Case {
     // run's final screen, the level and the question of --remove): then it must not hold
     // the message.
     std::optional<std::string> out = std::string();
-    bool needs_permissions = false;  // a refusal that the superuser is not given
+    // A refusal that the superuser is not given: as root, the case is run as another user,
+    // who owns the folder and what it holds.
+    bool needs_permissions = false;
 };
+
+constexpr uid_t kUser = 4101;
+constexpr gid_t kUsersGroup = 4200;
+
+RunResult run_as_whoever_is_refused(const Case& c, const TempDir& dir) {
+    if (!c.needs_permissions || geteuid() != 0) return run_zorfe(dir.path(), c.args, c.input);
+    EXPECT_EQ(::lchown(dir.path().c_str(), kUser, kUsersGroup), 0);
+    for (const std::string& name : dir.entries())
+        EXPECT_EQ(::lchown(dir.file(name).c_str(), kUser, kUsersGroup), 0) << name;
+    Launch launch{dir.path(), c.args, ZORFE_BINARY, {}, RLIM_INFINITY};
+    launch.uid = kUser;
+    launch.gid = kUsersGroup;
+    launch.groups = {kUsersGroup};
+    return run_launch(launch, c.input);
+}
 
 // The folder's names and bytes, to show that a refusal changed nothing.
 std::map<std::string, std::string> contents(const TempDir& dir) {
@@ -145,11 +168,10 @@ std::map<std::string, std::string> contents(const TempDir& dir) {
 void run_cases(const std::vector<Case>& cases, bool unchanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needs_permissions && geteuid() == 0) continue;
         TempDir dir;
         const int held = c.set_up(dir);
         const auto before = contents(dir);
-        const RunResult run = run_zorfe(dir.path(), c.args, c.input);
+        const RunResult run = run_as_whoever_is_refused(c, dir);
         if (held >= 0) ::close(held);
         chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(run.status, c.status) << run.err;
@@ -175,8 +197,6 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
     const std::string too_big = round + "too large to be a round file (over 16 MiB)\n";
     const std::string no_read = round + "cannot be read: Permission denied\n";
     const std::string other_round = "4" + kSound.substr(1);
-    const std::string rank_keys =
-        " (points, frags, others, taken, self, firsts, places, average, h2h or rating)";
     const std::string two_names_said =
         round + "has 2 names (hard links); zorfe writes only to a file with one name\n";
     const auto screen = std::nullopt;
@@ -195,11 +215,14 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
          "zorfe: unknown format 'xml' for --standings (text, csv, json or html)\n" +
              kStandingsUsage},
         {"--standings ranked by an unknown key", sound, {"--standings", "--rank-by=bogus", kName},
-         "", 2, "zorfe: unknown key 'bogus' for --rank-by" + rank_keys + "\n" + kStandingsUsage},
+         "", 2,
+         "zorfe: unknown key 'bogus' for --rank-by (points, frags, others, taken, self,\n"
+         "  firsts, places, average, h2h or rating)\n" + kStandingsUsage},
         {"--standings ranked by one key twice", sound,
          {"--standings", "--rank-by=points,points", kName}, "", 2,
-         "zorfe: key 'points' is given twice to --rank-by; each key counts once" + rank_keys +
-             "\n" + kStandingsUsage},
+         "zorfe: key 'points' is given twice to --rank-by;\n"
+         "  each key counts once (points, frags, others, taken, self, firsts, places,\n"
+         "  average, h2h or rating)\n" + kStandingsUsage},
         {"--ratings without --standings", sound, {"--check", "--ratings", kName}, "", 2,
          "zorfe: --ratings goes with --standings\n" + kCheckUsage},
         {"--levels in an unknown format", sound, {"--levels", "--format=csv", kName}, "", 2,
@@ -429,6 +452,14 @@ TEST(Messages, NothingFromOutsideReachesTheTerminalAsAControl) {
          "zorfe: ROUND\\xC2\\x9B31m.T03: no such file\n", ""},
         {"check: printable UTF-8 as it is", nothing, {"--check", umlaut}, "", 2,
          "zorfe: " + umlaut + ": no such file\n", ""},
+        // The edges of the controls, in a name and in an operand.
+        {"check: DEL, U+0080 and U+009F escaped, U+00A0 not", nothing,
+         {"--check", "a\x7f\xc2\x80\xc2\x9f\xc2\xa0z"}, "", 2,
+         "zorfe: a\\x7F\\xC2\\x80\\xC2\\x9F\xc2\xa0z: no such file\n", ""},
+        {"a round number at the edges of the controls", nothing,
+         {"3", "\x7f\xc2\x80\xc2\x9f\xc2\xa0"}, "", 2,
+         "zorfe: '\\x7F\\xC2\\x80\\xC2\\x9F\xc2\xa0' is not a round number\n" + kRecordUsage,
+         ""},
         {"check: a planted damaged file, in the report", file(planted, kDamaged),
          {"--check", planted}, "", 1, "", planted_shown + kRowTotal},
         {"standings: a planted damaged file", file(planted, kDamaged), {"--standings", planted},
@@ -447,17 +478,17 @@ TEST(Messages, NothingFromOutsideReachesTheTerminalAsAControl) {
          {"--remove", planted, "1"}, "\x1b[2J\n", 1,
          "zorfe: " + planted_shown + ": level 1 left as it was; the file was not changed\n",
          "Remove level 1 from " + planted_shown +
-             "? It then reads as an abandoned run. Type y to remove it: \\x1B[2J\n"},
+             "? It then reads as an abandoned run.\nType y to remove it: \\x1B[2J\n"},
         {"restore: a name that sets the title", nothing, {"--restore", title + ".level4"}, "", 2,
          "zorfe: " + title_shown + ".level4: no such file\n", ""},
         {"an unknown option", nothing, {"--" + title}, "", 2,
          "zorfe: unknown option '--" + title_shown + "'\n" + kRecordUsage, ""},
         {"an unknown format", nothing, {"--standings", "--format=" + title, kName}, "", 2,
-         "zorfe: unknown format '" + title_shown + "' for --standings (text, csv, json or html)\n" +
-             kStandingsUsage, ""},
+         "zorfe: unknown format '" + title_shown + "' for --standings (text, csv, json or\n"
+         "  html)\n" + kStandingsUsage, ""},
         {"a rank key", nothing, {"--standings", "--rank-by=" + title, kName}, "", 2,
-         "zorfe: unknown key '" + title_shown + "' for --rank-by (points, frags, others, taken, "
-         "self, firsts, places, average, h2h or rating)\n" + kStandingsUsage, ""},
+         "zorfe: unknown key '" + title_shown + "' for --rank-by (points, frags, others,\n"
+         "  taken, self, firsts, places, average, h2h or rating)\n" + kStandingsUsage, ""},
         {"a round number", nothing, {"3", title}, "", 2,
          "zorfe: '" + title_shown + "' is not a round number\n" + kRecordUsage, ""},
         {"a level number", nothing, {"--remove", kName, title}, "", 2,

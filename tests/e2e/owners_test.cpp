@@ -3,8 +3,11 @@
 // file that a group shares is written in place, and rewritten only by someone who can
 // keep its owner, group and mode as they are; what zorfe makes is the running user's.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -55,6 +58,69 @@ struct SharedFolder {
     }
 };
 
+const std::string kLockName = std::string(".") + kFileName + ".lock";
+
+// Another user holding a lock of one kind on a file while the scope lasts: a process of
+// its own, as a reader of the league's files would be.
+class ReadersLock {
+public:
+    enum Kind { flock_shared, flock_exclusive, posix_read, ofd_read };
+
+    ReadersLock(const std::string& path, Kind kind, uid_t uid, gid_t gid) {
+        int ready[2];
+        if (pipe(ready) != 0 || pipe(done_) != 0) return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(done_[1]);
+            char outcome = 'x';  // could not even open it
+            if (setgroups(1, &gid) == 0 && setgid(gid) == 0 && setuid(uid) == 0) {
+                const int fd = open(path.c_str(), O_RDONLY);
+                if (fd >= 0) outcome = take(fd, kind) ? 'l' : 'n';
+            }
+            if (write(ready[1], &outcome, 1) != 1) _exit(1);
+            char end;
+            if (read(done_[0], &end, 1) < 0) _exit(1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(done_[0]);
+        if (read(ready[0], &outcome_, 1) != 1) outcome_ = '?';
+        close(ready[0]);
+    }
+    ~ReadersLock() {
+        close(done_[1]);
+        if (child_ > 0) waitpid(child_, nullptr, 0);
+    }
+    ReadersLock(const ReadersLock&) = delete;
+    ReadersLock& operator=(const ReadersLock&) = delete;
+
+    bool locked() const { return outcome_ == 'l'; }
+    bool opened() const { return outcome_ == 'l' || outcome_ == 'n'; }
+
+private:
+    static bool take(int fd, Kind kind) {
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        switch (kind) {
+            case flock_shared:
+                return flock(fd, LOCK_SH | LOCK_NB) == 0;
+            case flock_exclusive:
+                return flock(fd, LOCK_EX | LOCK_NB) == 0;
+            case posix_read:
+                return fcntl(fd, F_SETLK, &lock) == 0;
+            case ofd_read:
+                return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+        }
+        return false;
+    }
+
+    pid_t child_ = -1;
+    int done_[2] = {-1, -1};
+    char outcome_ = '?';
+};
+
 #define NEEDS_ROOT() \
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as other users"
 
@@ -74,9 +140,6 @@ TEST(Owners, AFileThatAnotherUserPlantedOrMayChangeIsRefused) {
         {"a round file of another user and group", kAfterRun1, kStranger, kStrangers, 0644,
          "belongs to another user (uid 4103, gid 4300); zorfe writes only to a round file of "
          "your user or group"},
-        {"the user's own file that everyone may write", kAfterRun1, kOwner, kLeague, 0646,
-         "is writable by every user (mode 0646); zorfe writes only to a round file that others "
-         "cannot change"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +160,40 @@ TEST(Owners, AFileThatAnotherUserPlantedOrMayChangeIsRefused) {
                 EXPECT_EQ(status_of(path).st_uid, c.uid);
                 EXPECT_EQ(folder.dir.entries(), std::vector<std::string>{kFileName});
             }
+    }
+}
+
+// One's own round file that every user may write needs no other user to make: run as the
+// user who runs the tests, and as root also as a member of the league and as root.
+TEST(Owners, TheUsersOwnFileThatEveryUserMayWriteIsRefused) {
+    const bool root = geteuid() == 0;
+    const std::vector<uid_t> users = root ? std::vector<uid_t>{kOwner, 0} : std::vector<uid_t>{};
+    for (const std::vector<std::string>& args :
+         {kArgs, std::vector<std::string>{"--correct", kFileName, "1"},
+          std::vector<std::string>{"--remove", kFileName, "1"}}) {
+        for (std::size_t i = 0; i < std::max<std::size_t>(users.size(), 1); ++i) {
+            SCOPED_TRACE(args[0]);
+            SharedFolder folder;
+            const std::string path = folder.file(kFileName);
+            write_file(path, kAfterRun1);
+            ASSERT_EQ(chmod(path.c_str(), 0646), 0);
+            const std::string input = args == kArgs ? kRun2Input : "y\n";
+            RunResult run;
+            if (root) {
+                SCOPED_TRACE(users[i]);
+                ASSERT_EQ(chown(path.c_str(), kOwner, kLeague), 0);
+                run = folder.run_as(users[i], users[i] == 0 ? 0 : kLeague, args, input);
+            } else {
+                run = run_zorfe(folder.dir.path(), args, input);
+            }
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.err,
+                      "zorfe: ROUND012.T03: is writable by every user (mode 0646); zorfe writes "
+                      "only to a round file that others cannot change\n");
+            EXPECT_EQ(read_file(path), kAfterRun1);
+            EXPECT_EQ(status_of(path).st_mode & 07777, 0646u);
+            EXPECT_EQ(folder.dir.entries(), std::vector<std::string>{kFileName});
+        }
     }
 }
 
@@ -165,6 +262,94 @@ TEST(Owners, WhatZorfeMakesIsTheRunningUsersWithTheUmasksMode) {
         EXPECT_EQ(st.st_gid, kLeague);
         EXPECT_EQ(st.st_mode & 07777, 0664u & ~mask);
     }
+}
+
+// A user who may only read the round file cannot hold up a change by any lock: not on the
+// round file, and the lock file beside it they cannot even open.
+TEST(Owners, AReadersLockOfAnyKindHoldsNoChangeUp) {
+    NEEDS_ROOT();
+    const struct {
+        const char* what;
+        ReadersLock::Kind kind;
+    } locks[] = {
+        {"flock, shared", ReadersLock::flock_shared},
+        {"flock, exclusive", ReadersLock::flock_exclusive},
+        {"a POSIX read lock", ReadersLock::posix_read},
+        {"an OFD read lock", ReadersLock::ofd_read},
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string input, after;
+    } changes[] = {
+        {kArgs, kRun2Input, header(3) + kBlock1 + kSeparator + kBlock2 + kSeparator + kBlock2},
+        {{"--correct", kFileName, "1"},
+         kCorrectionInput,
+         header(2) + kBlock1Corrected + kSeparator + kBlock2},
+        {{"--remove", kFileName, "2"}, "y\n", header(2) + kBlock1 + kSeparator},
+        {{"--restore", std::string(kFileName) + ".level2"}, "", kAfterRun2},
+    };
+    for (const auto& lock : locks)
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(lock.what) + ", " + change.args[0]);
+            TempDir dir;
+            ASSERT_EQ(chown(dir.path().c_str(), kOwner, kLeague), 0);
+            ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+            const std::string path = dir.file(kFileName);
+            const bool restoring = change.args[0] == "--restore";
+            plant(path, restoring ? kAfterRun1 : kAfterRun2, kOwner, kLeague, 0644);
+            if (restoring) plant(path + ".level2", header(2) + kBlock2, kOwner, kLeague, 0644);
+            // An earlier change made the lock file; the reader tries it as well.
+            const auto run = [&](const std::vector<std::string>& args, const std::string& input) {
+                Launch launch{dir.path(), args, ZORFE_BINARY, {}, RLIM_INFINITY};
+                launch.uid = kOwner;
+                launch.gid = kLeague;
+                launch.groups = {kLeague};
+                return run_launch(launch, input);
+            };
+            ASSERT_EQ(run({"--remove", kFileName, "9"}, "").status, 2);
+            const struct stat made = status_of(dir.file(kLockName));
+            EXPECT_EQ(made.st_uid, kOwner);
+            EXPECT_EQ(made.st_gid, kLeague);
+            EXPECT_EQ(made.st_mode & 07777, 0600u);
+
+            const ReadersLock on_round(path, lock.kind, kStranger, kStrangers);
+            ASSERT_TRUE(on_round.locked());
+            const ReadersLock on_lock_file(dir.file(kLockName), lock.kind, kStranger, kStrangers);
+            EXPECT_FALSE(on_lock_file.opened());
+            const RunResult done = run(change.args, change.input);
+            EXPECT_EQ(done.status, 0) << done.err;
+            EXPECT_EQ(read_file(path), change.after);
+        }
+}
+
+// The lock file has the round file's owner and group, and lets only the classes that may
+// write the round file open it; one that others could open and that the user cannot
+// narrow is refused with what to change.
+TEST(Owners, TheLockFileOpensOnlyToTheRoundsWriters) {
+    NEEDS_ROOT();
+    SharedFolder folder;
+    const std::string path = folder.file(kFileName);
+    const std::string lock = folder.file(kLockName);
+    plant(path, kAfterRun1, kOwner, kLeague, 0664);
+    // Made by another member of the league: the round's owner and group, and the group
+    // may open it since the group may write the round.
+    RunResult run = folder.run_as(kMember, kLeague, kArgs, kRun2Input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    struct stat st = status_of(lock);
+    EXPECT_EQ(st.st_gid, kLeague);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(read_file(path), kAfterRun2);
+
+    // A lock file that a stranger planted, which every user may open.
+    plant(path, kAfterRun1, kOwner, kLeague, 0644);
+    plant(lock, "", kStranger, kStrangers, 0666);
+    run = folder.run_as(kOwner, kLeague, kArgs, kRun2Input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zorfe: ROUND012.T03: cannot be locked safely: its lock file " + kLockName +
+                           " (mode 0666) may be opened by users who cannot write the round "
+                           "file, and only its owner (uid 4103) can change that (chmod 0600 " +
+                           kLockName + ")\n");
+    EXPECT_EQ(read_file(path), kAfterRun1);
 }
 
 }  // namespace

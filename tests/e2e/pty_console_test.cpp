@@ -1,15 +1,17 @@
 // The real zorfe in a pseudo-terminal, read back through libvterm: the welcome screen as a
 // person sees it, refusing, keys as a terminal sends them (an arrow is never an Escape),
-// a terminal too small, and the terminal given back afterwards.
+// and the terminal given back afterwards.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
+#include "support/terminal_description.h"
 
 namespace zorfe::test {
 namespace {
@@ -67,6 +69,42 @@ TEST(PtyConsole, WelcomeScreenInItsColours) {
     // The cursor waits after the question.
     EXPECT_EQ(session.cursor_row(), 6);
     EXPECT_EQ(session.cursor_column(), 15 + 31);
+}
+
+// Outside a UTF-8 locale, on a terminal whose description has no line-drawing set (or no
+// way to switch to it; a description with only the switch gets the VT100 set from tic),
+// the frame is drawn in plain ASCII.
+TEST(PtyConsole, WithoutALineDrawingSetTheFrameIsPlainAscii) {
+    const struct {
+        const char* what;
+        std::vector<Capability> changes;
+    } cases[] = {
+        {"no way to switch to them", {{"smacs", std::nullopt}, {"rmacs", std::nullopt}}},
+        {"no line-drawing set at all",
+         {{"acsc", std::nullopt}, {"smacs", std::nullopt}, {"rmacs", std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TempDir terminfo;
+        if (!make_terminal_description(terminfo.path(), "xterm-256color", "xterm-plain", c.changes))
+            GTEST_SKIP() << "infocmp and tic are needed to make a terminal description";
+        PtyOptions options;
+        options.environment = {
+            {"TERM", "xterm-plain"}, {"TERMINFO", terminfo.path()}, {"LC_ALL", "C"}};
+        PtySession session(dir.path(), {}, 25, 80, options);
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.row_text(6).find(kQuestion) != std::string::npos &&
+                   session.row_text(23).size() == 73;
+        })) << session.screen_text();
+        EXPECT_EQ(session.row_text(1), "       +" + std::string(64, '-') + "+");
+        EXPECT_EQ(session.row_text(2), "       |" + std::string(64, ' ') + "|");
+        EXPECT_EQ(session.row_text(23), "       +" + std::string(64, '-') + "+");
+        // Not drawn in the terminal's line-drawing set either: libvterm would show that.
+        EXPECT_EQ(session.output().find("\x1b(0"), std::string::npos);
+        session.send("n");
+        EXPECT_EQ(session.wait_exit(), 1);
+    }
 }
 
 TEST(PtyConsole, RefusingEndsWithStatusOneAndTouchesNoFile) {
@@ -139,19 +177,6 @@ TEST(PtyConsole, ArrowDuringTheLevelNeverAbandonsIt) {
     session.send(" ");
     EXPECT_EQ(session.wait_exit(), 1);
     EXPECT_FALSE(session.alternate_screen());
-}
-
-TEST(PtyConsole, TooSmallTerminalShowsANoticeUntilEnlarged) {
-    TempDir dir;
-    PtySession session(dir.path(), {"3", "12"}, 24, 80);
-    ASSERT_TRUE(session.wait_for_text(
-        "zorfe needs a terminal of 80 x 25; this one is 80 x 24. Please enlarge it."))
-        << session.screen_text();
-    session.send("y");  // kept until the screen can be seen
-    session.resize(25, 80);
-    ASSERT_TRUE(session.wait_for_text("Input # of Entrants")) << session.screen_text();
-    EXPECT_NE(session.row_text(3).find("Welcome to the ZOR GUI FRONT END!!"), std::string::npos);
-    EXPECT_EQ(session.screen_text().find("enlarge"), std::string::npos);
 }
 
 TEST(PtyConsole, InterruptAtTheWelcomeRestoresTheTerminal) {

@@ -128,6 +128,82 @@ TEST(PtyLevel, WholeLevelTypedInATerminal) {
               header(2) + kBlock1 + kSeparator + "20\r\n1 0 5 5 1 8\r\n3 2 2 0 2 2\r\n\r\n");
 }
 
+// The entrant list of a round of many entrants in a real terminal: fourteen with names
+// of seven characters (the compact list), eleven whose full list ends in column 79, and
+// eleven whose full list would reach column 80.
+// The frag screen stays where it was drawn, nothing reaches column 80, and the entrants
+// from 10 on are chosen with the keys that follow 9.
+TEST(PtyLevel, ListsOfManyEntrantsStayBelowTheFragScreen) {
+    struct Case {
+        std::string names;  // as the header stores them
+        int count;
+        std::string row24, row25;
+        std::string keys;  // the choices of the four colours, the last ones past 9
+        std::string chosen[4];
+    };
+    const Case cases[] = {
+        {"PLAYR00 PLAYR01 PLAYR02 PLAYR03 PLAYR04 PLAYR05 PLAYR06 PLAYR07 PLAYR08 PLAYR09 "
+         "PLAYR10 PLAYR11 PLAYR12 PLAYR13",
+         14,
+         "  [0]PLAYR00 [1]PLAYR01 [2]PLAYR02 [3]PLAYR03 [4]PLAYR04 [5]PLAYR05 [6]PLAYR06",
+         "  [7]PLAYR07 [8]PLAYR08 [9]PLAYR09 [:]PLAYR10 [;]PLAYR11 [<]PLAYR12 [=]PLAYR13",
+         ":;<=",
+         {"PLAYR10", "PLAYR11", "PLAYR12", "PLAYR13"}},
+        {"A B C D EE FF GG HH I J K",
+         11,
+         "    [0] -> A  [1] -> B  [2] -> C  [3] -> D",
+         "    [4] -> EE  [5] -> FF  [6] -> GG  [7] -> HH  [8] -> I  [9] -> J  [10] -> K",
+         "0:9:",
+         {"A", "K", "J", "K"}},
+        // One column more and the list takes its compact form.
+        {"A B C D EE FF GG HH II J K",
+         11,
+         "  [0]A       [1]B       [2]C       [3]D       [4]EE      [5]FF      [6]GG",
+         "  [7]HH      [8]II      [9]J       [:]K",
+         ":908",
+         {"K", "J", "A", "II"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row25);
+        TempDir dir;
+        write_file(dir.file("ROUND012.T03"),
+                   "3 " + std::to_string(c.count) + " " + c.names + " \r\n1 4\r\n\r\n");
+        PtySession session(dir.path(), {"3", "12"});
+        ASSERT_TRUE(session.wait_for_text("Do you wish to continue??")) << session.screen_text();
+        session.send("y");
+        ASSERT_TRUE(session.wait_until([&] { return session.row_text(25) == c.row25; }))
+            << session.screen_text();
+        EXPECT_EQ(session.row_text(24), c.row24);
+        EXPECT_EQ(session.cell(8, 1).ch, U'╔');
+        EXPECT_NE(session.row_text(2).find("Insert Frag Values for Level 2"), std::string::npos);
+        EXPECT_EQ(session.cell(8, 23).ch, U'╚');
+        for (int row : {24, 25}) {
+            EXPECT_EQ(session.cell(80, row).ch, U' ') << row;
+            EXPECT_FALSE(session.cell(80, row).blink) << row;
+        }
+        EXPECT_TRUE(session.cell(5, 25).blink);
+        EXPECT_EQ(session.cell(5, 25).fg, kRed);
+
+        const int colours[] = {kGreen, kLightBlue, kBrown, kRed};
+        for (int slot = 0; slot < 4; ++slot) {
+            session.send(c.keys.substr(static_cast<std::size_t>(slot), 1));
+            const int row = 4 * slot + 8;
+            const std::string& name = c.chosen[slot];
+            ASSERT_TRUE(session.wait_until([&] {
+                return session.row_text(row).find("|(" + name + std::string(7 - name.size(), ' ') +
+                                                  ")|") != std::string::npos;
+            })) << session.screen_text();
+            EXPECT_EQ(session.cell(15, row).fg, colours[slot]);
+        }
+        ASSERT_TRUE(session.wait_until([&] {
+            return session.row_text(24).empty() && session.row_text(25).empty();
+        })) << session.screen_text();
+        EXPECT_EQ(session.cell(8, 1).ch, U'╔');
+        session.signal(SIGTERM);
+        EXPECT_EQ(session.wait_exit(), 128 + SIGTERM);
+    }
+}
+
 // Alt with a key comes as Escape and the key at once (tmux, xterm with metaSendsEscape):
 // at every prompt of the level it is a key no screen uses, never the Escape that abandons,
 // and the level typed around it is recorded whole.

@@ -148,6 +148,10 @@ TEST(Restore, ALevelWhosePlaceIsNotPlainIsRefusedAndNothingChanges) {
         {"a level past the highest", "ROUND012.T03.level32768", kAfterRun1, saved(2), 2,
          "ROUND012.T03.level32768: is not the name of a saved level (such as "
          "ROUND012.T03.level5)"},
+        {"a second name's number past the highest", "ROUND012.T03.level2-1000", kAfterRun1,
+         saved(2), 2,
+         "ROUND012.T03.level2-1000: is not the name of a saved level (such as "
+         "ROUND012.T03.level5)"},
         {"level 0", "ROUND012.T03.level0", kAfterRun1, saved(2), 2,
          "ROUND012.T03.level0: is not the name of a saved level (such as ROUND012.T03.level5)"},
         {"a round of another count of nodes", level2, kAfterRun1, saved(2, 3), 2,
@@ -203,6 +207,71 @@ TEST(Restore, TheMessageOfAFailedRunNamesTheCommandThatPutsItBack) {
     const RunResult restore = run_zorfe(dir.path(), {"--restore", "ROUND012.T03.level2"}, "");
     EXPECT_EQ(restore.status, 0) << restore.err;
     EXPECT_EQ(read_file(dir.file(kFileName)), kAfterRun2);
+}
+
+// Level 2 failing three times over, each time with the file as before the run: the first
+// save takes the level's name, the next ones -2 and -3; any one of them goes back.
+TEST(Restore, ALevelSavedAgainTakesTheNextFreeName) {
+    TempDir dir;
+    write_file(dir.file(kFileName), kAfterRun1);
+    const std::vector<std::string> names = {"ROUND012.T03.level2", "ROUND012.T03.level2-2",
+                                            "ROUND012.T03.level2-3"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const RunResult failed = run_launch(
+            {dir.path(), {"3", "12"}, ZORFE_BINARY, {}, kAfterRun1.size() + 10}, kRun2Input);
+        EXPECT_EQ(failed.status, 255);
+        EXPECT_NE(failed.err.find("the level is saved in " + name +
+                                  " (put it back with zorfe "
+                                  "--restore " +
+                                  name + ","),
+                  std::string::npos)
+            << failed.err;
+        EXPECT_EQ(read_file(dir.file(name)), saved(2));
+    }
+    EXPECT_EQ(read_file(dir.file(kFileName)), kAfterRun1);
+    const RunResult restore = run_zorfe(dir.path(), {"--restore", names[2]}, "");
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(read_file(dir.file(kFileName)), kAfterRun2);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{kKept, kFileName, names[0], names[1]}));
+    // The other two hold what is in the file now.
+    const RunResult again = run_zorfe(dir.path(), {"--restore", names[1]}, "");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "zorfe: ROUND012.T03: level 2 is in it already, as " + names[1] +
+                             " holds it; nothing was changed\n");
+}
+
+// The names a failed run may save level 2 under run from ROUND012.T03.level2 to
+// ROUND012.T03.level2-100; with all of them taken, it says the level was not saved.
+TEST(Restore, TheSavedNamesRunOutAfterAHundred) {
+    const std::string base = "ROUND012.T03.level2";
+    const struct {
+        int taken;  // names taken before the run: the base, then -2, -3, ...
+        std::string saved_as;
+    } cases[] = {{1, base + "-2"}, {99, base + "-100"}, {100, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        TempDir dir;
+        write_file(dir.file(kFileName), kAfterRun1);
+        for (int i = 1; i <= c.taken; ++i)
+            write_file(dir.file(i == 1 ? base : base + "-" + std::to_string(i)), "");
+        const RunResult failed = run_launch(
+            {dir.path(), {"3", "12"}, ZORFE_BINARY, {}, kAfterRun1.size() + 10}, kRun2Input);
+        EXPECT_EQ(failed.status, 255);
+        EXPECT_EQ(read_file(dir.file(kFileName)), kAfterRun1);
+        if (c.saved_as.empty()) {
+            EXPECT_NE(failed.err.find("it could not be saved beside it either (File exists): "
+                                      "type it again"),
+                      std::string::npos)
+                << failed.err;
+            EXPECT_EQ(dir.entries().size(), 101u);
+        } else {
+            EXPECT_NE(failed.err.find("the level is saved in " + c.saved_as + " "),
+                      std::string::npos)
+                << failed.err;
+            EXPECT_EQ(read_file(dir.file(c.saved_as)), saved(2));
+        }
+    }
 }
 
 }  // namespace

@@ -46,15 +46,17 @@ std::vector<std::string> steps_of_removal(bool swaps) {
         // The temporary names carry the process id; what matters is which one it is.
         for (std::size_t at; (at = call.find(".tmp-")) != std::string::npos;)
             call.replace(at, call.find_first_of(" \n", at) - at, "~");
+        // The new file is written from the old one piece by piece: its writes count as one.
+        if (call.rfind("write", 0) == 0 && !steps.empty() && steps.back() == call) continue;
         for (const char* kind : {"write", "fsync", "link", "rename", "exchange"})
             if (call.rfind(kind, 0) == 0) steps.push_back(call);
     }
     return steps;
 }
 
-// The new file is written once and synced before it takes the name, the folder after; the
-// old file is not written again: swapped out for the new one, it is the kept copy, or,
-// where the file system cannot swap two names, it gets a second name before the rename.
+// The new file is written (from the old one) and synced before it takes the name, the folder after;
+// the old file is not written again: swapped out for the new one, it is the kept copy, or, where
+// the file system cannot swap two names, it gets a second name before the rename.
 TEST(RoundEditFault, NewFileIsSyncedBeforeItTakesTheNameAndTheOldOneIsNotWrittenAgain) {
     EXPECT_EQ(steps_of_removal(true), (std::vector<std::string>{
                                           "write ROUND012-T03.bak~",

@@ -130,11 +130,25 @@ TEST(ScriptRun, RefusalTouchesNothing) {
 }
 
 TEST(ScriptRun, OutOfLimitArgumentsAreRefused) {
-    for (auto args : std::vector<std::vector<std::string>>{{"3", "1000"}, {"-1"}, {"3", "-1"}}) {
+    // A number past 16 bits is refused as written, not read as its low 16 bits (65548 as
+    // round 12), even when the input would record a whole level.
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"3", "1000"}, "zorfe: round number 1000 is outside 0 to 999\n"},
+        {{"-1"}, "zorfe: tournament number -1 is negative; it must be 0 or more\n"},
+        {{"3", "-1"}, "zorfe: round number -1 is outside 0 to 999\n"},
+        {{"3", "65548"}, "zorfe: round number 65548 is outside 0 to 999\n"},
+        {{"65539", "12"}, "zorfe: tournament number 65539 is past 32767\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         TempDir dir;
-        RunResult run = run_zorfe(dir.path(), args, "y\n");
-        EXPECT_EQ(run.status, 2) << args.back();
-        EXPECT_NE(run.err.find("zorfe: "), std::string::npos);
+        RunResult run = run_zorfe(dir.path(), c.args, kFirstRun);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_FALSE(file_exists(dir.file("ROUND012.T03")));
     }
 }
 
@@ -266,6 +280,45 @@ TEST(ScriptRun, RefusedAnswerLeavesTheFrameWhole) {
             EXPECT_EQ(line.find("NNN"), std::string::npos) << row << ": " << line;
         }
         EXPECT_EQ(window_text(run, c.row), c.retry);
+    }
+}
+
+// The entrant list of a round of many entrants, as the run leaves it on the screen when
+// the input ends there: the frag screen where it was drawn (nothing scrolled it up), and
+// the list in rows 24 and 25, short of column 80, with every entrant in it.
+TEST(ScriptRun, EntrantListOfManyEntrantsKeepsTheFragScreenInPlace) {
+    const auto all_of_length = [](int count, std::size_t length) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(std::string(length - 1, 'N') + static_cast<char>('A' + i));
+        return names;
+    };
+    const std::vector<std::string> cases[] = {
+        all_of_length(10, 7),
+        // Entries 4 to 10 of the full list take 75 columns (to column 79), then 76.
+        {"A", "B", "C", "D", "EE", "FF", "GG", "HH", "I", "J", "K"},
+        {"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "J", "K"},
+        all_of_length(14, 1),
+        all_of_length(14, 7),
+    };
+    for (const std::vector<std::string>& names : cases) {
+        SCOPED_TRACE(std::to_string(names.size()) + " entrants, the last " + names.back());
+        std::string input = "y\n" + std::to_string(names.size()) + "\n";
+        for (const std::string& name : names) input += name + "\n";
+        input += "4\n";
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), {"4", "1"}, input);
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::vector<std::string> screen = run.screen();
+        ASSERT_EQ(screen.size(), 25u);
+        EXPECT_EQ(screen[0].rfind("       ╔", 0), 0u) << screen[0];
+        EXPECT_NE(screen[1].find("Insert Frag Values for Level 1"), std::string::npos);
+        EXPECT_EQ(screen[22].rfind("       ╚", 0), 0u) << screen[22];
+        const std::string list = screen[23] + "  " + screen[24] + "  ";
+        EXPECT_LT(screen[23].size(), 80u);
+        EXPECT_LT(screen[24].size(), 80u);
+        for (const std::string& name : names)
+            EXPECT_NE(list.find(name + " "), std::string::npos) << name << " in\n" << list;
     }
 }
 

@@ -94,6 +94,50 @@ TEST(ChooseEntrant, LongListsNeverScrollAndShowEveryEntrantWithItsKey) {
     }
 }
 
+// Ten, eleven and fourteen entrants with names of every length, and eleven whose names
+// make the full list exactly as wide as row 25 holds (75 columns, to column 79) or one
+// column wider: whichever form the list takes, it never reaches column 80, the frag
+// screen stays where it was drawn, and every entrant stands in it with the key that
+// chooses it.
+TEST(ChooseEntrant, ListsOfManyEntrantsNeverReachColumn80) {
+    std::vector<std::vector<std::string>> rounds;
+    for (int count : {10, 11, 14})
+        for (std::size_t length = 1; length <= 7; ++length) {
+            std::vector<std::string> names;
+            for (int i = 0; i < count; ++i)
+                names.push_back(std::string(length - 1, 'N') + static_cast<char>('a' + i));
+            rounds.push_back(names);
+        }
+    // Entries 4 to 10 take 64 columns and their names: 11 letters fit, 12 do not.
+    rounds.push_back({"A", "B", "C", "D", "EE", "FF", "GG", "HH", "I", "J", "K"});
+    rounds.push_back({"A", "B", "C", "D", "EE", "FF", "GG", "HH", "II", "J", "K"});
+    rounds.push_back({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "KKKKK"});
+    rounds.push_back({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "KKKKKK"});
+    for (const std::vector<std::string>& names : rounds) {
+        RoundState round;
+        for (std::size_t i = 0; i < names.size(); ++i) set_name(round.entrants[i], names[i]);
+        round.entrant_count = static_cast<int16_t>(names.size());
+        round.nodes_per_level = 4;
+        SCOPED_TRACE(std::to_string(names.size()) + " entrants, the last " + names.back());
+
+        Screen drawn;
+        const Screen screen = list_as_shown(round, 2, &drawn);
+        for (int row = 1; row <= 23; ++row) EXPECT_EQ(row_text(screen, row), row_text(drawn, row));
+        EXPECT_EQ(screen.at(80, 24), (Cell{' ', 7}));
+        EXPECT_EQ(screen.at(80, 25), (Cell{' ', 7}));
+        const std::string list = row_text(screen, 24) + "  " + row_text(screen, 25) + "  ";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string key(1, static_cast<char>('0' + i));
+            const bool full =
+                list.find("[" + std::to_string(i) + "] -> " + names[i] + "  ") != std::string::npos;
+            const bool compact = list.find("[" + key + "]" + names[i]) != std::string::npos;
+            EXPECT_TRUE(full || compact) << names[i] << " in\n" << list;
+        }
+        EXPECT_EQ(screen.cursor_row(), 16);
+        EXPECT_EQ(screen.cursor_column(), 15);
+    }
+}
+
 TEST(ChooseEntrant, AcceptsOnlyTheKeysOfEntrantsAndWritesTheName) {
     struct Case {
         RoundState round;

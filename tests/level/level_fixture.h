@@ -12,6 +12,7 @@
 #include "console/script_backend.h"
 #include "level/level_context.h"
 #include "roundfile/round_state.h"
+#include "support/round_states.h"
 #include "support/screen_rows.h"
 #include "support/script_input.h"
 
@@ -31,15 +32,6 @@ public:
 private:
     Probe probe_;
 };
-
-inline RoundState make_round(std::initializer_list<std::string_view> names, int nodes) {
-    RoundState state;
-    int i = 0;
-    for (std::string_view name : names) set_name(state.entrants[i++], name);
-    state.entrant_count = static_cast<int16_t>(names.size());
-    state.nodes_per_level = static_cast<int16_t>(nodes);
-    return state;
-}
 
 // A round of `count` entrants with seven-character names: PLAYR00, PLAYR01, ...
 inline RoundState make_long_round(int count, int nodes) {

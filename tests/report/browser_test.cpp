@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,98 @@ TEST(StandingsPage, WorkedExampleAsRendered) {
     EXPECT_EQ(strings_of(page.printed["colours"]),
               (std::vector<std::string>{"rgb(0, 122, 0)", "rgb(51, 51, 204)"}));
     expect_nothing_fetched(page);
+}
+
+// Each level table row's colour, the colour of each of its cells, and which cells are
+// marked as self-frags; the same marks in head to head.
+constexpr const char* kReadColours = R"((() => {
+  const selfs = row => [...row.cells].map((c, i) => c.classList.contains('self') ? i : -1)
+                                     .filter(i => i >= 0);
+  return {
+    levels: [...document.querySelectorAll('table.level')].map(t => [...t.tBodies[0].rows].map(r => ({
+      label: r.cells[0].textContent.trim(),
+      colours: [...r.cells].map(c => getComputedStyle(c).color),
+      self: selfs(r)}))),
+    h2h: [...document.querySelector('table.h2h').tBodies[0].rows].map(r => ({
+      self: selfs(r),
+      backgrounds: [...r.cells].map(c => getComputedStyle(c).backgroundColor)}))
+  };
+})())";
+
+// The hue (0 to 360) and saturation of a CSS "rgb(r, g, b)".
+struct Hue {
+    double hue = 0, saturation = 0;
+};
+Hue hue_of(const std::string& css) {
+    double r = 0, g = 0, b = 0;
+    EXPECT_EQ(std::sscanf(css.c_str(), "rgb(%lf, %lf, %lf)", &r, &g, &b), 3) << css;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    if (high == low) return {};
+    double hue = high == r   ? 60 * (g - b) / (high - low)
+                 : high == g ? 120 + 60 * (b - r) / (high - low)
+                             : 240 + 60 * (r - g) / (high - low);
+    if (hue < 0) hue += 360;
+    return {hue, (high - low) / high};
+}
+
+// A four-node level: every colour's row, on screen and on paper, in its own colour's hue
+// (green, the light blue of INDIGO, brown, red) in every cell, and its own cell marked as
+// the self-frags; head to head marks the diagonal alone, shaded apart from its row.
+TEST(StandingsPage, EachColoursRowInItsOwnHueAndSelfFragsOnTheDiagonal) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T05"),
+               "5 4 ANNA BEN CARL DORA \r\n1 4\r\n\r\n20\r\n0 3 1 0 2 0 1 8\r\n"
+               "1 0 2 1 1 0 2 6\r\n2 1 0 4 0 -3 3 4\r\n3 2 2 0 1 3 4 2\r\n\r\n");
+    const RunResult made =
+        run_zorfe(dir.path(), {"--standings", "--format=html", "ROUND001.T05"}, "");
+    ASSERT_EQ(made.status, 0) << made.err;
+    write_file(dir.file("standings.html"), made.out);
+    HeadlessBrowser browser;
+    browser.set_viewport(1024, 800, false);
+    browser.open("file://" + dir.file("standings.html"));
+    const JsonValue screen = browser.evaluate(kReadColours);
+    browser.set_media("print");
+    const JsonValue paper = browser.evaluate(kReadColours);
+
+    struct Expected {
+        const char* label;
+        double low, high;  // the hue's range; a red's wraps round 0
+    };
+    const Expected colours[] = {
+        {"GREEN", 90, 150}, {"INDIGO", 210, 270}, {"BROWN", 15, 45}, {"RED", -15, 15}};
+    for (const JsonValue* seen : {&screen, &paper}) {
+        SCOPED_TRACE(seen == &screen ? "screen" : "print");
+        ASSERT_EQ((*seen)["levels"].array.size(), 1u);
+        const JsonValue& rows = (*seen)["levels"][0];
+        ASSERT_EQ(rows.array.size(), 4u);
+        for (std::size_t slot = 0; slot < 4; ++slot) {
+            const Expected& expected = colours[slot];
+            SCOPED_TRACE(expected.label);
+            EXPECT_EQ(rows[slot]["label"].string, expected.label);
+            for (const JsonValue& colour : rows[slot]["colours"].array) {
+                const Hue hue = hue_of(colour.string);
+                const double angle = hue.hue > 180 + expected.high ? hue.hue - 360 : hue.hue;
+                EXPECT_GE(angle, expected.low) << colour.string;
+                EXPECT_LE(angle, expected.high) << colour.string;
+                EXPECT_GT(hue.saturation, 0.5) << colour.string;
+            }
+            // Colour, entrant, then the frags: the row's own cell is the self-frags.
+            ASSERT_EQ(rows[slot]["self"].array.size(), 1u);
+            EXPECT_EQ(rows[slot]["self"][0].integer(), static_cast<long long>(2 + slot));
+        }
+    }
+    const JsonValue& h2h = screen["h2h"];
+    ASSERT_EQ(h2h.array.size(), 4u);
+    for (std::size_t row = 0; row < 4; ++row) {
+        ASSERT_EQ(h2h[row]["self"].array.size(), 1u) << row;
+        const std::size_t self = 1 + row;  // after the fragger's name
+        EXPECT_EQ(h2h[row]["self"][0].integer(), static_cast<long long>(self));
+        const std::vector<JsonValue>& backgrounds = h2h[row]["backgrounds"].array;
+        for (std::size_t cell = 1; cell < backgrounds.size(); ++cell)
+            if (cell != self) {
+                EXPECT_NE(backgrounds[cell].string, backgrounds[self].string) << row << "," << cell;
+            }
+    }
 }
 
 // Two rounds on one page, and the same figures as the JSON that zorfe gives for them.

@@ -10,19 +10,11 @@
 #include "roundfile/level_block.h"
 #include "roundfile/round_reader.h"
 #include "roundfile/text_mode.h"
+#include "support/round_states.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
 namespace {
-
-RoundState round_of(int16_t tournament, std::vector<std::string> names, int16_t nodes) {
-    RoundState state;
-    state.tournament_number = tournament;
-    state.entrant_count = static_cast<int16_t>(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) set_name(state.entrants[i], names[i]);
-    state.nodes_per_level = nodes;
-    return state;
-}
 
 LevelResult level_of(int16_t minutes, const std::vector<std::vector<int16_t>>& lines) {
     LevelResult result;
@@ -56,14 +48,14 @@ std::string written(const RoundState& state, const std::vector<std::optional<Lev
 }
 
 TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
-    const RoundState two = round_of(3, {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2);
+    const RoundState two = make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2, 3);
     const LevelResult first = level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
     std::vector<std::optional<LevelResult>> five_digit_runs(10000);
     five_digit_runs.front() = first;
     const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
     const LevelResult fourth = level_of(16, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
-    const RoundState one = round_of(7, {"SOLO"}, 1);
-    const RoundState four = round_of(123, {"A", "B", "C", "D", "E"}, 4);
+    const RoundState one = make_round({"SOLO"}, 1, 7);
+    const RoundState four = make_round({"A", "B", "C", "D", "E"}, 4, 123);
     const LevelResult of_four = level_of(-5, {{4, 9, 0, 0, 0, 1, 8},
                                               {0, 1, 2, 3, 4, 2, 2},
                                               {1, 0, 0, 99, 0, 3, 5},
@@ -93,9 +85,9 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
                                       {0, 0, 0, 0, 0, 4, 2}})}),
          3, 2},
         {"no entrants, two runs abandoned",
-         written(round_of(0, {}, 2), {std::nullopt, std::nullopt}), 2, 0},
+         written(make_round({}, 2, 0), {std::nullopt, std::nullopt}), 2, 0},
         {"fourteen entrants of seven characters",
-         written(round_of(32767, fourteen, 1), {level_of(1, {{13, 0, 1, 2}})}), 1, 1},
+         written(make_round(fourteen, 1, 32767), {level_of(1, {{13, 0, 1, 2}})}), 1, 1},
         {"the same entrant on two colours",
          written(two, {level_of(9, {{1, 2, 3, 1, 2}, {1, 4, 5, 1, 2}})}), 1, 1},
         {"a level field one above the runs (an older version's update that went no further)",
@@ -124,7 +116,7 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
 // A level entered twice is told of, with the level it repeats, and changes no status; a
 // level that differs from it in one figure anywhere is not.
 TEST(RoundCheck, WarnsOfALevelThatRepeatsAnEarlierOne) {
-    const RoundState two = round_of(3, {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2);
+    const RoundState two = make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2, 3);
     const LevelResult first = level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
     const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
     TempDir dir;
@@ -150,7 +142,7 @@ TEST(RoundCheck, WarnsOfALevelThatRepeatsAnEarlierOne) {
 // The levels compared with are those of the 256 runs before: a sheet entered again within
 // them is found however many levels came and went before, one entered later is not.
 TEST(RoundCheck, ALevelIsComparedWithTheLevelsOfThe256RunsBeforeIt) {
-    const RoundState two = round_of(3, {"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2);
+    const RoundState two = make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2, 3);
     auto level = [](int k) {
         return level_of(static_cast<int16_t>(k % 30000),
                         {{2, static_cast<int16_t>(k % 100), 7, 1, 6}, {0, 4, 0, 2, 3}});

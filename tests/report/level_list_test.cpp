@@ -9,6 +9,7 @@
 #include <string>
 
 #include "report/text_encoding.h"
+#include "support/round_states.h"
 
 namespace zorfe::test {
 namespace {
@@ -18,11 +19,7 @@ constexpr const char* kLabels[] = {"GREEN", "INDIGO", "BROWN", "RED"};
 // A round of `runs` runs of four nodes; the runs in `abandoned` left no level.
 RoundContents round_of(int runs, const std::vector<int>& abandoned) {
     RoundContents round;
-    round.header.tournament_number = 7;
-    round.header.entrant_count = 5;
-    round.header.nodes_per_level = 4;
-    const char* names[] = {"ALPHA", "B\x94", "C", "DELTA", "ECHO"};
-    for (int i = 0; i < 5; ++i) set_name(round.header.entrants[i], names[i]);
+    round.header = make_round({"ALPHA", "B\x94", "C", "DELTA", "ECHO"}, 4, 7);
     round.runs = runs;
     for (int run = 1; run <= runs; ++run) {
         if (std::find(abandoned.begin(), abandoned.end(), run) != abandoned.end()) continue;

@@ -1,15 +1,20 @@
 // Skill ratings against levels worked out by hand (the expected figures come from the
 // update written out afresh in Python, apart from this code): a level of two players,
 // of four, with ties, a player on two colours of one level, ratings carried from level to
-// level in the order played, and an abandoned run that counts for nothing.
+// level in the order played, an abandoned run that counts for nothing, and a season of
+// hundreds of levels, where the floor of the variance and its growth between levels show.
 #include "report/ratings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "json_value.h"
 #include "report/standings.h"
 #include "round_text.h"
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
 
 namespace zorfe::test {
 namespace {
@@ -121,6 +126,52 @@ TEST(Ratings, LevelsOfARoundInTheOrderPlayed) {
                                            {{23.625992936635932, 7.9252314922122062},
                                             {28.415642741044131, 7.9368512132587465},
                                             {22.807690405114197, 7.8231733148571339}}));
+}
+
+// Rounds of two, three and four nodes, 300, 200 and 200 levels, rated in that order through
+// the built zorfe. Level L of a round: colour s played by entrant (5L + s k) mod 6, with k
+// 1 for even L and 5 for odd (so the colours' entrants differ), placed (7L + 3s + L / 5)
+// mod 4 + 1 (ties and 4th places, also where fewer play). The figures come from
+// ratings_reference.py beside this file, which writes the same levels and the update
+// afresh.
+TEST(Ratings, ASeasonOfHundredsOfLevels) {
+    const std::vector<std::string> names = {"A", "B", "C", "D", "E", "F"};
+    const std::vector<Expected> expected = {
+        {24.78697140392265, 1.6880638903668244}, {24.802285996087267, 1.689579507006025},
+        {24.44559688106237, 1.6916560770278641}, {24.768312011319637, 1.6882754184740636},
+        {25.01336535855061, 1.6877884523695095}, {25.701598710248707, 1.6929141039514286},
+    };
+    TempDir dir;
+    std::vector<std::string> args = {"--standings", "--ratings", "--format=json"};
+    int round = 0;
+    for (const auto& [nodes, levels] : {std::pair{2, 300}, {3, 200}, {4, 200}}) {
+        std::string text =
+            "5 6 A B C D E F \n" + std::to_string(levels) + " " + std::to_string(nodes) + "\n\n";
+        for (int level = 0; level < levels; ++level) {
+            text += level ? "\n\n10\n" : "10\n";
+            const int step = level % 2 == 0 ? 1 : 5;
+            for (int slot = 0; slot < nodes; ++slot) {
+                text += std::to_string((5 * level + slot * step) % 6);
+                for (int cell = 0; cell <= nodes; ++cell) text += " 0";  // cells and total
+                text += " " + std::to_string((7 * level + 3 * slot + level / 5) % 4 + 1) + " 2\n";
+            }
+            text += "\n";
+        }
+        const std::string name = "ROUND00" + std::to_string(++round) + ".T05";
+        write_file(dir.file(name), crlf(text));
+        args.push_back(name);
+    }
+    const RunResult run = run_zorfe(dir.path(), args, "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const JsonValue json = parse_json(run.out);
+    std::vector<SkillRating> got(names.size());
+    for (const JsonValue& entrant : json["entrants"].array) {
+        const auto at = std::find(names.begin(), names.end(), entrant["name"].string);
+        ASSERT_NE(at, names.end());
+        got[static_cast<std::size_t>(at - names.begin())] = {entrant["mu"].number,
+                                                             entrant["sigma"].number};
+    }
+    expect_ratings(got, expected);
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ inline std::string lf_only(std::string text) {
     return text;
 }
 
+// The first line of the standings as CSV, before the line ends are stored.
+inline const std::string kCsvHeading =
+    "rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,placed_2nd,"
+    "placed_3rd,placed_4th,league_points,minutes\n";
+
 // A report command's status and what it wrote.
 struct Outcome {
     int status;

@@ -14,6 +14,8 @@
 #include "report/standings_format.h"
 #include "report/text_encoding.h"
 #include "rounds.h"
+#include "support/count_of.h"
+#include "support/run_binary.h"
 #include "support/temp_dir.h"
 
 namespace zorfe::test {
@@ -111,14 +113,11 @@ TEST(Standings, TwoRoundsOfOneTournamentCombined) {
         run({"--standings", "--format=csv", worked_example_path(), dir.file("ROUND013.T03")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(outcome.out,
-              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
-                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "1,BRAVO,2,6,7,5,1,1,1,0,0,12,30\n"
-                   "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
-                   "3,ECHO,1,4,4,2,0,1,0,0,0,5,10\n"
-                   "4,ALPHA,2,2,4,8,2,0,1,1,0,5,25\n"
-                   "5,DELTA,1,0,2,5,2,0,1,0,0,2,20\n"));
+    EXPECT_EQ(outcome.out, crlf(kCsvHeading + "1,BRAVO,2,6,7,5,1,1,1,0,0,12,30\n"
+                                              "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
+                                              "3,ECHO,1,4,4,2,0,1,0,0,0,5,10\n"
+                                              "4,ALPHA,2,2,4,8,2,0,1,1,0,5,25\n"
+                                              "5,DELTA,1,0,2,5,2,0,1,0,0,2,20\n"));
 }
 
 // A tie on points and frags goes by name and shares a rank; a name with a comma or a quote
@@ -135,12 +134,9 @@ TEST(Standings, CsvQuotesNamesAndWritesUtf8) {
                                               "\n"));
     const Outcome outcome = run({"--standings", "--format=csv", dir.file("ROUND001.T09")});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out,
-              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
-                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "1,\"\"\"ACE\"\"\",1,2,2,2,0,1,0,0,0,5,7\n"
-                   "1,\"SMITH,J\",1,2,2,2,0,1,0,0,0,5,7\n"
-                   "3,J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
+    EXPECT_EQ(outcome.out, crlf(kCsvHeading + "1,\"\"\"ACE\"\"\",1,2,2,2,0,1,0,0,0,5,7\n"
+                                              "1,\"SMITH,J\",1,2,2,2,0,1,0,0,0,5,7\n"
+                                              "3,J\xC3\xB6RG,0,0,0,0,0,0,0,0,0,0,0\n"));
 }
 
 // Minutes are added up as stored, below zero too.
@@ -209,14 +205,11 @@ TEST(Standings, CsvKeepsFormulaLikeNamesAsText) {
                                               "\n"));
     const Outcome csv = run({"--standings", "--format=csv", dir.file("ROUND001.T05")});
     EXPECT_EQ(csv.status, 0);
-    EXPECT_EQ(csv.out,
-              crlf("rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
-                   "placed_2nd,placed_3rd,placed_4th,league_points,minutes\n"
-                   "1,\"'-=X=-\",1,-2,0,0,2,1,0,0,0,5,7\n"
-                   "2,\"'@SUM\",1,-1,0,0,1,0,1,0,0,3,7\n"
-                   "3,\"'+A\",0,0,0,0,0,0,0,0,0,0,0\n"
-                   "3,\"'=1+2\",0,0,0,0,0,0,0,0,0,0,0\n"
-                   "3,A-B,0,0,0,0,0,0,0,0,0,0,0\n"));
+    EXPECT_EQ(csv.out, crlf(kCsvHeading + "1,\"'-=X=-\",1,-2,0,0,2,1,0,0,0,5,7\n"
+                                          "2,\"'@SUM\",1,-1,0,0,1,0,1,0,0,3,7\n"
+                                          "3,\"'+A\",0,0,0,0,0,0,0,0,0,0,0\n"
+                                          "3,\"'=1+2\",0,0,0,0,0,0,0,0,0,0,0\n"
+                                          "3,A-B,0,0,0,0,0,0,0,0,0,0,0\n"));
     const JsonValue json =
         parse_json(run({"--standings", "--format=json", dir.file("ROUND001.T05")}).out);
     EXPECT_EQ(json["entrants"][0]["name"].string, "-=X=-");
@@ -601,13 +594,6 @@ std::string long_round(int tournament, int runs) {
     return crlf(text);
 }
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
-}
-
 // Each round shows its first hundred levels as tables and names the command that lists
 // the rest; the page of a season of long rounds is as large whatever their length.
 TEST(Standings, APageOfLongRoundsStaysAPage) {
@@ -653,6 +639,83 @@ TEST(Standings, APageOfLongRoundsStaysAPage) {
     const std::size_t shorter = page_of(2000);
     const std::size_t longer = page_of(20000);
     EXPECT_LT(static_cast<double>(longer), 1.05 * static_cast<double>(shorter));
+}
+
+// Places on rounds of two, three and four nodes, every colour's counted (place 4 also where
+// fewer play, as the recording takes it), and the countback that goes on to the 4th places
+// when the 1st to 3rd are equal. Each level: 10 minutes, no frags, every bonus 2; a row
+// per colour of entrant and place.
+TEST(Standings, PlacesOfEveryColourCountAndTheCountbackReachesTheFourth) {
+    const struct {
+        int nodes;
+        const char* names;
+        std::vector<std::vector<std::pair<int, int>>> levels;
+        std::string csv;  // --rank-by=places
+    } cases[] = {
+        {2,
+         "ALPHA BRAVO CHARLIE",
+         {{{0, 1}, {1, 4}}, {{2, 2}, {0, 4}}},
+         "1,ALPHA,2,0,0,0,0,1,0,0,1,4,20\r\n"
+         "2,CHARLIE,1,0,0,0,0,0,1,0,0,2,10\r\n"
+         "3,BRAVO,1,0,0,0,0,0,0,0,1,2,10\r\n"},
+        {3,
+         "ALPHA BRAVO CHARLIE DELTA",
+         {{{0, 1}, {1, 4}, {2, 3}}, {{1, 1}, {0, 3}, {3, 4}}},
+         "1,ALPHA,2,0,0,0,0,1,0,1,0,4,20\r\n"
+         "2,BRAVO,2,0,0,0,0,1,0,0,1,4,20\r\n"
+         "3,CHARLIE,1,0,0,0,0,0,0,1,0,2,10\r\n"
+         "4,DELTA,1,0,0,0,0,0,0,0,1,2,10\r\n"},
+        // ALPHA and BRAVO are equal on 1st to 3rd places; ALPHA's 4th place (on RED) puts
+        // ALPHA first.
+        {4,
+         "ALPHA BRAVO CHARLIE DELTA ECHO",
+         {{{0, 1}, {1, 2}, {2, 3}, {3, 4}},
+          {{1, 1}, {0, 2}, {3, 3}, {2, 4}},
+          {{2, 1}, {3, 2}, {4, 3}, {0, 4}}},
+         "1,ALPHA,3,0,0,0,0,1,1,0,1,6,30\r\n"
+         "2,BRAVO,2,0,0,0,0,1,1,0,0,4,20\r\n"
+         "3,CHARLIE,3,0,0,0,0,1,0,1,1,6,30\r\n"
+         "4,DELTA,3,0,0,0,0,0,1,1,1,6,30\r\n"
+         "5,ECHO,1,0,0,0,0,0,0,1,0,2,10\r\n"},
+    };
+    const std::string heading =
+        "rank,name,levels,frags,frags_on_others,frags_suffered,self_frags,placed_1st,"
+        "placed_2nd,placed_3rd,placed_4th,league_points,minutes\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nodes);
+        const std::string names = c.names;
+        const auto entrants = std::count(names.begin(), names.end(), ' ') + 1;
+        std::string text = "9 " + std::to_string(entrants) + " " + names + " \n" +
+                           std::to_string(c.levels.size()) + " " + std::to_string(c.nodes) + "\n\n";
+        for (std::size_t level = 0; level < c.levels.size(); ++level) {
+            text += level ? "\n\n10\n" : "10\n";
+            for (const auto& [entrant, place] : c.levels[level]) {
+                text += std::to_string(entrant);
+                for (int cell = 0; cell <= c.nodes; ++cell) text += " 0";  // cells and total
+                text += " " + std::to_string(place) + " 2\n";
+            }
+            text += "\n";
+        }
+        TempDir dir;
+        write_file(dir.file("ROUND001.T09"), crlf(text));
+        const RunResult csv = run_zorfe(
+            dir.path(), {"--standings", "--format=csv", "--rank-by=places", "ROUND001.T09"}, "");
+        EXPECT_EQ(csv.status, 0) << csv.err;
+        EXPECT_EQ(csv.out, heading + c.csv);
+        // The text table's rows hold the same figures, the 1st to 4th columns included.
+        const RunResult table =
+            run_zorfe(dir.path(), {"--standings", "--rank-by=places", "ROUND001.T09"}, "");
+        std::string rows_as_csv;
+        std::istringstream lines(table.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string row, word;
+            while (words >> word) row += (row.empty() ? "" : ",") + word;
+            if (!row.empty() && std::isdigit(static_cast<unsigned char>(row[0])))
+                rows_as_csv += row + "\r\n";
+        }
+        EXPECT_EQ(rows_as_csv, c.csv) << table.out;
+    }
 }
 
 TEST(Standings, RefusesWhatCannotBeAddedUp) {

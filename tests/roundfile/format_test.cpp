@@ -4,21 +4,11 @@
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
 #include "roundfile/text_mode.h"
+#include "support/round_states.h"
 #include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
-
-RoundState worked_example_round() {
-    RoundState state;
-    state.tournament_number = 3;
-    state.round_number = 12;
-    state.entrant_count = 4;
-    state.nodes_per_level = 2;
-    const char* names[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA"};
-    for (int i = 0; i < 4; ++i) set_name(state.entrants[i], names[i]);
-    return state;
-}
 
 TEST(TextMode, LineFeedsAreStoredAsCrLf) {
     EXPECT_EQ(to_file_text("a\nb\n\n"), "a\r\nb\r\n\r\n");
@@ -26,10 +16,10 @@ TEST(TextMode, LineFeedsAreStoredAsCrLf) {
 }
 
 TEST(HeaderFormat, WorkedExampleHeaderIs39Bytes) {
-    const std::string bytes = to_file_text(format_header(worked_example_round(), 1));
+    const std::string bytes = to_file_text(format_header(worked_example_state(), 1));
     EXPECT_EQ(bytes, worked_example::header(1));
     EXPECT_EQ(bytes.size(), 39u);
-    EXPECT_EQ(to_file_text(format_header(worked_example_round(), 10)), worked_example::header(10));
+    EXPECT_EQ(to_file_text(format_header(worked_example_state(), 10)), worked_example::header(10));
 }
 
 TEST(HeaderFormat, NoEntrantsAndNegativeNumbers) {

@@ -1,13 +1,17 @@
-// Replacing or removing one stored level in a round file's bytes, and where the file as it
-// was is kept: names that a pattern for round files never takes for a round.
+// Replacing or removing one stored level in a round file, and where the file as it was is
+// kept: names that a pattern for round files never takes for a round.
 #include "roundfile/level_edit.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "roundfile/held_round_file.h"
+#include "roundfile/text_mode.h"
+#include "support/temp_dir.h"
 
 namespace zorfe {
 namespace {
@@ -40,27 +44,55 @@ const std::string kBlock2 =
     "3\r\n1 0 5 0 0 5 1 8\r\n0 0 0 0 0 0 2 2\r\n1 0 0 0 0 0 3 3\r\n0 0 0 0 0 0 4 4\r\n\r\n";
 const std::string kRound = kHeader + kBlock1 + "\r\n\r\n" + kBlock2 + "\x1a";
 
-TEST(LevelEdit, OnlyTheLevelsBlockChanges) {
-    const RoundRead read = read_round(kRound);
-    ASSERT_TRUE(read.ok()) << read.problems.front().what;
-    ASSERT_EQ(read.round.levels.size(), 2u);
-    const StoredLevel& first = read.round.levels[0];
-    const StoredLevel& second = read.round.levels[1];
+// The file with one block replaced or taken out, as --correct and --remove write it: held
+// and streamed through the reader, the new file written beside it from the old one.
+std::string edited(const std::string& bytes, std::size_t level, const LevelResult* result) {
+    test::TempDir dir;
+    const std::string path = dir.file("ROUND012.T03");
+    test::write_file(path, bytes);
+    HeldRoundFile file(path);
+    file.open_streamed();
+    RoundKeeper keeper;
+    const RoundRead read = keeper.finish(file.read(keeper));
+    EXPECT_TRUE(read.ok());
+    const StoredLevel& stored = read.round.levels.at(level);
+    const std::string block = result ? to_file_text(format_level_block(*result, 4)) : "";
+    EXPECT_EQ(file.replace_block(stored, 4, block), kept_copy_name(path));
+    EXPECT_EQ(test::read_file(kept_copy_name(path)), bytes);
+    return test::read_file(path);
+}
 
-    LevelResult changed = second.result;
+TEST(LevelEdit, OnlyTheLevelsBlockChanges) {
+    LevelResult changed = read_round(kRound).round.levels.at(1).result;
     changed.minutes = -12;
     changed.bonus[3] = 7;
-    EXPECT_EQ(with_level_replaced(kRound, second, 4, changed),
+    EXPECT_EQ(edited(kRound, 1, &changed),
               kHeader + kBlock1 + "\r\n\r\n" +
                   "-12\r\n1 0 5 0 0 5 1 8\r\n0 0 0 0 0 0 2 2\r\n1 0 0 0 0 0 3 3\r\n"
                   "0 0 0 0 0 0 4 7\r\n\r\n" +
                   "\x1a");
-    EXPECT_EQ(with_level_removed(kRound, first, 4), kHeader + "\r\n\r\n" + kBlock2 + "\x1a");
-    EXPECT_EQ(with_level_removed(kRound, second, 4), kHeader + kBlock1 + "\r\n\r\n" + "\x1a");
+    EXPECT_EQ(edited(kRound, 0, nullptr), kHeader + "\r\n\r\n" + kBlock2 + "\x1a");
+    EXPECT_EQ(edited(kRound, 1, nullptr), kHeader + kBlock1 + "\r\n\r\n" + "\x1a");
+}
 
-    // Bytes that do not hold the block where it was read are never cut.
-    EXPECT_THROW(with_level_removed(kHeader + kBlock2, first, 4), LevelEditError);
-    EXPECT_THROW(with_level_removed(kRound, first, 3), LevelEditError);
+// A file that does not hold the block where it was read is never cut.
+TEST(LevelEdit, ABlockNotWhereItWasReadIsNeverCut) {
+    const RoundRead read = read_round(kRound);
+    ASSERT_TRUE(read.ok());
+    const StoredLevel& first = read.round.levels.at(0);
+    test::TempDir dir;
+    const std::string path = dir.file("ROUND012.T03");
+    const struct {
+        std::string bytes;
+        int nodes;
+    } cases[] = {{kHeader + kBlock2, 4}, {kRound, 3}, {kHeader, 4}};
+    for (const auto& c : cases) {
+        test::write_file(path, c.bytes);
+        const int fd = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_THROW(stored_block_span(fd, first, c.nodes), LevelEditError);
+        close(fd);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/round_states.h"
 #include "support/temp_dir.h"
 #include "support/worked_example.h"
 
@@ -59,7 +61,7 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
     EXPECT_TRUE(file.open_or_create());
     EXPECT_FALSE(file.created());
     RoundState state;
-    file.read_header(state);
+    file.read_for_append(state);
     file.count_level_up(state);
     if (block) {
         EXPECT_TRUE(file.append(block));
@@ -73,7 +75,8 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
 std::string in_use_here() {
     std::string name = read_file("/proc/self/comm");
     if (!name.empty() && name.back() == '\n') name.pop_back();
-    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")";
+    return "is in use by the program " + name + " (process " + std::to_string(getpid()) +
+           ", user " + getpwuid(geteuid())->pw_name + "); try again once it has ended";
 }
 
 // The message of the RoundFileError that the call throws; empty when it throws none.
@@ -94,14 +97,10 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
 
     RoundFile first(path);
     EXPECT_FALSE(first.open_or_create());
-    EXPECT_TRUE(first.created());
-    EXPECT_EQ(read_file(path), "");
-    RoundState state;
-    state.tournament_number = 3;
-    state.entrant_count = 4;
-    state.nodes_per_level = 2;
-    for (int i = 0; const char* name : {"ALPHA", "BRAVO", "CHARLIE", "DELTA"})
-        set_name(state.entrants[i++], name);
+    // The file appears only with its header.
+    EXPECT_FALSE(first.created());
+    EXPECT_FALSE(file_exists(path));
+    RoundState state = worked_example_state();
     first.write_new_header(state);
     EXPECT_TRUE(first.append("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"));
     EXPECT_TRUE(first.close());
@@ -145,7 +144,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_header(state);
+            file.read_for_append(state);
             file.count_level_up(state);
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
@@ -179,7 +178,7 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_header(state);
+            file.read_for_append(state);
             file.count_level_up(state);
             // The run's lock moved to the new file along with the name.
             RoundFile second(path);
@@ -273,6 +272,13 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     ASSERT_TRUE(holder.open_or_create());
     RoundFile second(path);
     EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
+    // A writer of an earlier version, which locks the round file itself, is kept out too.
+    const int older = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(older, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    EXPECT_NE(fcntl(older, F_OFD_SETLK, &lock), 0);
+    close(older);
     EXPECT_TRUE(holder.close());
     EXPECT_EQ(read_file(path), kHeader1 + kBlock1);
 
@@ -281,7 +287,7 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    EXPECT_EQ(refusal([&] { file.read_header(state); }), "4 entrants, but 2 names");
+    EXPECT_EQ(refusal([&] { file.read_for_append(state); }), "4 entrants, but 2 names");
     EXPECT_EQ(refusal([&] { file.count_level_up(state); }), "has no header read to count up");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), damaged);
@@ -306,7 +312,7 @@ TEST(RoundFile, LongHeaderIsWrittenAgainAndAnEndlessOneRefused) {
     write_file(path, endless);
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
-    EXPECT_EQ(refusal([&] { file.read_header(state); }),
+    EXPECT_EQ(refusal([&] { file.read_for_append(state); }),
               "the header is cut short: it has 1 of its 3 lines");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), endless);
@@ -333,10 +339,11 @@ TEST(RoundFile, OfRacingCreatorsExactlyOneCreatesTheFile) {
             });
         }
         for (auto& runner : runners) runner.join();
-        // The creator still holds its lock, so every other run is turned away.
+        // The creator still holds its lock, so every other run is turned away; the file
+        // itself appears only with its header.
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), "created"), 1);
         EXPECT_EQ(std::count(outcome.begin(), outcome.end(), in_use_here()), kRunners - 1);
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{});
     }
 }
 
@@ -395,7 +402,7 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    file.read_header(state);
+    file.read_for_append(state);
     file.count_level_up(state);
     const std::string before = read_file(path);
     {
@@ -414,11 +421,11 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     {
         const FileSizeLimit limit(5);
         EXPECT_EQ(refusal([&] { fresh.write_new_header(state); }),
-                  "the header could not be written: File too large");
+                  "cannot be created: File too large");
     }
-    EXPECT_EQ(read_file(new_path), "");
     fresh.remove_new_file();
     EXPECT_FALSE(file_exists(new_path));
+    EXPECT_EQ(other.entries(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -312,7 +312,7 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
         {"other spacing and tabs", "3  4\tALPHA BRAVO CHARLIE\v DELTA\r\n 1\f2 \r\n\r\n" + kBlock,
          3, 4, four, 1, 2, 42},
         {"a line of blanks for its empty line",
-         "3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n \r\n" + kBlock, 3, 4, four, 1, 2, 40},
+         worked_example::kNamesLine + "1 2\r\n \r\n" + kBlock, 3, 4, four, 1, 2, 40},
         {"Ctrl-Zs at the end", header(1) + kBlock + "\x1A\x1A", 3, 4, four, 1, 2, 39},
         {"no empty line after it", "3 0 \r\n2 2\r\n" + kBlock, 3, 0, {}, 2, 2, 11},
         {"its empty line and the body missing", "3 0 \r\n2 1\r\n", 3, 0, {}, 2, 1, 11},
@@ -363,8 +363,8 @@ TEST(RunsReadOfTheHeader, FormsThatARunWritesAgainAreAccepted) {
     }
 }
 
-// A header that the checker cannot read in full stops a run, at the first such problem;
-// its items are never taken from the lines after it.
+// A header that the checker cannot read in full, and that is none of the forms a run
+// records onto, stops a run at the first such problem.
 TEST(RunsReadOfTheHeader, HeadersThatCannotBeReadInFullAreRefused) {
     const struct {
         std::string bytes;
@@ -383,9 +383,6 @@ TEST(RunsReadOfTheHeader, HeadersThatCannotBeReadInFullAreRefused) {
         {"T3 0 \r\n1 2\r\n\r\n", 1, "tournament number 'T3' is not a number"},
         {"3 - \r\n1 2\r\n\r\n", 1, "entrant count '-' is not a number"},
         {"3 0 \r\n+ 2\r\n\r\n", 2, "level field '+' is not a number"},
-        {"-4 +1 X \r\n+5 +01\r\n\r\n", 1,
-         "entrant count '+1' is not written as zorfe writes "
-         "numbers (no plus sign, no leading zeros)"},
         {"3 15 A B C D E F G H I J K L M N O \r\n1 2\r\n\r\n", 1,
          "entrant count 15 is outside 0..14"},
         {"3 -1 \r\n1 2\r\n\r\n", 1, "entrant count -1 is outside 0..14"},
@@ -405,9 +402,6 @@ TEST(RunsReadOfTheHeader, HeadersThatCannotBeReadInFullAreRefused) {
         {"3 0 \r\n1 2 3\r\n\r\n", 2,
          "header line 2 holds 2 numbers (the level field and the "
          "nodes per level); this one holds 3 items"},
-        {"3 0 \r\n1\r\n2\r\n\r\n", 2,
-         "header line 2 holds 2 numbers (the level field and the "
-         "nodes per level); this one holds 1 item"},
     };
     TempDir dir;
     const std::string path = dir.file("ROUND012.T03");
@@ -419,7 +413,7 @@ TEST(RunsReadOfTheHeader, HeadersThatCannotBeReadInFullAreRefused) {
         RoundState state;
         state.level_number = 5;
         try {
-            file.read_header(state);
+            file.read_for_append(state);
             ADD_FAILURE() << "not refused";
         } catch (const RoundFileError& error) {
             EXPECT_EQ(error.line(), c.line);

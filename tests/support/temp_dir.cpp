@@ -58,9 +58,12 @@ bool file_exists(const std::string& path) {
 }
 
 std::vector<std::string> TempDir::entries() const {
+    // The lock files, dot-names that stay for good, are for the tests that look at them.
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with('.')) names.push_back(std::move(name));
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

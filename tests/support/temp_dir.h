@@ -17,7 +17,8 @@ public:
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
-    // The names in the folder, sorted: what a run left behind, temporary files included.
+    // The names in the folder that a glob shows, sorted: what a run left behind, temporary
+    // files included, and not the lock files (dot-names).
     std::vector<std::string> entries() const;
 
 private:

@@ -24,6 +24,11 @@ bool refused_as_damaged(const std::string& path, const std::vector<RoundProblem>
 // file can be rewritten byte for byte.
 std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use use, TextOut& err);
 
+// The file opened for an update (locked) and streamed through the reader, keeping the
+// header and the stored level of `run` only, so that nothing held grows with the file;
+// nullopt (with the message given) as read_held gives it.
+std::optional<RoundContents> read_held_level(HeldRoundFile& file, int run, TextOut& err);
+
 struct LevelRequest {
     std::string path;
     int run = 0;
@@ -37,7 +42,7 @@ LevelRequest level_request(const std::vector<std::string>& operands);
 const StoredLevel* stored_level(const std::string& path, const RoundContents& round, int run,
                                 const char* doing, TextOut& err);
 
-// The level named on the command line, from a file held for the change, handed to
+// The level named on the command line, from a file held for the change and streamed, handed to
 // `change(file, round, level)`; each refusal on the way gives its message and "could not
 // start".
 template <typename Change>
@@ -45,7 +50,7 @@ int change_stored_level(const std::vector<std::string>& operands, const char* do
                         Change change) {
     const LevelRequest request = level_request(operands);
     HeldRoundFile file(request.path);
-    const std::optional<RoundContents> round = read_held(file, HeldRoundFile::Use::update, err);
+    const std::optional<RoundContents> round = read_held_level(file, request.run, err);
     if (!round) return exit_status::kRefused;
     const StoredLevel* level = stored_level(file.path(), *round, request.run, doing, err);
     if (!level) return exit_status::kRefused;

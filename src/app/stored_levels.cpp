@@ -1,6 +1,7 @@
-#include "round_edit_command.h"
+#include "stored_levels.h"
 
 #include "arguments.h"
+#include "base/file_io.h"
 #include "base/message.h"
 #include "base/plural.h"
 
@@ -24,6 +25,47 @@ std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use u
     RoundRead read = read_round(file.bytes());
     if (refused_as_damaged(file.path(), read.problems, err)) return std::nullopt;
     return std::move(read.round);
+}
+
+namespace {
+
+// Keeps the header, the problems and the level of one run only.
+class OneLevelKeeper : public RoundHandler {
+public:
+    explicit OneLevelKeeper(int run) : run_(run) {}
+    void header(const RoundState& header) override { read_.round.header = header; }
+    void level(const StoredLevel& level) override {
+        if (level.run == run_ && read_.round.levels.empty()) read_.round.levels.push_back(level);
+    }
+    void problem(const RoundProblem& problem) override { read_.problems.push_back(problem); }
+    RoundRead finish(const RoundScan& scan) {
+        read_.round.runs = scan.runs;
+        return std::move(read_);
+    }
+
+private:
+    int run_;
+    RoundRead read_;
+};
+
+}  // namespace
+
+std::optional<RoundContents> read_held_level(HeldRoundFile& file, int run, TextOut& err) {
+    try {
+        file.open_streamed();
+        OneLevelKeeper keeper(run);
+        const RoundScan scan = file.read(keeper);
+        if (scan.read_error) {
+            write_message(err, file.path(), "cannot be read: " + file_io::reason(scan.read_error));
+            return std::nullopt;
+        }
+        RoundRead read = keeper.finish(scan);
+        if (refused_as_damaged(file.path(), read.problems, err)) return std::nullopt;
+        return std::move(read.round);
+    } catch (const RoundFileError& error) {
+        write_message(err, file.path(), error.line(), error.what());
+        return std::nullopt;
+    }
 }
 
 LevelRequest level_request(const std::vector<std::string>& operands) {
