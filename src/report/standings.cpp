@@ -99,8 +99,6 @@ StandingsBuilder::StandingsBuilder(StandingsDetail detail, StandingsOptions opti
         joined_->options.ratings = true;
     joined_->standings.rank_by = joined_->options.rank_by;
     joined_->standings.rated = joined_->options.ratings;
-    if (joined_->standings.rated)
-        joined_->ratings = std::make_unique<RatingReplay>(detail == StandingsDetail::levels);
 }
 
 StandingsBuilder::~StandingsBuilder() = default;
@@ -126,7 +124,12 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
     summary.levels = round.levels;
     summary.nodes = round.nodes;
     if (j.detail == StandingsDetail::levels) j.replay_points(round, ids, first_ordinal);
-    if (j.ratings) j.ratings->add_round(round.takers, ids, first_ordinal);
+    if (standings.rated) {
+        // The thread that replays the ratings starts with the first round it gets.
+        if (!j.ratings)
+            j.ratings = std::make_unique<RatingReplay>(j.detail == StandingsDetail::levels);
+        j.ratings->add_round(round.takers, ids, first_ordinal);
+    }
     if (j.detail == StandingsDetail::levels) j.keep_level_rows(round, ids, first_ordinal, summary);
     standings.levels += round.levels;
 
@@ -194,8 +197,6 @@ Standings StandingsBuilder::finish() {
     fresh->options = done.options;
     fresh->standings.rank_by = done.options.rank_by;
     fresh->standings.rated = done.options.ratings;
-    if (fresh->standings.rated)
-        fresh->ratings = std::make_unique<RatingReplay>(done.detail == StandingsDetail::levels);
     joined_ = std::move(fresh);
     return standings;
 }
