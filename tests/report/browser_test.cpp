@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,22 @@ TEST(StandingsPage, ReadsOnAPhone) {
     expect_nothing_fetched(page);
 }
 
+// The page that zorfe makes of the season (`args`: options and files), written in the
+// folder and opened in a browser laid out at `width` pixels, for print when asked.
+std::unique_ptr<HeadlessBrowser> open_page(const TempDir& dir, const std::vector<std::string>& args,
+                                           int width, bool mobile, bool print = false) {
+    std::vector<std::string> command = {"--standings", "--format=html"};
+    command.insert(command.end(), args.begin(), args.end());
+    const RunResult made = run_zorfe(dir.path(), command, "");
+    EXPECT_EQ(made.status, 0) << made.err;
+    write_file(dir.file("standings.html"), made.out);
+    auto browser = std::make_unique<HeadlessBrowser>();
+    browser->set_viewport(width, 1000, mobile);
+    if (print) browser->set_media("print");
+    browser->open("file://" + dir.file("standings.html"));
+    return browser;
+}
+
 // Every table cell of the page as laid out: the cells that the page's edge or their own
 // box cuts, and those that lie over the one before them in their row.
 constexpr const char* kReadCells = R"((() => {
@@ -543,17 +560,10 @@ TEST(StandingsPage, PrintsEveryColumnOfTheWidestSeasonOnA4) {
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{}, std::vector<std::string>{"--ratings"}}) {
         SCOPED_TRACE(::testing::PrintToString(options));
-        std::vector<std::string> args = {"--standings", "--format=html"};
-        args.insert(args.end(), options.begin(), options.end());
+        std::vector<std::string> args = options;
         args.insert(args.end(), files.begin(), files.end());
-        const RunResult made = run_zorfe(dir.path(), args, "");
-        ASSERT_EQ(made.status, 0) << made.err;
-        write_file(dir.file("standings.html"), made.out);
-        HeadlessBrowser browser;
-        browser.set_viewport(680, 1000, false);
-        browser.set_media("print");
-        browser.open("file://" + dir.file("standings.html"));
-        const JsonValue cells = browser.evaluate(kReadCells);
+        const auto browser = open_page(dir, args, 680, false, true);
+        const JsonValue cells = browser->evaluate(kReadCells);
         EXPECT_EQ(cells["tables"].integer(), 2 + 4 * 100);
         EXPECT_GT(cells["cells"].integer(), 4000);
         EXPECT_EQ(cells["count"].integer(), 0);
@@ -570,16 +580,10 @@ TEST(StandingsPage, OnAPhoneAColumnShowsWholeOrScrollsAwayWhole) {
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{}, std::vector<std::string>{"--ratings"}}) {
         SCOPED_TRACE(::testing::PrintToString(options));
-        std::vector<std::string> args = {"--standings", "--format=html"};
-        args.insert(args.end(), options.begin(), options.end());
+        std::vector<std::string> args = options;
         args.insert(args.end(), {"ROUND001.T09", "ROUND003.T09"});
-        const RunResult made = run_zorfe(dir.path(), args, "");
-        ASSERT_EQ(made.status, 0) << made.err;
-        write_file(dir.file("standings.html"), made.out);
-        HeadlessBrowser browser;
-        browser.set_viewport(390, 800, true);
-        browser.open("file://" + dir.file("standings.html"));
-        const JsonValue seen = browser.evaluate(kReadHeldEdge);
+        const auto browser = open_page(dir, args, 390, true);
+        const JsonValue seen = browser->evaluate(kReadHeldEdge);
         EXPECT_TRUE(seen["scrolls"].boolean);
         EXPECT_GT(seen["steps"].integer(), 10);
         EXPECT_EQ(strings_of(seen["partly"]), std::vector<std::string>{});
@@ -632,15 +636,10 @@ TEST(StandingsPage, ChartsHoldLabelsOfAnyMagnitude) {
             files.push_back("ROUND0" + std::to_string(r) + ".T09");
             write_file(dir.file(files.back()), round);
         }
-        std::vector<std::string> args = {"--standings", "--format=html", "--ratings"};
+        std::vector<std::string> args = {"--ratings"};
         args.insert(args.end(), files.begin(), files.end());
-        const RunResult made = run_zorfe(dir.path(), args, "");
-        ASSERT_EQ(made.status, 0) << made.err;
-        write_file(dir.file("standings.html"), made.out);
-        HeadlessBrowser browser;
-        browser.set_viewport(1024, 800, false);
-        browser.open("file://" + dir.file("standings.html"));
-        const JsonValue charts = browser.evaluate(kReadChartTexts);
+        const auto browser = open_page(dir, args, 1024, false);
+        const JsonValue charts = browser->evaluate(kReadChartTexts);
         ASSERT_EQ(charts.array.size(), 2u);
         const std::vector<std::string> points_texts = strings_of(charts[0]["texts"]);
         EXPECT_NE(std::find(points_texts.begin(), points_texts.end(), season.top),
