@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "rank_order.h"
 #include "ratings.h"
 #include "roundfile/round_reader.h"
@@ -84,6 +85,10 @@ struct Standings {
     std::vector<EntrantStanding> entrants;  // in the order rank_by gives
     std::vector<HeadToHead> head_to_head;   // pairs that met, by fragger, then fragged
     std::vector<AlikeNames> alike_names;    // by their first entrant's place
+    // Round files left out, each with why, in the checker's words (FILE:LINE: what): the
+    // live standings follow a folder in which a file may be damaged while the others
+    // still count. --standings refuses such files instead, and so never has any.
+    std::vector<Message> left_out;
 };
 
 // "Bjorn (ROUND002.T05) and Bj\x94rn (ROUND001.T05) may be one entrant ...", as UTF-8.
