@@ -49,22 +49,28 @@ void rate_players(const RatedPlayer* players) {
         }
     }
     // Likewise a term left out of omega or delta is a zero added to a sum that is never a
-    // negative zero.
+    // negative zero. Each player's sums take q in order; the players of one q side by side.
     std::array<double, kMaxNodes> omega{}, delta{};
-    for (std::size_t i = 0; i < N; ++i) {
-        for (std::size_t q = 0; q < N; ++q) {
+    for (std::size_t q = 0; q < N; ++q) {
+        std::array<double, N> towards{}, spread{};
+        for (std::size_t i = 0; i < N; ++i) {
             const double p = strength[i] / field[q];
-            double towards = (i == q ? 1.0 : 0.0) - p;
-            double spread = p * (1 - p);
-            // Divided by the players tied at q's place only where there are more than
-            // one: a division by 1 changes nothing.
-            if (tied[q] != 1) {
-                towards /= tied[q];
-                spread /= tied[q];
+            towards[i] = (i == q ? 1.0 : 0.0) - p;
+            spread[i] = p * (1 - p);
+        }
+        // Divided by the players tied at q's place only where there are more than one: a
+        // division by 1 changes nothing.
+        if (tied[q] != 1) {
+            const double ties = tied[q];
+            for (std::size_t i = 0; i < N; ++i) {
+                towards[i] /= ties;
+                spread[i] /= ties;
             }
+        }
+        for (std::size_t i = 0; i < N; ++i) {
             const bool counts = place[q] <= place[i];
-            omega[i] += counts ? towards : 0.0;
-            delta[i] += counts ? spread : 0.0;
+            omega[i] += counts ? towards[i] : 0.0;
+            delta[i] += counts ? spread[i] : 0.0;
         }
     }
     // The new ratings of all four places at once, the unused ones too (their figures are
