@@ -3,6 +3,7 @@
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "report/load_file.h"
+#include "report/text_encoding.h"
 
 namespace zorfe {
 namespace {
@@ -18,6 +19,7 @@ struct CheckedFile : RoundHandler {
 }  // namespace
 
 int run_check_command(const std::vector<std::string>& paths, TextOut& out, TextOut& err) {
+    use_locale_charset(out);
     int status = exit_status::kDone;
     read_round_files(
         paths,

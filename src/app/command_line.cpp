@@ -10,19 +10,41 @@
 #include "base/message.h"
 #include "base/shown_text.h"
 #include "base/text_out.h"
+#include "base/word_wrap.h"
 
 namespace zorfe {
 namespace {
 
-constexpr const char* kHelp =
-    "Usage: zorfe [TOURNAMENT [ROUND]]\n"
-    "       zorfe --check FILE...\n"
-    "       zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...]\n"
-    "                       [--ratings] FILE...\n"
-    "       zorfe --levels [--format=text|json] FILE\n"
-    "       zorfe --correct FILE LEVEL\n"
-    "       zorfe --remove FILE LEVEL\n"
-    "       zorfe --restore FILE.levelN\n"
+// How each command is written, as --help and the hint after a refused command line show
+// it: a line after the first stands under the command's own options.
+struct Usage {
+    Command command;
+    const char* text;
+};
+constexpr Usage kUsages[] = {
+    {Command::record, "zorfe [TOURNAMENT [ROUND]]"},
+    {Command::check, "zorfe --check FILE..."},
+    {Command::standings,
+     "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...]\n"
+     "                [--ratings] FILE..."},
+    {Command::levels, "zorfe --levels [--format=text|json] FILE"},
+    {Command::correct, "zorfe --correct FILE LEVEL"},
+    {Command::remove, "zorfe --remove FILE LEVEL"},
+    {Command::restore, "zorfe --restore FILE.levelN"},
+};
+
+// The usage after `first` (for the first line) or after as many blanks (for the others).
+std::string laid_out(std::string_view usage, std::string_view first) {
+    std::string out(first);
+    const std::string under(first.size(), ' ');
+    for (char c : usage) {
+        out += c;
+        if (c == '\n') out += under;
+    }
+    return out;
+}
+
+constexpr const char* kHelpText =
     "\n"
     "Records one level of a tournament round into the round file ROUNDrrr.Ttt in the\n"
     "current folder, creating it (and registering the round's entrants) on the first\n"
@@ -50,6 +72,13 @@ constexpr const char* kHelp =
     "file (run zorfe --check); 255 not written, the level saved beside the file for\n"
     "zorfe --restore; 128+n ended by signal n. The manual page zorfe(1) has every\n"
     "command's statuses.\n";
+
+std::string make_help() {
+    std::string help;
+    for (const Usage& usage : kUsages)
+        help += laid_out(usage.text, help.empty() ? "Usage: " : "       ") + "\n";
+    return help + kHelpText;
+}
 
 enum class Action { help, version, command, format, rank_by, ratings };
 
@@ -300,41 +329,30 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
 }
 
 std::string usage_hint(Command command) {
-    std::string usage;
-    switch (command) {
-        case Command::record:
-            usage = "zorfe [TOURNAMENT [ROUND]]";
-            break;
-        case Command::check:
-            usage = "zorfe --check FILE...";
-            break;
-        case Command::standings:
-            usage =
-                "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] "
-                "[--ratings] FILE...";
-            break;
-        case Command::levels:
-            usage = "zorfe --levels [--format=text|json] FILE";
-            break;
-        case Command::correct:
-            usage = "zorfe --correct FILE LEVEL";
-            break;
-        case Command::remove:
-            usage = "zorfe --remove FILE LEVEL";
-            break;
-        case Command::restore:
-            usage = "zorfe --restore FILE.levelN";
-            break;
-    }
-    return "Usage: " + usage + "  ('zorfe --help' lists every command)";
+    constexpr std::string_view kMore = "  ('zorfe --help' lists every command)";
+    std::string hint;
+    for (const Usage& usage : kUsages)
+        if (usage.command == command) hint = laid_out(usage.text, "Usage: ");
+    // After the last line where it fits, else on a line of its own.
+    const std::size_t last_line = hint.rfind('\n') + 1;  // 0 when there is one line
+    if (hint.size() - last_line + kMore.size() <= kTerminalLines.width)
+        hint += kMore;
+    else
+        hint += "\n       " + std::string(kMore.substr(2));
+    return hint;
 }
 
 int refuse_command_line(Command command, const std::string& why, TextOut& err) {
-    write_message(err, why);
+    // Laid out within 80 columns wherever it goes: a person reads it.
+    for (const std::string& line : wrap_words(message_line(Message(why)), kTerminalLines))
+        err << line << '\n';
     err << usage_hint(command) << '\n';
     return exit_status::kRefused;
 }
 
-const char* help_text() { return kHelp; }
+const char* help_text() {
+    static const std::string help = make_help();
+    return help.c_str();
+}
 
 }  // namespace zorfe

@@ -8,28 +8,19 @@
 
 #include "base/exit_status.h"
 #include "base/message.h"
+#include "base/shown_text.h"
 #include "base/text_out.h"
 #include "console/script_backend.h"
 #include "console/signals.h"
 #include "console/terminal_backend.h"
-#include "console/word_wrap.h"
 
 namespace zorfe {
-namespace {
 
-// On a terminal, within its 80 columns; elsewhere (a log, a pipe) one line, as every other
-// message.
-void write_closing_line(TextOut& to, int fd, const std::string& line) {
-    if (!isatty(fd)) {
-        to.write(line).put('\n');
-        return;
-    }
-    for (const std::string& part :
-         wrap_words(line, {static_cast<std::size_t>(Screen::kColumns), "  ", true}))
-        to.write(part).put('\n');
+std::string session_status(const std::string& file, const std::string& what,
+                           const std::string& keys) {
+    if (file.empty()) return "zorfe (" + keys + ")";
+    return "zorfe: " + shown_text(file) + ", " + what + " (" + keys + ")";
 }
-
-}  // namespace
 
 int run_console_session(SessionBody& body) {
     install_signal_handlers();
@@ -38,7 +29,9 @@ int run_console_session(SessionBody& body) {
         try {
             backend = std::make_unique<TerminalBackend>();
         } catch (const std::exception& error) {
-            TextOut err(STDERR_FILENO);
+            // The message channel: on a terminal within its 80 columns.
+            TextOut nothing_before(STDOUT_FILENO);
+            TextOut err(STDERR_FILENO, nothing_before);
             write_message(err, error.what());
             return exit_status::kRefused;
         }
@@ -54,6 +47,8 @@ int run_console_session(SessionBody& body) {
         end = body.input_ended(ended);
     } catch (const Interrupted& interrupted) {
         end = body.interrupted(interrupted.signal);
+    } catch (const LeftAtNotice&) {
+        end = body.left_at_notice();
     } catch (const std::exception& error) {
         end = {exit_status::kRefused, Message(std::string("unexpected failure: ") + error.what())};
     }
@@ -64,10 +59,12 @@ int run_console_session(SessionBody& body) {
     // Whatever curses left in the C library's buffer goes before the closing line.
     std::fflush(stdout);
     {
-        TextOut err(STDERR_FILENO);
-        for (const Message& message : end.before)
-            write_closing_line(err, STDERR_FILENO, message_line(message));
-        if (!end.message.empty()) write_closing_line(err, STDERR_FILENO, message_line(end.message));
+        // The message channel, which on a terminal breaks each line within its 80 columns,
+        // so that at 80 x 25 nothing of the last screen above them scrolls away.
+        TextOut nothing_before(STDOUT_FILENO);
+        TextOut err(STDERR_FILENO, nothing_before);
+        for (const Message& message : end.before) write_message(err, message);
+        if (!end.message.empty()) write_message(err, end.message);
     }
     // Ended by a signal: the terminal is restored; end as that signal ends a process. A
     // signal that came after the body ended changes nothing: the body's end says what

@@ -34,16 +34,25 @@ public:
     virtual SessionEnd input_ended(const InputEnded& ended) = 0;
     // A signal came; it is raised again once the terminal is restored.
     virtual SessionEnd interrupted(int signal) = 0;
+    // The operator pressed Escape at the notice of a terminal too small for the screen
+    // (LeftAtNotice): left as an abandoned level is.
+    virtual SessionEnd left_at_notice() = 0;
 
 protected:
     ~SessionBody() = default;
 };
 
+// What the terminal's title and the line below the screen say while a command has the
+// console (Console::set_status): "zorfe: FILE, WHAT (KEYS)", the file's name shown as
+// every message shows it; without a file "zorfe (KEYS)".
+std::string session_status(const std::string& file, const std::string& what,
+                           const std::string& keys);
+
 // Returns the exit status (a signal is raised again before that, ending the process). On a
 // terminal the message is broken into lines of 80 columns, so that at
-// 80 x 25 nothing of the last screen above them scrolls away. Catches InputEnded and
-// Interrupted from the body (see SessionBody) and any other std::exception, which ends the
-// command as an unexpected failure.
+// 80 x 25 nothing of the last screen above them scrolls away. Catches InputEnded,
+// Interrupted and LeftAtNotice from the body (see SessionBody) and any other
+// std::exception, which ends the command as an unexpected failure.
 int run_console_session(SessionBody& body);
 
 }  // namespace zorfe

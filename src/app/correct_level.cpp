@@ -32,6 +32,9 @@ public:
         : file_(file), round_(round), level_(level), unchanged_(left_unchanged(level.run)) {}
 
     SessionEnd run(Console& console) override {
+        console.set_status(session_status(file_.path(),
+                                          "correcting level " + std::to_string(level_.run),
+                                          "Esc leaves it as it was, Ctrl-C ends"));
         LevelContext context{console, round_.header, &level_.result};
         const LevelOutcome outcome = record_level(context, static_cast<int16_t>(level_.run));
         if (outcome.abandoned || !confirm_replacement(console, level_.run))
@@ -59,6 +62,10 @@ public:
         return {exit_status::kSignalBase + signal,
                 {file_.path(), "ended by signal " + std::to_string(signal) + "; " + unchanged_},
                 signal};
+    }
+
+    SessionEnd left_at_notice() override {
+        return {exit_status::kNotDone, {file_.path(), unchanged_}};
     }
 
 private:

@@ -217,6 +217,7 @@ private:
 
 SessionEnd RecordingRun::recording(Console& console) {
     file_io::ignore_file_size_signal();
+    console.set_status(session_status({}, {}, "Ctrl-C ends"));
     try {
         if (arguments_.size() >= 2) state_.round_number = argument_value(arguments_[1].c_str());
         if (!arguments_.empty()) {
@@ -232,6 +233,8 @@ SessionEnd RecordingRun::recording(Console& console) {
         RoundFile& file = file_.emplace(name.data());
         prepare_round_file(console, file);
         stage_ = Stage::level;
+        console.set_status(session_status(file.path(), level_name(state_.level_number + 1),
+                                          "Esc abandons, Ctrl-C ends"));
         SessionEnd end = record_and_close(console, file);
         end.before = kept_problems(file);
         return end;
@@ -251,6 +254,7 @@ void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
             return;
         }
         stage_ = Stage::registering;
+        console.set_status(session_status(file.path(), "a new round", "Ctrl-C ends"));
         NewFileGuard guard(file, removed);
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
         register_round(console, state_);
@@ -298,6 +302,28 @@ SessionEnd RecordingRun::ending_at_input_end(const InputEnded& ended) {
     return {exit_status::kRefused, Message(input_ended_text(ended) + "; nothing was changed"), 0};
 }
 
+SessionEnd RecordingRun::ending_at_notice() {
+    switch (stage_) {
+        case Stage::before_round:
+            break;
+        case Stage::registering:
+            return {exit_status::kNotDone,
+                    file_message(*file_, std::string("left with Esc") +
+                                             (none_left_ ? "; no round file was left"
+                                                         : "; the empty round file was left as "
+                                                           "it was"))};
+        case Stage::level: {
+            // Abandoned, without the abort message that could not be shown either.
+            const int level = state_.level_number + 1;
+            SessionEnd end = level_not_recorded(*file_, level, "abandoned", exit_status::kNotDone);
+            end.before = kept_problems(*file_);
+            return end;
+        }
+    }
+    return {exit_status::kNotDone,
+            Message("left with Esc before the round was set up; nothing was changed"), 0};
+}
+
 SessionEnd RecordingRun::ending_at_signal(int signal) {
     if (stage_ == Stage::level) {
         const int level = state_.level_number + 1;
@@ -330,6 +356,12 @@ SessionEnd RecordingRun::input_ended(const InputEnded& ended) {
 
 SessionEnd RecordingRun::interrupted(int signal) {
     SessionEnd end = ending_at_signal(signal);
+    file_.reset();
+    return end;
+}
+
+SessionEnd RecordingRun::left_at_notice() {
+    SessionEnd end = ending_at_notice();
     file_.reset();
     return end;
 }

@@ -14,8 +14,9 @@ namespace zorfe {
 // The recording run as the body of a console session; the round file is closed before
 // any ending is told. Within run(), RunEnd (a refusal
 // from deep inside the run) and RoundFileError from opening or starting the file are
-// caught, each in one place; the input's end and a signal reach the session, which hands
-// them back through input_ended() and interrupted(), worded for the stage the run reached.
+// caught, each in one place; the input's end, a signal and Escape at the notice of a
+// terminal too small reach the session, which hands them back through input_ended(),
+// interrupted() and left_at_notice(), worded for the stage the run reached.
 class RecordingRun final : public SessionBody {
 public:
     // The operands: a tournament and a round number, each optional.
@@ -24,6 +25,7 @@ public:
     SessionEnd run(Console& console) override;
     SessionEnd input_ended(const InputEnded& ended) override;
     SessionEnd interrupted(int signal) override;
+    SessionEnd left_at_notice() override;
 
 private:
     enum class Stage {
@@ -35,6 +37,7 @@ private:
     SessionEnd recording(Console& console);
     SessionEnd ending_at_input_end(const InputEnded& ended);
     SessionEnd ending_at_signal(int signal);
+    SessionEnd ending_at_notice();
     void prepare_round_file(Console& console, RoundFile& file);
     SessionEnd record_and_close(Console& console, RoundFile& file);
 

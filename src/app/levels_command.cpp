@@ -1,7 +1,5 @@
 #include "levels_command.h"
 
-#include <unistd.h>
-
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "report/load_file.h"
@@ -24,11 +22,12 @@ int run_levels_command(LevelsFormat format, const std::vector<std::string>& oper
     const RoundRead read = keeper.finish(file.scan);
     if (refused_as_damaged(path, read.problems, err)) return exit_status::kRefused;
     const RoundContents& round = read.round;
-    if (format == LevelsFormat::json)
+    if (format == LevelsFormat::json) {
         write_levels_json(round, out);
-    else
-        write_for_terminal(out, STDOUT_FILENO,
-                           [&](TextOut& to) { write_levels_text(path, round, to); });
+    } else {
+        use_locale_charset(out);
+        write_levels_text(path, round, out);
+    }
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 

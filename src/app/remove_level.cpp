@@ -9,8 +9,10 @@
 #include "base/file_io.h"
 #include "base/message.h"
 #include "base/shown_text.h"
+#include "base/word_wrap.h"
 #include "level_change.h"
 #include "report/level_list.h"
+#include "report/text_encoding.h"
 #include "roundfile/level_edit.h"
 #include "signals_held.h"
 
@@ -36,9 +38,15 @@ std::optional<std::string> read_answer() {
 int remove_level(HeldRoundFile& file, const RoundContents& round, const StoredLevel& level,
                  TextOut& out, TextOut& err) {
     const std::string run = std::to_string(level.run);
+    // The level as --levels lists it, in the locale's character set as that is.
+    use_locale_charset(out);
     write_level_text(round, level.run, out);
-    out << "\nRemove level " << run << " from " << shown_text(file.path())
-        << "? It then reads as an abandoned run. Type y to remove it: ";
+    // Broken between words, with room left on the last line for the answer.
+    const std::string question = "Remove level " + run + " from " + shown_text(file.path()) +
+                                 "? It then reads as an abandoned run. Type y to remove it:";
+    for (const std::string& line : wrap_words(question, {kTerminalLines.width - 2, {}, false}))
+        out << '\n' << line;
+    out << ' ';
     // Nothing is removed on an answer to a question that could not be shown.
     const std::string unchanged = left_unchanged(level.run);
     if (!finish_output(out, err)) {

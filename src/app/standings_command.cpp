@@ -91,11 +91,8 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     const std::optional<Standings> read = read_standings(detail_for(format), options, files, err);
     if (!read) return exit_status::kRefused;
     const Standings& standings = *read;
-    if (format == StandingsFormat::text)
-        write_for_terminal(out, STDOUT_FILENO,
-                           [&](TextOut& to) { write_standings(standings, format, to); });
-    else
-        write_standings(standings, format, out);
+    if (format == StandingsFormat::text) use_locale_charset(out);
+    write_standings(standings, format, out);
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;
 }
 

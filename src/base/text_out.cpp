@@ -1,7 +1,11 @@
 #include "base/text_out.h"
 
+#include <unistd.h>
+
 #include "base/file_io.h"
+#include "base/locale_charset.h"
 #include "base/message.h"
+#include "base/word_wrap.h"
 
 namespace zorfe {
 
@@ -10,6 +14,7 @@ TextOut::TextOut(int fd) : fd_(fd) {}
 TextOut::TextOut(int fd, TextOut& earlier) : TextOut(fd) {
     earlier_ = &earlier;
     each_line_ = true;
+    break_lines_ = isatty(fd) == 1;
 }
 
 TextOut::TextOut(std::string& text) : text_(&text) {}
@@ -52,8 +57,36 @@ bool finish_output(TextOut& out, TextOut& err) {
     return false;
 }
 
+namespace {
+
+// Every line of the text broken within the columns of a terminal, line ends kept.
+std::string broken_lines(std::string_view text) {
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        bool first = true;
+        for (const std::string& part : wrap_words(line, kTerminalLines)) {
+            if (!first) out += '\n';
+            out += part;
+            first = false;
+        }
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
+}  // namespace
+
 void TextOut::write_through(std::string_view bytes) {
-    if (!failed_ && file_io::write_all(fd_, bytes) != 0) failed_ = true;
+    if (failed_) return;
+    std::string changed;
+    if (break_lines_) bytes = changed = broken_lines(bytes);
+    const int error = in_locale_charset_ ? file_io::write_all(fd_, utf8_in_locale_charset(bytes))
+                                         : file_io::write_all(fd_, bytes);
+    if (error != 0) failed_ = true;
 }
 
 }  // namespace zorfe

@@ -34,7 +34,8 @@ public:
     explicit TextOut(int fd);
     // A channel for messages, as standard error is: each line goes out as soon as it is
     // complete, after whatever `earlier` still holds, so that a reader of both sees them
-    // in the order they were made.
+    // in the order they were made. On a terminal each line is broken between words within
+    // its 80 columns (word_wrap.h); elsewhere (a log, a pipe) a message stays one line.
     TextOut(int fd, TextOut& earlier);
     // Appended to `text` as it comes; `text` must outlive this.
     explicit TextOut(std::string& text);
@@ -66,6 +67,11 @@ public:
         return write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
 
+    // From now on what is written (UTF-8, each write whole characters) goes out in the
+    // character set of the current locale (LC_CTYPE), a character the set lacks as '?'.
+    // For the text a person reads, where the locale is not UTF-8.
+    void write_in_locale_charset() { in_locale_charset_ = true; }
+
     // Writes out what is gathered; false once any write has failed (and then for good:
     // what follows a lost block is dropped, never written with a hole before it).
     bool flush();
@@ -86,6 +92,8 @@ private:
     TextOut* earlier_ = nullptr;
     bool each_line_ = false;
     bool failed_ = false;
+    bool in_locale_charset_ = false;
+    bool break_lines_ = false;
     // From malloc, left as it comes: a block that had to be cleared first would cost a
     // one-line message as much as 64 KiB of output.
     struct Free {

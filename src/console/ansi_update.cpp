@@ -145,23 +145,24 @@ void AnsiUpdate::set_terminal_size(int rows, int columns) {
 
 void AnsiUpdate::put_corner(std::string& out, const Screen& next) {
     const LastColumn& last = terminal_.last_column;
+    const int row = drawn_rows();
     switch (last.way(true)) {
         case LastColumn::Way::plain:
-            move(out, Screen::kColumns, Screen::kRows, next);
-            write_glyph(out, next.at(Screen::kColumns, Screen::kRows));
+            move(out, Screen::kColumns, row, next);
+            write_glyph(out, next.at(Screen::kColumns, row));
             break;
         case LastColumn::Way::margins_off:
-            move(out, Screen::kColumns, Screen::kRows, next);
+            move(out, Screen::kColumns, row, next);
             out += last.margins_off;
-            write_glyph(out, next.at(Screen::kColumns, Screen::kRows));
+            write_glyph(out, next.at(Screen::kColumns, row));
             out += last.margins_on;
             break;
         case LastColumn::Way::insert:
             // Written into column 79, pushed on to 80; column 79 is written again behind it.
-            move(out, Screen::kColumns - 1, Screen::kRows, next);
-            write_glyph(out, next.at(Screen::kColumns, Screen::kRows));
+            move(out, Screen::kColumns - 1, row, next);
+            write_glyph(out, next.at(Screen::kColumns, row));
             out += last.step_left + last.insert_blank;
-            write_glyph(out, next.at(Screen::kColumns - 1, Screen::kRows));
+            write_glyph(out, next.at(Screen::kColumns - 1, row));
             break;
         case LastColumn::Way::left_out:
             return;  // no safe way: the terminal keeps what it shows there
@@ -234,10 +235,11 @@ std::string AnsiUpdate::render(const Screen& next) {
         column_ = 1;
         row_ = 1;
     }
+    const int rows = drawn_rows();
     const bool corner_scrolls =
-        terminal_rows_ == Screen::kRows &&
+        terminal_rows_ == rows &&
         terminal_.last_column.way(reaches_margin()) != LastColumn::Way::plain;
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         bool erasable_known = false;
         for (int column = 1; column <= Screen::kColumns; ++column) {
             const Cell& cell = next.at(column, row);
@@ -246,7 +248,7 @@ std::string AnsiUpdate::render(const Screen& next) {
                 find_erasable(next, row);
                 erasable_known = true;
             }
-            if (column == Screen::kColumns && row == Screen::kRows && corner_scrolls &&
+            if (column == Screen::kColumns && row == rows && corner_scrolls &&
                 !erasable_[static_cast<std::size_t>(column)]) {
                 put_corner(out, next);
                 continue;
@@ -264,7 +266,7 @@ std::string AnsiUpdate::render(const Screen& next) {
             put(out, cell);
         }
     }
-    const int cursor_row = std::min(std::max(next.cursor_row(), 1), Screen::kRows);
+    const int cursor_row = std::min(std::max(next.cursor_row(), 1), rows);
     const int cursor_column = std::min(std::max(next.cursor_column(), 1), Screen::kColumns);
     move(out, cursor_column, cursor_row, next);
     shown_ = next;

@@ -8,6 +8,7 @@
 // in another colour took 35 bytes through curses, and takes 9 here.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -58,7 +59,8 @@ public:
     explicit AnsiUpdate(AnsiTerminal terminal) : terminal_(std::move(terminal)) {}
 
     // The terminal's size (80 x 25 until told): only on a terminal of exactly 80 columns
-    // does writing column 80 reach its margin.
+    // does writing column 80 reach its margin. On a terminal of fewer than 25 rows, as many
+    // rows of the screen are drawn as it has (the screen handed over being the view).
     void set_terminal_size(int rows, int columns);
 
     // The bytes that make the terminal show `next`, its cursor included. Repaints the
@@ -85,9 +87,11 @@ private:
     void move(std::string& out, int column, int row, const Screen& next);
     void write_glyph(std::string& out, const Cell& cell);
     void put(std::string& out, const Cell& cell);
-    // Row 25, column 80 on a terminal of exactly 80 x 25, where writing it could scroll.
+    // The last row's column 80 on a terminal of exactly 80 columns and no more rows than are
+    // drawn, where writing it could scroll.
     void put_corner(std::string& out, const Screen& next);
     bool reaches_margin() const { return columns_ == Screen::kColumns; }
+    int drawn_rows() const { return std::min(terminal_rows_, Screen::kRows); }
     // For each column of a row, whether one erase to the end of the line is the cheapest
     // way to the rest of it; worked out once per row, so a run of blanks costs its length.
     void find_erasable(const Screen& next, int row);

@@ -22,6 +22,11 @@ struct Interrupted {
     int signal;
 };
 
+// Thrown by a terminal's read when the operator presses Escape at the notice that stands
+// in for a screen the terminal is too small for: the run ends as an abandoned level does,
+// whatever screen the notice stood in for.
+struct LeftAtNotice {};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -33,9 +38,14 @@ public:
     // Brings what the operator sees up to date with the screen.
     virtual void show(const Screen& screen) = 0;
 
+    // What the run is and the keys that leave it (UTF-8, one line), shown around the screen
+    // where there is room for it and never on it: a terminal's title, where its description
+    // has one, and a line below the screen on a terminal taller than it. Nothing in a script.
+    virtual void set_status(const std::string& text) { (void)text; }
+
     // Waits for the next key code, 0..255 (an extended key gives 0, then its scan code),
     // or an unstorable code (keys.h) for a typed character that code page 437 cannot hold.
-    // Shows the screen before waiting. Throws InputEnded or Interrupted.
+    // Shows the screen before waiting. Throws InputEnded, Interrupted or LeftAtNotice.
     virtual int read_key(const Screen& screen) = 0;
 
     // Script only: the next input line with its line feed (none at the end of input or

@@ -62,6 +62,9 @@ public:
     // Brings the display up to date (reads do this by themselves before they wait).
     void show() { backend_.show(screen_); }
 
+    // What the run is and how to leave it, around the screen (Backend::set_status).
+    void set_status(const std::string& text) { backend_.set_status(text); }
+
     static constexpr std::size_t kMaxLine = 512;
 
 private:

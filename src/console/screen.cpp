@@ -268,6 +268,16 @@ int Screen::rows_in_use() const {
     return 0;
 }
 
+Screen Screen::viewed_from(int top) const {
+    Screen view = *this;
+    const int up = std::clamp(top, 1, kRows) - 1;
+    if (up == 0) return view;
+    std::copy(cells_.begin() + up * kColumns, cells_.end(), view.cells_.begin());
+    std::fill(view.cells_.end() - up * kColumns, view.cells_.end(), Cell{});
+    view.cursor_row_ = std::max(cursor_row_ - up, 1);
+    return view;
+}
+
 std::string Screen::to_text() const {
     std::string out;
     out.reserve(static_cast<std::size_t>(kRows) * (kColumns + 1));

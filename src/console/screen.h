@@ -65,6 +65,10 @@ public:
     // says nothing.
     int rows_in_use() const;
 
+    // The screen as a view of fewer rows sees it when its first row is `top`: the rows from
+    // `top` on stand from row 1, blank rows below them, the cursor moved up with them.
+    Screen viewed_from(int top) const;
+
     // All 25 rows as UTF-8 (code page 437 glyphs as Unicode), trailing blanks removed,
     // each ended by a line feed.
     std::string to_text() const;

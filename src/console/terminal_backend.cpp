@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
@@ -19,6 +20,7 @@
 #include "base/locale_charset.h"
 #include "char_decoder.h"
 #include "key_decoder.h"
+#include "keys.h"
 #include "signals.h"
 #include "terminal_present.h"
 #include "terminal_setup.h"
@@ -49,6 +51,11 @@ struct TerminalBackend::State {
     TerminalKind kind;
     std::optional<TerminalPresenter> presenter;
     KeyDecoder decoder;
+    // Keys typed while the notice is up, taken from the decoder to look for an Escape,
+    // that wait for the screen; and whether the last of them began an extended key (its
+    // scan code is no key of its own).
+    std::deque<int> held;
+    bool scan_code_next = false;
 
     explicit State(bool utf8) : decoder(CharacterDecoder::from_locale()) { kind.utf8 = utf8; }
 
@@ -56,7 +63,31 @@ struct TerminalBackend::State {
     void suspend();
     void feed_input();
     void give_back();
+    // While the notice is up: true once an Escape was typed (the way out it offers).
+    bool escape_at_notice();
+    std::optional<int> next_key();
 };
+
+bool TerminalBackend::State::escape_at_notice() {
+    while (const auto key = decoder.next()) {
+        const bool escape = !scan_code_next && *key == key::kEscape;
+        scan_code_next = !scan_code_next && *key == key::kExtended;
+        if (escape) return true;
+        if (held.size() < kMaxQueuedKeys) held.push_back(*key);
+    }
+    return false;
+}
+
+std::optional<int> TerminalBackend::State::next_key() {
+    if (held.empty()) {
+        const auto key = decoder.next();
+        if (key) scan_code_next = !scan_code_next && *key == key::kExtended;
+        return key;
+    }
+    const int key = held.front();
+    held.pop_front();
+    return key;
+}
 
 void TerminalBackend::State::query_size() {
     winsize size{};
@@ -73,6 +104,7 @@ void TerminalBackend::State::query_size() {
 // Ctrl-Z: the terminal goes back to the shell as it was, and once the program is
 // continued everything is drawn again (the size may have changed meanwhile).
 void TerminalBackend::State::suspend() {
+    presenter->give_back_title();
     presenter->hand_back();
     // Keys typed before the stop would otherwise go to the shell.
     discard_unread_input(STDIN_FILENO);
@@ -90,11 +122,12 @@ void TerminalBackend::State::feed_input() {
     if (count <= 0) throw Interrupted{SIGHUP};
     const int64_t now = steady_ms();
     for (ssize_t i = 0; i < count; ++i)
-        if (decoder.queued() < kMaxQueuedKeys) decoder.feed(buffer[i], now);
+        if (decoder.queued() + held.size() < kMaxQueuedKeys) decoder.feed(buffer[i], now);
 }
 
 void TerminalBackend::State::give_back() {
     finished = true;
+    presenter->give_back_title();
     presenter->hand_back();
     // Before the terminal's own modes come back, which would echo them.
     discard_unread_input(STDIN_FILENO);
@@ -156,6 +189,10 @@ TerminalBackend::~TerminalBackend() {
     if (st.own_output) std::fclose(st.output);
 }
 
+void TerminalBackend::set_status(const std::string& text) {
+    if (!state_->finished) state_->presenter->set_status(text);
+}
+
 void TerminalBackend::show(const Screen& screen) {
     if (state_->finished) return;
     state_->presenter->present(screen);
@@ -165,8 +202,11 @@ int TerminalBackend::read_key(const Screen& screen) {
     State& st = *state_;
     if (st.finished) throw InputEnded{};
     for (;;) {
-        if (!st.presenter->too_small())
-            if (const auto key = st.decoder.next()) return *key;
+        if (st.presenter->too_small()) {
+            if (st.escape_at_notice()) throw LeftAtNotice{};
+        } else if (const auto key = st.next_key()) {
+            return *key;
+        }
         st.presenter->present(screen);
         const int wait_ms = st.decoder.wait_left(steady_ms());
         switch (wait_readable(STDIN_FILENO, wait_ms)) {

@@ -21,6 +21,7 @@ public:
 
     bool interactive() const override { return true; }
     void show(const Screen& screen) override;
+    void set_status(const std::string& text) override;
     int read_key(const Screen& screen) override;
     bool read_script_line(std::string&, std::vector<int>&) override { return false; }
     void finish(const Screen& screen, LastScreen last) override;

@@ -9,21 +9,38 @@
 
 #include "base/cp437.h"
 #include "base/file_io.h"
+#include "base/locale_charset.h"
+#include "base/word_wrap.h"
 #include "terminfo_text.h"
-#include "word_wrap.h"
 
 namespace zorfe {
 namespace {
 
 constexpr int kNeededColumns = Screen::kColumns;
-constexpr int kNeededRows = Screen::kRows;
+// One row fewer than the screen: it is then shown through a view of 24 rows.
+constexpr int kNeededRows = Screen::kRows - 1;
 
 std::string notice_text(int columns, int rows) {
-    char text[160];
+    char text[200];
     std::snprintf(text, sizeof text,
-                  "zorfe needs a terminal of %d x %d; this one is %d x %d. Please enlarge it.",
+                  "zorfe needs a terminal of at least %d x %d; this one is %d x %d. Enlarge it "
+                  "to go on, or press Esc to leave without recording anything.",
                   kNeededColumns, kNeededRows, columns, rows);
     return text;
+}
+
+// The first row of the screen that a terminal of fewer rows than the screen shows: the top
+// rows, so that the frame stands whole, unless the last row holds something (the entrants
+// from the fifth on, a message) or the cursor stands on it, and never so that the cursor's
+// row is out of view.
+int view_top(const Screen& screen, int terminal_rows) {
+    const int hidden = Screen::kRows - std::min(terminal_rows, Screen::kRows);
+    if (hidden == 0) return 1;
+    const int cursor = screen.cursor_row();
+    const bool below =
+        cursor > Screen::kRows - hidden || screen.rows_in_use() > Screen::kRows - hidden;
+    const int top = below ? hidden + 1 : 1;
+    return cursor < top ? 1 : top;
 }
 
 std::string cursor_to(int row, int column) { return terminfo_cursor_to(row, column); }
@@ -66,6 +83,70 @@ void TerminalPresenter::forget() {
     shown_.reset();
     if (ansi_) ansi_->forget();
     notice_shown_ = false;
+    status_line_shown_ = false;
+}
+
+void TerminalPresenter::set_status(const std::string& text) {
+    // Outside text may be in it (a file's name): no control character reaches the terminal,
+    // where it could end the title early or move the cursor.
+    std::string plain;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) plain += c;
+    }
+    // The line below the screen within its 80 columns, cut between words.
+    const std::vector<std::string> lines = wrap_words(plain, {Screen::kColumns, {}, false});
+    std::string line = lines.empty() ? std::string() : lines.front();
+    if (!kind_.utf8) {
+        plain = utf8_in_locale_charset(plain);
+        line = utf8_in_locale_charset(line);
+    }
+    if (plain == status_) return;
+    status_ = plain;
+    status_line_ = line;
+    title_shown_ = false;
+    status_line_shown_ = false;
+}
+
+bool TerminalPresenter::status_pending() const {
+    if (status_.empty()) return false;
+    return (!title_shown_ && !kind_.title_start.empty()) ||
+           (!status_line_shown_ && rows_ > Screen::kRows);
+}
+
+void TerminalPresenter::give_back_title() {
+    if (!title_shown_ && !title_pushed_) return;
+    if (title_pushed_)
+        write_out("\x1b[23;0t");
+    else if (!kind_.title_clear.empty())
+        write_out(kind_.title_clear);
+    title_shown_ = false;
+    title_pushed_ = false;
+}
+
+void TerminalPresenter::present_status(const Screen& view) {
+    if (!status_pending()) return;
+    std::string out;
+    if (!title_shown_ && !kind_.title_start.empty()) {
+        if (kind_.title_stack && !title_pushed_) {
+            out += "\x1b[22;0t";
+            title_pushed_ = true;
+        }
+        out += kind_.title_start + status_ + kind_.title_end;
+        title_shown_ = true;
+    }
+    // On the row below the screen, in the terminal's own colours, then the cursor back to
+    // where our update left it. (Curses draws the row itself: it may erase it otherwise.)
+    if (ansi_ && !status_line_shown_ && rows_ > Screen::kRows) {
+        out += ansi_->reset() + cursor_to(Screen::kRows + 1, 1) + status_line_ +
+               terminfo_output("el") + cursor_to(view.cursor_row(), view.cursor_column());
+        status_line_shown_ = true;
+    }
+    write_out(out);
+}
+
+Screen TerminalPresenter::view(const Screen& screen) const {
+    return screen.viewed_from(view_top(screen, rows_));
 }
 
 void TerminalPresenter::present(const Screen& screen) {
@@ -73,14 +154,16 @@ void TerminalPresenter::present(const Screen& screen) {
         present_notice();
         return;
     }
-    if (shown_ && *shown_ == screen) return;
-    if (shown_ && screen.bells() != shown_->bells()) beep();
+    const Screen shown = view(screen);
+    if (shown_ && *shown_ == shown && !status_pending()) return;
+    if (shown_ && shown.bells() != shown_->bells()) beep();
     if (ansi_) {
-        write_out(ansi_->render(screen));
-        shown_ = screen;
-        return;
+        write_out(ansi_->render(shown));
+        shown_ = shown;
+    } else {
+        present_with_curses(shown);
     }
-    present_with_curses(screen);
+    present_status(shown);
 }
 
 void TerminalPresenter::present_with_curses(const Screen& screen) {
@@ -95,7 +178,8 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
     if (!shown_) idlok(stdscr, ours ? FALSE : TRUE);
     std::array<bool, Screen::kRows + 1> changed{};
     std::array<cchar_t, Screen::kColumns> line{};
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    const int rows = drawn_rows();
+    for (int row = 1; row <= rows; ++row) {
         if (shown_) {
             bool same = true;
             for (int column = 1; column <= Screen::kColumns && same; ++column)
@@ -121,7 +205,13 @@ void TerminalPresenter::present_with_curses(const Screen& screen) {
         }
         mvwadd_wchnstr(stdscr, row - 1, 0, line.data(), Screen::kColumns);
     }
-    const int cursor_row = std::clamp(screen.cursor_row(), 1, Screen::kRows);
+    if (rows_ > Screen::kRows) {
+        wattr_set(stdscr, A_NORMAL, 0, nullptr);
+        mvwaddnstr(stdscr, Screen::kRows, 0, status_line_.c_str(), -1);
+        wclrtoeol(stdscr);
+        status_line_shown_ = true;
+    }
+    const int cursor_row = std::clamp(screen.cursor_row(), 1, rows);
     const int cursor_column = std::clamp(screen.cursor_column(), 1, Screen::kColumns);
     wmove(stdscr, cursor_row - 1, cursor_column - 1);
     wrefresh(stdscr);
@@ -135,7 +225,7 @@ void TerminalPresenter::write_last_column(const Screen& screen,
                                           const std::array<bool, Screen::kRows + 1>& rows) {
     const LastColumn& last = kind_.last_column;
     std::string out;
-    for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int row = 1; row <= drawn_rows(); ++row) {
         if (!rows[static_cast<std::size_t>(row)]) continue;
         const Cell& cell = screen.at(Screen::kColumns, row);
         // Only the terminal's last cell can scroll it; the next move is absolute anyway.
@@ -235,11 +325,12 @@ void TerminalPresenter::keep_last_screen(const Screen& screen, bool keep) {
         write_out(text);
         return;
     }
-    // The screen is still there: the cursor goes below what it says, and the empty rows
-    // under that are given back to the terminal; with no row to spare the screen scrolls
-    // up by one.
-    if (rows < rows_)
-        write_out(cursor_to(rows + 1, 1) + terminfo_output("ed"));
+    // The screen is still there, as the view shows it: the cursor goes below what it says,
+    // and the empty rows under that are given back to the terminal; with no row to spare
+    // the screen scrolls up by one.
+    const int rows_shown = view(screen).rows_in_use();
+    if (rows_shown < rows_)
+        write_out(cursor_to(rows_shown + 1, 1) + terminfo_output("ed"));
     else
         write_out(cursor_to(rows_, 1) + "\n");
 }

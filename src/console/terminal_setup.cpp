@@ -113,6 +113,25 @@ std::optional<AnsiTerminal> ansi_kind(const TerminalKind& kind) {
     return ansi;
 }
 
+// The title: the status line of the description where that is the window's title (an
+// operating system command, as tmux, PuTTY and rxvt have it), otherwise xterm's where it
+// says it is xterm-like. A status line of the terminal's own (vt420's 25th line) is left
+// alone: the emulators that take such a description rarely have one, and would show it on
+// the screen.
+void set_up_title(TerminalKind& kind) {
+    if (tigetflag("hs") > 0 && terminfo_string("tsl").rfind("\x1b]", 0) == 0 &&
+        !terminfo_string("fsl").empty()) {
+        kind.title_start = terminfo_output("tsl", 0);
+        kind.title_end = terminfo_output("fsl");
+        kind.title_clear = terminfo_output("dsl");
+    } else if (tigetflag("XT") > 0) {
+        kind.title_start = "\x1b]2;";
+        kind.title_end = "\a";
+    }
+    // xterm's stack of titles, where xterm-like: the title from before comes back at the end.
+    kind.title_stack = tigetflag("XT") > 0 && !kind.title_start.empty();
+}
+
 }  // namespace
 
 void check_terminal_type(int output_fd) {
@@ -147,6 +166,7 @@ TerminalKind set_up_terminal_kind(bool utf8) {
     kind.last_column = last_column_of_terminal();
     kind.glyphs = glyphs_of(utf8);
     kind.ansi = ansi_kind(kind);
+    set_up_title(kind);
     return kind;
 }
 

@@ -36,6 +36,13 @@ struct TerminalKind {
     GlyphSet glyphs;
     // Set where the terminal takes the ECMA-48 sequences of our own update.
     std::optional<AnsiTerminal> ansi;
+    // The window's title, where the description has one: its status line where that is the
+    // title (tsl, fsl; dsl clears it), or xterm's (XT), whose title from before is kept on a
+    // stack meanwhile and given back at the end.
+    std::string title_start;
+    std::string title_end;
+    std::string title_clear;
+    bool title_stack = false;
 };
 
 // After curses has the terminal: starts its colours (the screen's cells in their own

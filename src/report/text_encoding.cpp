@@ -1,7 +1,5 @@
 #include "text_encoding.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,18 +28,8 @@ std::string valid_utf8(std::string_view text) {
     return out;
 }
 
-void write_for_terminal(TextOut& out, int fd, const std::function<void(TextOut&)>& write) {
-    if (!isatty(fd) || take_character_set_from_environment()) {
-        write(out);
-        return;
-    }
-    // Gathered whole first: the widths were worked out in characters of UTF-8.
-    std::string text;
-    {
-        TextOut gathered(text);
-        write(gathered);
-    }
-    out.write(utf8_in_locale_charset(text));
+void use_locale_charset(TextOut& out) {
+    if (!take_character_set_from_environment()) out.write_in_locale_charset();
 }
 
 std::size_t columns_of(std::string_view utf8) {

@@ -1,10 +1,9 @@
 // Text as the reports write it: stored names (code page 437) and file names (any bytes)
 // made into UTF-8, its width on a terminal, escaping for HTML and JSON, and the character
-// set of the terminal that the text formats are read on.
+// set that the text formats are read in.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,12 +25,12 @@ std::size_t columns_of(std::string_view utf8);
 // Text for an HTML element or a quoted attribute: & < > " ' as character references.
 std::string html_escaped(std::string_view utf8);
 
-// Writes what `write` makes (UTF-8) to `out`, which goes to the descriptor `fd`: as it is,
-// unless `fd` is a terminal whose locale's character set is another one (ISO-8859-1, the
-// C locale's ASCII); then in that set, a letter the set lacks as '?'. For the formats a
-// person reads there (the level listing, the text standings); CSV, JSON and HTML are UTF-8
-// wherever they go.
-void write_for_terminal(TextOut& out, int fd, const std::function<void(TextOut&)>& write);
+// Makes `out` write the formats a person reads (the level listing, the text standings, the
+// checker's report) in the character set of the locale, wherever they go (a terminal, a
+// pipe, a file): as they are in a UTF-8 locale, otherwise (ISO-8859-1, the C locale's
+// ASCII) in that set, a letter the set lacks as '?', so that a pager or a file shows what
+// the terminal would. CSV, JSON and HTML are UTF-8 wherever they go, as their readers expect.
+void use_locale_charset(TextOut& out);
 
 // A JSON string literal, quotes included: " and \ escaped, control characters (and DEL)
 // as \u00XX.

@@ -1,6 +1,8 @@
 #include "round_file_open.h"
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,12 +104,33 @@ std::string shown_name(const std::string& lock_path) {
     return shown_plain(lock_path.substr(lock_path.rfind('/') + 1));
 }
 
+// The user a process runs as, by name where the system knows one.
+std::string user_of(pid_t pid) {
+    struct stat st {};
+    if (::stat(("/proc/" + std::to_string(pid)).c_str(), &st) != 0) return {};
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(st.st_uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    return "uid " + std::to_string(st.st_uid);
+}
+
+// Who holds the file, as the organiser who is refused can act on it: another run of zorfe
+// (someone recording or changing this round) or another program, the process and its
+// user to find it by, and that the file is free again once it has ended.
 std::string held_by(const struct stat& st) {
     const pid_t holder = file_io::lock_holder(st);
-    if (holder <= 0) return "is in use by another process";
+    if (holder <= 0) return "is in use by another program; try again once it has ended";
     const std::string name = shown_plain(file_io::process_name(holder));
-    return "is in use by process " + std::to_string(holder) +
-           (name.empty() ? "" : " (" + name + ")");
+    const bool zorfe = name == "zorfe";
+    std::string who = zorfe          ? "another run of zorfe"
+                      : name.empty() ? "another program"
+                                     : "the program " + name;
+    who += " (process " + std::to_string(holder);
+    if (const std::string user = user_of(holder); !user.empty()) who += ", user " + user;
+    return "is in use by " + who + "); try again once " + (zorfe ? "that run" : "it") +
+           " has ended";
 }
 
 // Why the lock file beside the round file cannot be opened.

@@ -41,8 +41,9 @@ struct OpenedRoundFile {
 };
 
 // `error` is the whole of what is wrong, in the same words for every command that meets
-// it ("no such file", "is a folder, not a round file", "is in use by process 1234
-// (zorfe)"), for a message to put the file's name in front of.
+// it ("no such file", "is a folder, not a round file", "is in use by another run of zorfe
+// (process 1234, user ann); try again once that run has ended"), for a message to put the
+// file's name in front of.
 OpenedRoundFile open_round_file(const std::string& path, RoundAccess access);
 
 // A round file of that name that did not exist, made while `lock` (the writers' lock that

@@ -76,7 +76,10 @@ ReplaceOutcome replace_round_file(const std::string& path, int held, const struc
     if (::fsync(fd.get()) != 0) return fail(errno, "could not be written: " + reason(errno));
     // The new file is ours from the moment it carries the name: no writer can get in
     // between.
-    if (const int error = file_io::lock_now(fd.get()))
+    // (A reader that opened the new file by its temporary name may hold a read lock on it:
+    // that is let be, as on the round file itself.)
+    bool taken = false;
+    if (const int error = file_io::lock_unless_read_locked(fd.get(), taken))
         return fail(error, "cannot be locked: " + reason(error));
     const auto changed_meanwhile = [&](const std::string& changed) {
         outcome.failed = changed + " while zorfe had it open";

@@ -22,7 +22,9 @@ for option in $("$zorfe" --help | grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u); 
   [[ " ${_zorfe_long_options[*]} " == *" $option "* ]] ||
     { echo "the completion does not know $option"; failures=$((failures + 1)); }
 done
-keys=$("$zorfe" --standings --rank-by=? x 2>&1 | sed -n 's/.*for --rank-by (\(.*\))$/\1/p' |
+# The refusal's lines (it is broken within 80 columns) joined again, the usage left out.
+keys=$("$zorfe" --standings --rank-by=? x 2>&1 | sed '/^Usage:/,$d' | tr '\n' ' ' |
+  sed 's/  */ /g; s/ $//' | sed -n 's/.*for --rank-by (\(.*\))$/\1/p' |
   sed 's/,\| or / /g' | xargs)
 [ "$keys" = "${_zorfe_rank_keys[*]}" ] ||
   { echo "--rank-by takes '$keys', the completion offers '${_zorfe_rank_keys[*]}'"; failures=$((failures + 1)); }

@@ -1,14 +1,17 @@
 // Argument vectors given to the built zorfe: a refused command line ends with status 2, a
-// message and a one-line usage hint on standard error, and leaves the folder empty; an
-// accepted one goes on to its command.
+// message and a usage hint on standard error, within 80 columns, and leaves the folder
+// empty; an accepted one goes on to its command.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/pty_session.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
+#include "support/worked_example.h"
 #include "zorfe_version.h"
 
 namespace zorfe::test {
@@ -50,6 +53,97 @@ TEST(CommandLineBinary, RefusedCommandLinesTouchNothing) {
         EXPECT_NE(run.err.find("sage: zorfe"), std::string::npos) << shown << run.err;
         EXPECT_EQ(dir.entries(), Words{}) << shown;
     }
+}
+
+// Text lines of the output, line ends (LF or CR LF) taken off.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// Columns, a character of UTF-8 taking one.
+std::size_t columns(const std::string& line) {
+    std::size_t count = 0;
+    for (char c : line) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// Every line within 80 columns; of messages, the lines after a message's first, and a
+// usage's, stand indented under it, so that no line starts a new message by mistake.
+void expect_laid_out(const std::string& text, bool messages) {
+    for (const std::string& line : lines_of(text)) {
+        EXPECT_LE(columns(line), 80u) << line;
+        const bool starts = line.rfind("zorfe:", 0) == 0 || line.rfind("Usage: ", 0) == 0;
+        if (messages && !starts) {
+            EXPECT_EQ(line.rfind("  ", 0), 0u) << line;
+        }
+    }
+}
+
+// The usages and refusals of every command, into a pipe; long operands among them.
+TEST(CommandLineBinary, EveryRefusalAndUsageFitsEightyColumns) {
+    const std::string long_word(90, 'x');
+    const std::vector<Words> refused = {
+        {"--bogus"},
+        {"--check"},
+        {"--standings"},
+        {"--standings", "--rank-by=points,wins", kFixture},
+        {"--standings", "--rank-by=points,points", kFixture},
+        {"--standings", "--format=" + long_word, kFixture},
+        {"--levels"},
+        {"--levels", "--format=csv", kFixture},
+        {"--levels", kFixture, long_word},
+        {"--correct", kFixture},
+        {"--remove", kFixture, "one"},
+        {"--restore"},
+        {"3", "1000"},
+        {"3", long_word},
+        {"--" + long_word},
+    };
+    for (const Words& words : refused) {
+        SCOPED_TRACE(::testing::PrintToString(words));
+        TempDir dir;
+        const RunResult run = run_zorfe(dir.path(), words, "");
+        EXPECT_EQ(run.status, 2);
+        expect_laid_out(run.err, true);
+    }
+}
+
+// On a terminal every line that zorfe says is broken between words within 80 columns: a
+// message with a long name in it, and --remove's question.
+TEST(CommandLineBinary, WhatIsSaidOnATerminalFitsEightyColumns) {
+    TempDir dir;
+    const std::string folder = std::string(40, 'f') + "/" + std::string(30, 'g');
+    std::filesystem::create_directories(dir.file(folder));
+    const std::string round = folder + "/" + worked_example::kFileName;
+    write_file(dir.file(round), worked_example::kAfterRun1);
+    {
+        PtySession session(dir.path(), {"--levels", round + "x"});
+        EXPECT_EQ(session.wait_exit(), 2);
+        EXPECT_NE(session.output().find("no such file"), std::string::npos) << session.output();
+        expect_laid_out(session.output(), true);
+    }
+    {
+        PtySession session(dir.path(), {"--remove", round, "1"});
+        ASSERT_TRUE(session.wait_for_text("Type y to remove it:")) << session.screen_text();
+        session.send("n\r");
+        EXPECT_EQ(session.wait_exit(), 1);
+        EXPECT_NE(session.output().find("level 1 left as it was"), std::string::npos)
+            << session.output();
+        expect_laid_out(session.output(), false);
+    }
+    EXPECT_EQ(read_file(dir.file(round)), worked_example::kAfterRun1);
 }
 
 TEST(CommandLineBinary, HelpAndVersionStartNoRun) {

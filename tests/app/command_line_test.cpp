@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,12 +133,30 @@ TEST(CommandLine, ARefusedLineStillNamesItsCommandForTheHint) {
     EXPECT_EQ(parse_command_line({"--bogus", "--", "--standings"}).command, Command::record);
 }
 
-TEST(CommandLine, UsageHintIsOneLineNamingTheCommand) {
+// The hint after a refused command line is the command's usage as --help shows it, within
+// 80 columns, with the pointer to --help.
+TEST(CommandLine, UsageHintIsTheCommandsUsageWithinEightyColumns) {
     EXPECT_EQ(usage_hint(Command::correct),
               "Usage: zorfe --correct FILE LEVEL  ('zorfe --help' lists every command)");
+    const std::string help = help_text();
     for (Command command : {Command::record, Command::check, Command::standings, Command::levels,
-                            Command::correct, Command::remove})
-        EXPECT_EQ(usage_hint(command).find('\n'), std::string::npos);
+                            Command::correct, Command::remove, Command::restore}) {
+        const std::string hint = usage_hint(command);
+        SCOPED_TRACE(hint);
+        EXPECT_EQ(hint.rfind("Usage: zorfe", 0), 0u);
+        EXPECT_NE(hint.find("('zorfe --help' lists every command)"), std::string::npos);
+        std::size_t start = 0;
+        for (std::size_t end; start <= hint.size(); start = end + 1) {
+            end = std::min(hint.find('\n', start), hint.size());
+            const std::string line = hint.substr(start, end - start);
+            EXPECT_LE(line.size(), 80u) << line;
+            // Each line of the usage stands in --help as well.
+            const std::string usage = line.substr(7, line.find("  ('zorfe") - 7);
+            if (usage.rfind("('zorfe", 0) != 0) {
+                EXPECT_NE(help.find(usage), std::string::npos);
+            }
+        }
+    }
 }
 
 }  // namespace

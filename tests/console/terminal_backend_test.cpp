@@ -130,22 +130,27 @@ TEST(TerminalBackend, StopFromTheTerminalHandsItBackAndDrawsAgain) {
 
 TEST(TerminalBackend, TooSmallTerminalShowsANoticeAndKeepsTheKeys) {
     TempDir dir;
-    PtySession session(dir.path(), {}, 24, 80, probe());
-    ASSERT_TRUE(session.wait_for_text(
-        "zorfe needs a terminal of 80 x 25; this one is 80 x 24. Please enlarge it."))
-        << session.screen_text();
+    PtySession session(dir.path(), {}, 23, 80, probe());
+    ASSERT_TRUE(session.wait_until([&] {
+        return session.row_text(1) ==
+                   "zorfe needs a terminal of at least 80 x 24; this one is 80 x 23. Enlarge it "
+                   "to" &&
+               session.row_text(2) == "go on, or press Esc to leave without recording anything.";
+    })) << session.screen_text();
     session.send("ab");
     session.resize(20, 60);
     ASSERT_TRUE(session.wait_until([&] {
-        return session.row_text(1) == "zorfe needs a terminal of 80 x 25; this one is 60 x 20." &&
-               session.row_text(2) == "Please enlarge it.";
+        return session.row_text(1) ==
+                   "zorfe needs a terminal of at least 80 x 24; this one is 60 x" &&
+               session.row_text(2) == "20. Enlarge it to go on, or press Esc to leave without" &&
+               session.row_text(3) == "recording anything.";
     })) << session.screen_text();
     EXPECT_EQ(session.screen_text().find("keys:"), std::string::npos);
 
     session.resize(25, 80);
     ASSERT_TRUE(wait_for_row(session, 6, "keys: 97 98")) << session.screen_text();
     EXPECT_EQ(session.row_text(1), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(session.screen_text().find("enlarge"), std::string::npos);
+    EXPECT_EQ(session.screen_text().find("Esc to leave"), std::string::npos);
     EXPECT_EQ(session.cell(5, 1).fg, 1);
 
     // Larger than needed: the screen stands at the top left, the rest keeps the terminal's

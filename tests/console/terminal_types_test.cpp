@@ -125,7 +125,7 @@ TEST_P(TerminalTypes, TheTerminalShowsTheModelAfterEveryEvent) {
 
     // Shrink, then enlarge past the model.
     session.resize(20, 60);
-    ASSERT_TRUE(session.wait_for_text("Please enlarge it.")) << session.screen_text();
+    ASSERT_TRUE(session.wait_for_text("press Esc to leave")) << session.screen_text();
     session.resize(30, 100);
     ASSERT_TRUE(shows_model(30, 100))
         << differences(session, model.screen(), type.colours, 30, 100) << session.screen_text();

@@ -6,9 +6,11 @@
 // runs alike, and the next run must go on from there with no stale name in its way.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -267,8 +269,25 @@ TEST(FaultPoints, AKillThenAFailedLookAtTheFileLeaveOneNumbering) {
     }
 }
 
-// A failure at any call: the status says what the file holds, and after a 255 the saved
-// level goes back with zorfe --restore to give the file that the run would have left.
+// Every message that a failing call gives reads as a sentence: the cause (the probe fails a
+// call with EIO) stands after a colon or in brackets, never run into the words around it
+// ("the file Input/output error while ...").
+void expect_sentences(const std::string& err) {
+    const std::string cause = "Input/output error";
+    for (std::size_t at = 0; (at = err.find(cause, at)) != std::string::npos; at += cause.size()) {
+        const std::string before = err.substr(0, at);
+        const std::string after = err.substr(at + cause.size(), 1);
+        const bool opened = before.ends_with(": ") || before.ends_with("(");
+        EXPECT_TRUE(opened && (after == ")" || after == ";" || after == "\n")) << err;
+    }
+    EXPECT_EQ(err.find("))"), std::string::npos) << err;
+    EXPECT_EQ(err.find("  "), std::string::npos) << err;
+    EXPECT_EQ(err.find(": :"), std::string::npos) << err;
+}
+
+// A failure at any call: the status says what the file holds in words that read as a
+// sentence, and after a 255 the saved level goes back with zorfe --restore to give the file
+// that the run would have left.
 TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
     for (const LaterRun& c : later_runs()) {
         SCOPED_TRACE(c.what);
@@ -281,6 +300,7 @@ TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
             write_file(dir.file(kName), c.before);
             const RunResult run = run_launch(
                 probe(dir, kArgs, {{"ZORFE_PROBE_FAIL", std::to_string(point)}}), kSecondLevel);
+            expect_sentences(run.err);
             const std::string left = read_file(dir.file(kName));
             switch (run.status) {
                 case 0:
@@ -320,34 +340,6 @@ TEST(FaultPoints, ALaterRunFailingAtAnyCallSaysWhatTheFileHolds) {
     }
 }
 
-// Every message that a failing call gives reads as a sentence: the cause (the probe fails a
-// call with EIO) stands after a colon or in brackets, never run into the words around it
-// ("the file Input/output error while ...").
-TEST(FaultPoints, WhatAFailedCallCausedReadsAsASentence) {
-    const std::string cause = "Input/output error";
-    for (const LaterRun& c : later_runs()) {
-        SCOPED_TRACE(c.what);
-        const int calls = count_calls(c.before, kArgs, kSecondLevel);
-        for (int point = 1; point <= calls; ++point) {
-            SCOPED_TRACE("call " + std::to_string(point) + " fails");
-            TempDir dir;
-            write_file(dir.file(kName), c.before);
-            const RunResult run = run_launch(
-                probe(dir, kArgs, {{"ZORFE_PROBE_FAIL", std::to_string(point)}}), kSecondLevel);
-            for (std::size_t at = 0; (at = run.err.find(cause, at)) != std::string::npos;
-                 at += cause.size()) {
-                const std::string before = run.err.substr(0, at);
-                const std::string after = run.err.substr(at + cause.size(), 1);
-                const bool opened = before.ends_with(": ") || before.ends_with("(");
-                EXPECT_TRUE(opened && (after == ")" || after == ";" || after == "\n")) << run.err;
-            }
-            EXPECT_EQ(run.err.find("))"), std::string::npos) << run.err;
-            EXPECT_EQ(run.err.find("  "), std::string::npos) << run.err;
-            EXPECT_EQ(run.err.find(": :"), std::string::npos) << run.err;
-        }
-    }
-}
-
 // A change that another program makes to the file while the run is stopped at any call:
 // the level goes into the file only where the run can vouch for it, and nothing of the
 // change is lost.
@@ -364,6 +356,9 @@ std::vector<Change> changes() {
         // The minutes of level 1, in place: the same size, a sound file still.
         {"rewritten",
          [](const std::string& bytes) { return bytes.substr(0, 40) + "6" + bytes.substr(41); }},
+        // The same, and its times put back as they were: only the bytes tell.
+        {"rewritten, its times put back",
+         [](const std::string& bytes) { return bytes.substr(0, 40) + "7" + bytes.substr(41); }},
     };
 }
 
@@ -374,9 +369,15 @@ void make_change(const std::string& path, const Change& change) {
         ASSERT_EQ(rename((path + ".new").c_str(), path.c_str()), 0);
     } else {
         // Written into the file itself, as a program that ignores the lock writes.
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
         const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        if (std::string(change.what).find("times put back") != std::string::npos) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(futimens(fd, times), 0);
+        }
         close(fd);
     }
 }
@@ -432,6 +433,35 @@ TEST(FaultPoints, ALaterRunNeverWritesIntoAFileChangedUnderIt) {
                 << "status " << run.status << ": " << run.err << left;
             if (run.status == 255) {
                 EXPECT_EQ(read_file(dir.file(std::string(kName) + ".level2")), saved(2));
+            }
+        }
+    }
+}
+
+// A signal that arrives while the run is held at any of its calls on the round file: before
+// the keys are read it ends the run as an abandoned level; once the level is written, the
+// run says it is recorded (status 0), whatever the signal.
+TEST(FaultPoints, ASignalAfterTheLevelIsWrittenLeavesItsStatusAlone) {
+    const LaterRun c = later_runs().front();
+    const int calls = count_calls(c.before, kArgs, kSecondLevel);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (int point = 1; point <= calls; ++point) {
+            SCOPED_TRACE("signal " + std::to_string(signal) + " at call " + std::to_string(point));
+            TempDir dir;
+            write_file(dir.file(kName), c.before);
+            ZorfeProcess process(probe(dir, kArgs, {{"ZORFE_PROBE_STOP", std::to_string(point)}}));
+            process.send(kSecondLevel);
+            ASSERT_TRUE(process.wait_stopped());
+            process.kill(signal);
+            process.resume();
+            const RunResult run = process.finish();
+            const std::string left = read_file(dir.file(kName));
+            if (left == c.recorded) {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(run.err, "zorfe: ROUND012.T03: level 2 recorded\n");
+            } else {
+                EXPECT_EQ(run.status, 128 + signal) << run.err;
+                EXPECT_TRUE(left == c.before || left == c.separated || left == c.counted) << left;
             }
         }
     }

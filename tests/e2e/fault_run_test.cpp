@@ -610,5 +610,39 @@ TEST(FaultRun, CopiesLeftByKilledRunsAreRemovedAndHardLinksRefused) {
     EXPECT_EQ(read_file(path), bytes);
 }
 
+// A run killed between making a second name of the round file and removing it again leaves
+// a temporary that is the round file itself; its process id may meanwhile belong to a live
+// process (here this test). Whoever holds the round file's lock knows that name is stale:
+// every command that takes the lock removes it, and the file has one name again. A live
+// process's temporary that is another file stays.
+TEST(FaultRun, AStaleSecondNameOfTheRoundFileGoesWhateverBecameOfItsProcess) {
+    const std::string live = std::to_string(getpid());
+    const std::string linked = "ROUND012-T03.bak.tmp-" + live + "-0";
+    const std::string other = "ROUND012-T03.bak.tmp-" + live + "-1";
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+    } commands[] = {
+        {kArgs, kSecondLevel},
+        {{"--correct", kName, "1"}, worked_example::kCorrectionInput},
+        {{"--remove", kName, "1"}, "y\n"},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.args[0]);
+        TempDir dir;
+        const std::string path = dir.file(kName);
+        write_file(path, header(1) + kBlock1);
+        ASSERT_EQ(link(path.c_str(), dir.file(linked).c_str()), 0);
+        write_file(dir.file(other), "being written");
+        const RunResult run = run_zorfe(dir.path(), c.args, c.input);
+        EXPECT_EQ(run.status, 0) << run.err;
+        std::vector<std::string> left = dir.entries();
+        left.erase(std::remove(left.begin(), left.end(), std::string("ROUND012-T03.bak")),
+                   left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{other, kName}));
+        EXPECT_EQ(read_file(dir.file(other)), "being written");
+    }
+}
+
 }  // namespace
 }  // namespace zorfe::test

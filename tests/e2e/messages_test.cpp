@@ -5,6 +5,7 @@
 // either stream as a control character.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +41,11 @@ std::string usage(const std::string& command) {
 const std::string kRecordUsage = usage("zorfe [TOURNAMENT [ROUND]]");
 const std::string kCheckUsage = usage("zorfe --check FILE...");
 const std::string kStandingsUsage = usage(
-    "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] [--ratings] FILE...");
-const std::string kLevelsUsage = usage("zorfe --levels [--format=text|json] FILE");
+    "zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...]\n"
+    "                       [--ratings] FILE...");
+const std::string kLevelsUsage =
+    "Usage: zorfe --levels [--format=text|json] FILE\n"
+    "       ('zorfe --help' lists every command)\n";
 const std::string kCorrectUsage = usage("zorfe --correct FILE LEVEL");
 const std::string kRemoveUsage = usage("zorfe --remove FILE LEVEL");
 const std::string kRestoreUsage = usage("zorfe --restore FILE.levelN");
@@ -96,7 +100,8 @@ int locked(const TempDir& dir) {
 std::string held_here() {
     std::string name = read_file("/proc/self/comm");
     name.pop_back();
-    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")\n";
+    return "is in use by the program " + name + " (process " + std::to_string(getpid()) +
+           ", user " + getpwuid(geteuid())->pw_name + "); try again once it has ended\n";
 }
 int read_only_folder(const TempDir& dir) {
     sound(dir);
@@ -192,8 +197,6 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
     const std::string too_big = round + "too large to be a round file (over 16 MiB)\n";
     const std::string no_read = round + "cannot be read: Permission denied\n";
     const std::string other_round = "4" + kSound.substr(1);
-    const std::string rank_keys =
-        " (points, frags, others, taken, self, firsts, places, average, h2h or rating)";
     const std::string two_names_said =
         round + "has 2 names (hard links); zorfe writes only to a file with one name\n";
     const auto screen = std::nullopt;
@@ -212,11 +215,14 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
          "zorfe: unknown format 'xml' for --standings (text, csv, json or html)\n" +
              kStandingsUsage},
         {"--standings ranked by an unknown key", sound, {"--standings", "--rank-by=bogus", kName},
-         "", 2, "zorfe: unknown key 'bogus' for --rank-by" + rank_keys + "\n" + kStandingsUsage},
+         "", 2,
+         "zorfe: unknown key 'bogus' for --rank-by (points, frags, others, taken, self,\n"
+         "  firsts, places, average, h2h or rating)\n" + kStandingsUsage},
         {"--standings ranked by one key twice", sound,
          {"--standings", "--rank-by=points,points", kName}, "", 2,
-         "zorfe: key 'points' is given twice to --rank-by; each key counts once" + rank_keys +
-             "\n" + kStandingsUsage},
+         "zorfe: key 'points' is given twice to --rank-by;\n"
+         "  each key counts once (points, frags, others, taken, self, firsts, places,\n"
+         "  average, h2h or rating)\n" + kStandingsUsage},
         {"--ratings without --standings", sound, {"--check", "--ratings", kName}, "", 2,
          "zorfe: --ratings goes with --standings\n" + kCheckUsage},
         {"--levels in an unknown format", sound, {"--levels", "--format=csv", kName}, "", 2,
@@ -471,17 +477,17 @@ TEST(Messages, NothingFromOutsideReachesTheTerminalAsAControl) {
          {"--remove", planted, "1"}, "\x1b[2J\n", 1,
          "zorfe: " + planted_shown + ": level 1 left as it was; the file was not changed\n",
          "Remove level 1 from " + planted_shown +
-             "? It then reads as an abandoned run. Type y to remove it: \\x1B[2J\n"},
+             "? It then reads as an abandoned run.\nType y to remove it: \\x1B[2J\n"},
         {"restore: a name that sets the title", nothing, {"--restore", title + ".level4"}, "", 2,
          "zorfe: " + title_shown + ".level4: no such file\n", ""},
         {"an unknown option", nothing, {"--" + title}, "", 2,
          "zorfe: unknown option '--" + title_shown + "'\n" + kRecordUsage, ""},
         {"an unknown format", nothing, {"--standings", "--format=" + title, kName}, "", 2,
-         "zorfe: unknown format '" + title_shown + "' for --standings (text, csv, json or html)\n" +
-             kStandingsUsage, ""},
+         "zorfe: unknown format '" + title_shown + "' for --standings (text, csv, json or\n"
+         "  html)\n" + kStandingsUsage, ""},
         {"a rank key", nothing, {"--standings", "--rank-by=" + title, kName}, "", 2,
-         "zorfe: unknown key '" + title_shown + "' for --rank-by (points, frags, others, taken, "
-         "self, firsts, places, average, h2h or rating)\n" + kStandingsUsage, ""},
+         "zorfe: unknown key '" + title_shown + "' for --rank-by (points, frags, others,\n"
+         "  taken, self, firsts, places, average, h2h or rating)\n" + kStandingsUsage, ""},
         {"a round number", nothing, {"3", title}, "", 2,
          "zorfe: '" + title_shown + "' is not a round number\n" + kRecordUsage, ""},
         {"a level number", nothing, {"--remove", kName, title}, "", 2,

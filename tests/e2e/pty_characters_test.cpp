@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -154,7 +155,10 @@ const std::string kLatinRound =
     "e \xe0lpha \r\n1 3\r\n\r\n"
     "20\r\n0 0 1 2 3 1 8\r\n1 3 0 1 4 2 5\r\n2 0 0 2 -2 3 2\r\n\r\n";
 
-TEST(Characters, TextListingsOnALatin1TerminalAreInLatin1) {
+// The formats a person reads (--remove's level among them) are in the locale's character
+// set on a terminal, into a pipe (a pager) or a file alike; CSV, JSON and HTML are UTF-8
+// wherever they go.
+TEST(Characters, TextListingsAreInTheLocalesCharsetWhereverTheyGo) {
     std::string why;
     const std::optional<TestLocale> latin1 = latin1_locale(why);
     if (!latin1) GTEST_SKIP() << why;
@@ -163,24 +167,33 @@ TEST(Characters, TextListingsOnALatin1TerminalAreInLatin1) {
     if (!latin1->locpath.empty()) env.push_back({"LOCPATH", latin1->locpath});
     TempDir dir;
     write_file(dir.file("ROUND012.T03"), kLatinRound);
+    // For --check: a round whose report names it, in a folder named in UTF-8.
+    std::filesystem::create_directory(dir.file("J\xc3\xb6rg"));
+    write_file(dir.file("J\xc3\xb6rg/ROUND012.T03"), "3 1 ABCDEFGHIJ \r\n1 2\r\n\r\n");
 
     struct Listing {
         std::vector<std::string> args;
         bool latin1;  // written in Latin-1, else UTF-8
+        int status = 0;
+        const char* answer = "";  // typed on the terminal
     };
     const Listing listings[] = {
         {{"--levels", "ROUND012.T03"}, true},
         {{"--standings", "--format=text", "ROUND012.T03"}, true},
         {{"--standings", "ROUND012.T03"}, true},
+        {{"--check", "J\xc3\xb6rg/ROUND012.T03"}, true, 1},
+        {{"--remove", "ROUND012.T03", "1"}, true, 1, "n\r"},  // the level, and no answer
         {{"--standings", "--format=csv", "ROUND012.T03"}, false},
+        {{"--standings", "--format=json", "ROUND012.T03"}, false},
+        {{"--standings", "--format=html", "ROUND012.T03"}, false},
         {{"--levels", "--format=json", "ROUND012.T03"}, false},
     };
-    for (const Listing& listing : listings) {
-        SCOPED_TRACE(listing.args[0] + " " + listing.args[1]);
-        PtySession session(dir.path(), listing.args, 25, 80, PtyOptions{{}, env});
-        EXPECT_EQ(session.wait_exit(), 0) << session.screen_text();
-        const std::string& out = session.output();
-        if (listing.latin1) {
+    auto check = [](const Listing& listing, const std::string& out) {
+        if (listing.args[0] == "--check") {
+            EXPECT_NE(out.find(listing.latin1 ? "J\xf6rg/ROUND012.T03:" : "J\xc3\xb6rg/"),
+                      std::string::npos)
+                << out;
+        } else if (listing.latin1) {
             EXPECT_NE(out.find("Ren\xe9"
                                "e"),
                       std::string::npos)
@@ -190,7 +203,6 @@ TEST(Characters, TextListingsOnALatin1TerminalAreInLatin1) {
                       std::string::npos)
                 << out;
             EXPECT_NE(out.find("?lpha"), std::string::npos) << out;
-            EXPECT_EQ(out.find('\xc3'), std::string::npos) << out;
         } else {
             EXPECT_NE(out.find("Ren\xc3\xa9"
                                "e"),
@@ -198,18 +210,30 @@ TEST(Characters, TextListingsOnALatin1TerminalAreInLatin1) {
                 << out;
             EXPECT_NE(out.find("\xce\xb1lpha"), std::string::npos) << out;
         }
+        if (listing.latin1) {
+            EXPECT_EQ(out.find('\xc3'), std::string::npos) << out;
+        }
+    };
+    for (const Listing& listing : listings) {
+        SCOPED_TRACE(listing.args[0] + " " + listing.args[1]);
+        {
+            SCOPED_TRACE("on a terminal");
+            PtySession session(dir.path(), listing.args, 25, 80, PtyOptions{{}, env});
+            session.send(listing.answer);
+            EXPECT_EQ(session.wait_exit(), listing.status) << session.screen_text();
+            check(listing, session.output());
+        }
+        {
+            SCOPED_TRACE("into a pipe");
+            Launch launch;
+            launch.folder = dir.path();
+            launch.args = listing.args;
+            for (const auto& [name, value] : env) launch.env.push_back({name, *value});
+            const RunResult piped = run_launch(launch, "");
+            EXPECT_EQ(piped.status, listing.status) << piped.err;
+            check(listing, piped.out);
+        }
     }
-    // Standard output that is no terminal gets UTF-8 whatever the locale.
-    Launch launch;
-    launch.folder = dir.path();
-    launch.args = {"--levels", "ROUND012.T03"};
-    for (const auto& [name, value] : env) launch.env.push_back({name, *value});
-    const RunResult piped = run_launch(launch, "");
-    EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_NE(piped.out.find("Stra\xc3\x9f"
-                             "e"),
-              std::string::npos)
-        << piped.out;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The real zorfe in a pseudo-terminal, read back through libvterm: the welcome screen as a
 // person sees it, refusing, keys as a terminal sends them (an arrow is never an Escape),
-// a terminal too small, and the terminal given back afterwards.
+// and the terminal given back afterwards.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -177,19 +177,6 @@ TEST(PtyConsole, ArrowDuringTheLevelNeverAbandonsIt) {
     session.send(" ");
     EXPECT_EQ(session.wait_exit(), 1);
     EXPECT_FALSE(session.alternate_screen());
-}
-
-TEST(PtyConsole, TooSmallTerminalShowsANoticeUntilEnlarged) {
-    TempDir dir;
-    PtySession session(dir.path(), {"3", "12"}, 24, 80);
-    ASSERT_TRUE(session.wait_for_text(
-        "zorfe needs a terminal of 80 x 25; this one is 80 x 24. Please enlarge it."))
-        << session.screen_text();
-    session.send("y");  // kept until the screen can be seen
-    session.resize(25, 80);
-    ASSERT_TRUE(session.wait_for_text("Input # of Entrants")) << session.screen_text();
-    EXPECT_NE(session.row_text(3).find("Welcome to the ZOR GUI FRONT END!!"), std::string::npos);
-    EXPECT_EQ(session.screen_text().find("enlarge"), std::string::npos);
 }
 
 TEST(PtyConsole, InterruptAtTheWelcomeRestoresTheTerminal) {

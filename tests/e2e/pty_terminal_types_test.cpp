@@ -23,7 +23,7 @@ namespace {
 
 const std::string kHeader = worked_example::header(1);
 const std::string& kBlock = worked_example::kBlock1;
-const char* const kNotice = "Please enlarge it.";
+const char* const kNotice = "press Esc to leave";
 
 struct TerminalType {
     const char* term;

@@ -131,11 +131,11 @@ TEST(Tmux, ResizeAndCtrlZWithFgDrawTheScreenWhereItBelongs) {
 
     tmux.resize(60, 20);
     ASSERT_TRUE(wait_until([&] {
-        return tmux.screen().find("Please enlarge it.") != std::string::npos;
+        return tmux.screen().find("press Esc to leave") != std::string::npos;
     })) << tmux.screen();
     tmux.resize(100, 30);
     ASSERT_TRUE(wait_until(welcome_in_place)) << tmux.screen();
-    EXPECT_EQ(tmux.screen().find("enlarge"), std::string::npos) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find("Esc to leave"), std::string::npos) << tmux.screen();
 
     tmux.key("C-z");
     ASSERT_TRUE(wait_until([&] { return tmux.screen().find("Stopped") != std::string::npos; }))

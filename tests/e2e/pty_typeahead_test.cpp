@@ -109,5 +109,30 @@ TEST(TypeAhead, CtrlSThenKeysAndCtrlCLeaveNothingForTheNextReader) {
     }
 }
 
+// Keys typed before Ctrl-Z has suspended the run: the run is held while the Ctrl-Z (which
+// empties what was queued before it) and then the keys arrive, so that it meets the stop
+// with them unread; the shell that gets the terminal then finds none, and neither does it
+// once the run, continued, ends.
+TEST(TypeAhead, KeysBeforeCtrlZSuspendsTheRunNeverReachTheShell) {
+    TempDir dir;
+    PtySession session(dir.path(), zorfe_args(), 25, 80, under_next_reader());
+    ASSERT_TRUE(session.wait_for_text("Do you wish to continue??")) << session.screen_text();
+    const pid_t zorfe = zorfe_pid(dir);
+    ASSERT_GT(zorfe, 0);
+    kill(zorfe, SIGSTOP);
+    session.send("\x1a" + typed_ahead());
+    kill(zorfe, SIGCONT);
+    // On the terminal's own screen, which the run covers again once continued.
+    EXPECT_TRUE(session.wait_until([&] {
+        return session.output().find("next reader: stopped, ") != std::string::npos;
+    })) << session.output();
+    const std::size_t said = session.output().find("next reader: stopped, ");
+    EXPECT_EQ(session.output().substr(said, 35), "next reader: stopped, 0 bytes left:");
+    session.send("\x03");
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_TRUE(session.wait_for_text(next_reader_line(128 + SIGINT, 0))) << session.screen_text();
+    EXPECT_FALSE(file_exists(dir.file("LEAKED")));
+}
+
 }  // namespace
 }  // namespace zorfe::test

@@ -3,6 +3,7 @@
 // beside it, the exit status, and files that must be refused untouched.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -476,8 +477,9 @@ TEST(RoundEdit, OnlyAWritersLockHoldsAChangeUp) {
     ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
     std::string name = read_file("/proc/self/comm");
     name.pop_back();
-    const std::string held = "zorfe: ROUND012.T03: is in use by process " +
-                             std::to_string(getpid()) + " (" + name + ")\n";
+    const std::string held = "zorfe: ROUND012.T03: is in use by the program " + name +
+                             " (process " + std::to_string(getpid()) + ", user " +
+                             getpwuid(geteuid())->pw_name + "); try again once it has ended\n";
     for (const auto& args : kEveryCommand) {
         const RunResult run = round.run(args, kKeepAll + "\ny\n");
         if (args[0] == "--levels") {

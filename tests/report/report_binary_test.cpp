@@ -66,6 +66,14 @@ TEST(ReportBinary, EveryRunOfZorfeLeavesAFileThatChecksClean) {
                                                 "2,CHARLIE,1,6,7,4,1,1,0,0,0,6,15\n"
                                                 "3,DELTA,2,0,4,10,4,0,2,0,0,4,40\n"
                                                 "4,ALPHA,1,4,4,7,0,0,1,0,0,3,15\n"));
+    // Behind the abandoned third run, the page heads the last level by its run, as --levels
+    // and --correct name it.
+    const RunResult page =
+        run_zorfe(dir.path(), {"--standings", "--format=html", "ROUND012.T03"}, "");
+    EXPECT_NE(page.out.find("<caption>Level 4 \u00b7 20 minutes"), std::string::npos);
+    EXPECT_EQ(page.out.find("<caption>Level 3 "), std::string::npos);
+    EXPECT_NE(run_zorfe(dir.path(), {"--levels", "ROUND012.T03"}, "").out.find("\nLevel 4: 20 "),
+              std::string::npos);
 }
 
 TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {
@@ -187,8 +195,8 @@ TEST(ReportBinary, TheReportOfAFileStopsAfterAHundredProblems) {
 // Refused as every refused command line is: why, then how the command is written.
 TEST(ReportBinary, RefusesBadArguments) {
     const std::string kStandingsUsage =
-        "Usage: zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...] [--ratings] "
-        "FILE...  ('zorfe --help' lists every command)\n";
+        "Usage: zorfe --standings [--format=text|csv|json|html] [--rank-by=KEY,...]\n"
+        "                       [--ratings] FILE...  ('zorfe --help' lists every command)\n";
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -205,20 +213,21 @@ TEST(ReportBinary, RefusesBadArguments) {
              kStandingsUsage},
         // Every key refused by name, with the keys there are.
         {{"--standings", "--rank-by=points,wins", "f"},
-         "zorfe: unknown key 'wins' for --rank-by (points, frags, others, taken, self, firsts, "
-         "places, average, h2h or rating)\n" +
+         "zorfe: unknown key 'wins' for --rank-by (points, frags, others, taken, self,\n"
+         "  firsts, places, average, h2h or rating)\n" +
              kStandingsUsage},
         {{"--standings", "--rank-by", "h2h,points,h2h", "f"},
-         "zorfe: key 'h2h' is given twice to --rank-by; each key counts once (points, frags, "
-         "others, taken, self, firsts, places, average, h2h or rating)\n" +
+         "zorfe: key 'h2h' is given twice to --rank-by;\n"
+         "  each key counts once (points, frags, others, taken, self, firsts, places,\n"
+         "  average, h2h or rating)\n" +
              kStandingsUsage},
         {{"--standings", "--rank-by=points,", "f"},
-         "zorfe: unknown key '' for --rank-by (points, frags, others, taken, self, firsts, "
-         "places, average, h2h or rating)\n" +
+         "zorfe: unknown key '' for --rank-by (points, frags, others, taken, self, firsts,\n"
+         "  places, average, h2h or rating)\n" +
              kStandingsUsage},
         {{"--rank-by=name", "--standings", "f"},
-         "zorfe: unknown key 'name' for --rank-by (points, frags, others, taken, self, firsts, "
-         "places, average, h2h or rating)\n" +
+         "zorfe: unknown key 'name' for --rank-by (points, frags, others, taken, self,\n"
+         "  firsts, places, average, h2h or rating)\n" +
              kStandingsUsage},
         {{"--standings", "f", "--rank-by="},
          "zorfe: option '--rank-by' needs its keys\n" + kStandingsUsage},
@@ -227,8 +236,8 @@ TEST(ReportBinary, RefusesBadArguments) {
          "Usage: zorfe --check FILE...  ('zorfe --help' lists every command)\n"},
         {{"--levels", "--rank-by=points", "f"},
          "zorfe: --rank-by goes with --standings\n"
-         "Usage: zorfe --levels [--format=text|json] FILE  ('zorfe --help' lists every "
-         "command)\n"},
+         "Usage: zorfe --levels [--format=text|json] FILE\n"
+         "       ('zorfe --help' lists every command)\n"},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "report/standings_format.h"
 #include "report/text_encoding.h"
 #include "rounds.h"
+#include "support/count_of.h"
 #include "support/run_binary.h"
 #include "support/temp_dir.h"
 
@@ -557,13 +558,6 @@ std::string long_round(int tournament, int runs) {
         text += "\n";
     }
     return crlf(text);
-}
-
-std::size_t count_of(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++count;
-    return count;
 }
 
 // Each round shows its first hundred levels as tables and names the command that lists

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -74,7 +75,8 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
 std::string in_use_here() {
     std::string name = read_file("/proc/self/comm");
     if (!name.empty() && name.back() == '\n') name.pop_back();
-    return "is in use by process " + std::to_string(getpid()) + " (" + name + ")";
+    return "is in use by the program " + name + " (process " + std::to_string(getpid()) +
+           ", user " + getpwuid(geteuid())->pw_name + "); try again once it has ended";
 }
 
 // The message of the RoundFileError that the call throws; empty when it throws none.
@@ -270,6 +272,13 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     ASSERT_TRUE(holder.open_or_create());
     RoundFile second(path);
     EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
+    // A writer of an earlier version, which locks the round file itself, is kept out too.
+    const int older = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(older, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    EXPECT_NE(fcntl(older, F_OFD_SETLK, &lock), 0);
+    close(older);
     EXPECT_TRUE(holder.close());
     EXPECT_EQ(read_file(path), kHeader1 + kBlock1);
 

@@ -40,6 +40,7 @@ struct PtySession::Impl {
     std::size_t received = 0;
     std::string output;
     bool alternate_screen = false;
+    std::string title;
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
     VTermScreenCallbacks callbacks{};
@@ -85,6 +86,8 @@ struct PtySession::Impl {
     static int on_termprop(VTermProp prop, VTermValue* value, void* user) {
         if (prop == VTERM_PROP_ALTSCREEN)
             static_cast<Impl*>(user)->alternate_screen = value->boolean != 0;
+        if (prop == VTERM_PROP_TITLE)
+            static_cast<Impl*>(user)->title = value->string ? value->string : "";
         return 1;
     }
 
@@ -310,6 +313,8 @@ int PtySession::cursor_row() const {
 }
 
 bool PtySession::alternate_screen() const { return impl_->alternate_screen; }
+
+std::string PtySession::title() const { return impl_->title; }
 
 void PtySession::resize(int rows, int columns) {
     if (impl_->master < 0) return;

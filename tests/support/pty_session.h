@@ -60,6 +60,8 @@ public:
     int cursor_row() const;
     // True while the program has the terminal's alternate screen in use.
     bool alternate_screen() const;
+    // The window's title as the program last set it (empty when it set none).
+    std::string title() const;
 
     void resize(int rows, int columns);
     // Closes the terminal's other side, as when the terminal window is closed.

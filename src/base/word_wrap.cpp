@@ -1,4 +1,4 @@
-#include "word_wrap.h"
+#include "base/word_wrap.h"
 
 namespace zorfe {
 namespace {

@@ -1,6 +1,6 @@
 // Breaking a text into lines for a terminal: at blanks, a character of UTF-8 one column, a
 // word too long for a line cut, clauses kept whole where asked, continuation indented.
-#include "console/word_wrap.h"
+#include "base/word_wrap.h"
 
 #include <gtest/gtest.h>
 
