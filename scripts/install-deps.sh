@@ -8,7 +8,8 @@
 #   scripts/install-deps.sh --all     the tests and the fuzz target
 set -euo pipefail
 
-build=(g++ make cmake pkg-config libncurses-dev)
+# libmicrohttpd: the HTTP server of zorfe --serve.
+build=(g++ make cmake pkg-config libncurses-dev libmicrohttpd-dev)
 # GoogleTest; libvterm, through which the tests read the program's screen back; terminal
 # descriptions (xterm-16color, ...) and tmux for the terminal tests; the locale data from
 # which a Latin-1 locale is made for the tests of the terminal's character set; headless

@@ -31,6 +31,9 @@ constexpr Usage kUsages[] = {
     {Command::correct, "zorfe --correct FILE LEVEL"},
     {Command::remove, "zorfe --remove FILE LEVEL"},
     {Command::restore, "zorfe --restore FILE.levelN"},
+    {Command::serve,
+     "zorfe --serve [--listen=[HOST:]PORT] [--rank-by=KEY,...] [--ratings]\n"
+     "            TOURNAMENT [FOLDER]"},
 };
 
 // The usage after `first` (for the first line) or after as many blanks (for the others).
@@ -59,10 +62,12 @@ constexpr const char* kHelpText =
     "  --correct       correct a recorded level in the recording screens\n"
     "  --remove        remove a recorded level; it reads back as an abandoned run\n"
     "  --restore       put a level that could not be written back into its round file\n"
+    "  --serve         serve a tournament's live standings over HTTP\n"
+    "  --listen=ADDR   where --serve listens (127.0.0.1:8080; port 0: any free one)\n"
     "  --format=F      the output format of --standings or --levels\n"
-    "  --rank-by=KEYS  the order of --standings: keys among points, frags, others,\n"
-    "                  taken, self, firsts, places, average, h2h, rating\n"
-    "  --ratings       add each entrant's skill rating to --standings\n"
+    "  --rank-by=KEYS  the order of --standings or --serve: keys among points, frags,\n"
+    "                  others, taken, self, firsts, places, average, h2h, rating\n"
+    "  --ratings       add each entrant's skill rating to --standings or --serve\n"
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
     "\n"
@@ -80,7 +85,7 @@ std::string make_help() {
     return help + kHelpText;
 }
 
-enum class Action { help, version, command, format, rank_by, ratings };
+enum class Action { help, version, command, format, rank_by, ratings, listen };
 
 struct LongOption {
     std::string_view name;
@@ -97,6 +102,8 @@ constexpr LongOption kLongOptions[] = {
     {"correct", Action::command, Command::correct},
     {"remove", Action::command, Command::remove},
     {"restore", Action::command, Command::restore},
+    {"serve", Action::command, Command::serve},
+    {"listen", Action::listen, Command::record},
     {"format", Action::format, Command::record},
     {"rank-by", Action::rank_by, Command::record},
     {"ratings", Action::ratings, Command::record},
@@ -164,8 +171,9 @@ private:
         const LongOption* option = find_long_option(name, line_.error);
         if (!option) return;
         const std::string full = "--" + std::string(option->name);
-        const bool takes_value =
-            option->action == Action::format || option->action == Action::rank_by;
+        const bool takes_value = option->action == Action::format ||
+                                 option->action == Action::rank_by ||
+                                 option->action == Action::listen;
         if (!takes_value) {
             if (equals != std::string_view::npos) {
                 line_.error = "option '" + full + "' takes no value";
@@ -174,7 +182,9 @@ private:
             act(*option);
             return;
         }
-        const char* needs = option->action == Action::format ? "a format name" : "its keys";
+        const char* needs = option->action == Action::format   ? "a format name"
+                            : option->action == Action::listen ? "[HOST:]PORT"
+                                                               : "its keys";
         std::string value;
         if (equals != std::string_view::npos) {
             value = std::string(text.substr(equals + 1));
@@ -188,6 +198,9 @@ private:
         if (option->action == Action::format) {
             line_.format = value;
             format_given_ = true;
+        } else if (option->action == Action::listen) {
+            line_.listen = value;
+            listen_given_ = true;
         } else {
             rank_by_ = value;
             rank_by_given_ = true;
@@ -252,11 +265,16 @@ private:
         const std::string name = option_name(command);
         if (format_given_ && command != Command::standings && command != Command::levels) {
             line_.error = "--format goes with --standings or --levels";
-        } else if ((rank_by_given_ || line_.ratings) && command != Command::standings) {
-            line_.error =
-                std::string(rank_by_given_ ? "--rank-by" : "--ratings") + " goes with --standings";
+        } else if ((rank_by_given_ || line_.ratings) && command != Command::standings &&
+                   command != Command::serve) {
+            line_.error = std::string(rank_by_given_ ? "--rank-by" : "--ratings") +
+                          " goes with --standings or --serve";
+        } else if (listen_given_ && command != Command::serve) {
+            line_.error = "--listen goes with --serve";
         } else if (command == Command::record) {
             check_round_numbers();
+        } else if (command == Command::serve) {
+            check_serve_operands();
         } else if (operands.empty()) {
             line_.error = name + (command == Command::correct || command == Command::remove
                                       ? " needs a round file and a level number"
@@ -280,6 +298,21 @@ private:
         }
     }
 
+    // The tournament as a recording run takes it, and at most one folder.
+    void check_serve_operands() {
+        const std::vector<std::string>& operands = line_.operands;
+        if (operands.empty()) {
+            line_.error = "--serve needs a tournament number";
+        } else if (!starts_with_number(operands[0].c_str())) {
+            line_.error = quoted_text(operands[0]) + " is not a tournament number";
+        } else if (operands.size() > 2) {
+            line_.error = "--serve takes a tournament number and a folder; " +
+                          quoted_text(operands[2]) + " is one too many";
+        } else {
+            line_.error = round_numbers_problem(argument_value(operands[0].c_str()), 0);
+        }
+    }
+
     // Only the first two operands are read; further ones are ignored, as they always were.
     void check_round_numbers() {
         const std::vector<std::string>& operands = line_.operands;
@@ -298,6 +331,7 @@ private:
     bool command_given_ = false;
     bool format_given_ = false;
     bool rank_by_given_ = false;
+    bool listen_given_ = false;
     std::string rank_by_;  // as given
     CommandLine line_;
 };
@@ -320,6 +354,8 @@ std::string option_name(Command command) {
             return "--remove";
         case Command::restore:
             return "--restore";
+        case Command::serve:
+            return "--serve";
     }
     return "";
 }

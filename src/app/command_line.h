@@ -12,7 +12,7 @@
 
 namespace zorfe {
 
-enum class Command { record, check, standings, levels, correct, remove, restore };
+enum class Command { record, check, standings, levels, correct, remove, restore, serve };
 
 struct CommandLine {
     bool help = false;
@@ -21,6 +21,7 @@ struct CommandLine {
     std::string format;                 // as given; empty when no --format was given
     RankOrder rank_by;                  // --rank-by, its keys read; empty when not given
     bool ratings = false;               // --ratings
+    std::string listen;                 // --listen as given; empty when not given
     std::vector<std::string> operands;  // the words that are no options, in order
     std::string error;                  // why the command line is refused; empty if usable
 };

@@ -19,6 +19,7 @@
 #include "levels_command.h"
 #include "remove_command.h"
 #include "restore_level.h"
+#include "serve_command.h"
 #include "standings_command.h"
 #include "zorfe_version.h"
 
@@ -31,6 +32,13 @@ int print_and_flush(const std::string& text) {
     out.write(text);
     return zorfe::finish_output(out, err) ? zorfe::exit_status::kDone
                                           : zorfe::exit_status::kRefused;
+}
+
+zorfe::StandingsOptions standings_options(const zorfe::CommandLine& line) {
+    zorfe::StandingsOptions options;
+    if (!line.rank_by.empty()) options.rank_by = line.rank_by;
+    options.ratings = line.ratings;
+    return options;
 }
 
 int run_recording(const std::vector<std::string>& operands) {
@@ -68,11 +76,12 @@ int main(int argc, char** argv) {
         case Command::standings: {
             const auto format = zorfe::format_option(line, zorfe::kStandingsFormats, err, refused);
             if (!format) return refused;
-            zorfe::StandingsOptions options;
-            if (!line.rank_by.empty()) options.rank_by = line.rank_by;
-            options.ratings = line.ratings;
-            return zorfe::run_standings_command(*format, options, line.operands, out, err);
+            return zorfe::run_standings_command(*format, standings_options(line), line.operands,
+                                                out, err);
         }
+        case Command::serve:
+            return zorfe::run_serve_command(line.operands, line.listen, standings_options(line),
+                                            err);
         case Command::levels: {
             const auto format = zorfe::format_option(line, zorfe::kLevelsFormats, err, refused);
             if (!format) return refused;

@@ -13,24 +13,10 @@
 #include "report/load_file.h"
 #include "report/standings.h"
 #include "report/standings_format.h"
+#include "report/standings_read.h"
 #include "report/text_encoding.h"
 
 namespace zorfe {
-
-namespace {
-
-// A round file as its reading thread leaves it: read, its levels added up as they come
-// under the header read before them, its problems kept (a hundred or so at most).
-struct ReadForStandings : RoundTallier {
-    explicit ReadForStandings(TallyNeeds needs) : RoundTallier(needs) {}
-    void problem(const RoundProblem& problem) override { problems.push_back(problem); }
-
-    ReadRoundFile file;
-    std::vector<RoundProblem> problems;
-    std::optional<RoundTally> tally;  // of a sound file
-};
-
-}  // namespace
 
 // Each file is added up on the thread that reads it, and only its figures are kept.
 std::optional<Standings> read_standings(StandingsDetail detail, const StandingsOptions& options,
@@ -42,14 +28,8 @@ std::optional<Standings> read_standings(StandingsDetail detail, const StandingsO
     int tournament = 0;
     bool refused = false;
     read_round_files(
-        files,
-        [needs](const std::string& path) {
-            ReadForStandings read(needs);
-            read.file = read_round_file(path, read);
-            if (read.file.readable && read.file.scan.ok()) read.tally = read.finish(read.file.scan);
-            return read;
-        },
-        [&](std::size_t i, ReadForStandings& read) {
+        files, [needs](const std::string& path) { return read_for_standings(path, needs); },
+        [&](std::size_t i, StandingsRead& read) {
             const std::string& path = files[i];
             const ReadRoundFile& file = read.file;
             refused = true;

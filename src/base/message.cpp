@@ -39,6 +39,10 @@ void write_message(TextOut& err, std::string_view file, std::size_t line, std::s
     err.write(located_line(file, line, text, std::string(kPrefix)) + '\n');
 }
 
+std::string located_text(const Message& message) {
+    return located_line(message.file, message.line, message.text);
+}
+
 void write_located(TextOut& out, std::string_view file, std::size_t line, std::string_view text) {
     out.write(located_line(file, line, text) + '\n');
 }

@@ -42,6 +42,8 @@ void write_message(TextOut& err, std::string_view file, std::size_t line, std::s
 
 // The message's line without "zorfe: ", as a report that lists problems writes it
 // (FILE:LINE: what) on standard output.
+// The same line as text, without its line end.
+std::string located_text(const Message& message);
 void write_located(TextOut& out, std::string_view file, std::size_t line, std::string_view text);
 
 }  // namespace zorfe

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
 #include "rank_order.h"
 #include "ratings.h"
 #include "roundfile/round_reader.h"
@@ -76,6 +77,10 @@ struct Standings {
     std::vector<RoundSummary> rounds;
     std::vector<EntrantStanding> entrants;  // in the order rank_by gives
     std::vector<HeadToHead> head_to_head;   // pairs that met, by fragger, then fragged
+    // Round files left out, each with why, in the checker's words (FILE:LINE: what): the
+    // live standings follow a folder in which a file may be damaged while the others
+    // still count. --standings refuses such files instead, and so never has any.
+    std::vector<Message> left_out;
 };
 
 // Level rows and points lines are kept for the page only.

@@ -34,8 +34,16 @@ void write_standings_csv(const Standings& standings, TextOut& out);
 // One object: its layout version, the tournament number, the rounds read, the entrants in
 // order and the head-to-head sums.
 void write_standings_json(const Standings& standings, TextOut& out);
-// One self-contained HTML5 page: no script and nothing fetched from anywhere.
-void write_standings_html(const Standings& standings, TextOut& out);
+// What the live page adds to the page: a script from the same server that keeps it up to
+// date, allowed by the page's policy, which otherwise lets nothing be fetched or run.
+struct LivePage {
+    std::string_view script;   // its address, relative to the page's
+    std::string_view version;  // of the standings the page shows, for the script
+};
+
+// One self-contained HTML5 page: nothing fetched from anywhere and, unless it is live, no
+// script.
+void write_standings_html(const Standings& standings, TextOut& out, const LivePage* live = nullptr);
 
 void write_standings(const Standings& standings, StandingsFormat format, TextOut& out);
 

@@ -22,7 +22,11 @@ constexpr std::array<const char*, kMaxNodes> kColourClasses = {"c-green", "c-ind
 // tells a browser to fetch nothing even where the page is put on a site.
 constexpr const char* kHead = R"(<meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
-<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline')";
+// The live page's script, and the event stream and the page it fetches, come from the
+// server that serves the page; nothing else is allowed.
+constexpr const char* kLivePolicy = "; script-src 'self'; connect-src 'self'";
+constexpr const char* kHeadEnd = R"(">
 <meta name="generator" content="zorfe">
 )";
 
@@ -82,6 +86,7 @@ table.level th.colour { text-align: left; }
 .c-indigo { color: #7777ff !important; }
 .c-brown { color: #d07020 !important; }
 .c-red { color: #ff5555 !important; }
+.left-out { border-left: 4px solid #a00; padding-left: .8rem; }
 footer { margin-top: 2rem; color: #666; font-size: .85rem; }
 @media (max-width: 56rem) {
   table { font-size: .9rem; }
@@ -138,6 +143,16 @@ void write_header(const Standings& standings, TextOut& out) {
             << plural(round.runs, "run", "runs") << "</li>\n";
     }
     out << "</ul>\n</header>\n";
+}
+
+// Said before the standings, so that nobody takes them for the whole tournament's.
+void write_left_out(const Standings& standings, TextOut& out) {
+    if (standings.left_out.empty()) return;
+    out << "<section id=\"left-out\" class=\"left-out\">\n<h2>Left out</h2>\n<p>These round "
+           "files count for nothing in the standings until they are mended:</p>\n<ul>\n";
+    for (const Message& why : standings.left_out)
+        out << "<li><code>" << html_escaped(valid_utf8(located_text(why))) << "</code></li>\n";
+    out << "</ul>\n</section>\n";
 }
 
 void write_standings_table(const Standings& standings, const std::vector<std::string>& names,
@@ -304,11 +319,13 @@ void write_rounds(const Standings& standings, const std::vector<std::string>& na
 
 }  // namespace
 
-void write_standings_html(const Standings& standings, TextOut& out) {
+void write_standings_html(const Standings& standings, TextOut& out, const LivePage* live) {
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n"
-        << kHead << "<title>Tournament " << standings.tournament << ": league standings</title>\n"
+        << kHead << (live ? kLivePolicy : "") << kHeadEnd << "<title>Tournament "
+        << standings.tournament << ": league standings</title>\n"
         << kStyle << "</head>\n<body>\n";
     write_header(standings, out);
+    write_left_out(standings, out);
     const std::vector<std::string> names = escaped_names(standings);
     out << "<main>\n";
     write_standings_table(standings, names, out);
@@ -322,8 +339,11 @@ void write_standings_html(const Standings& standings, TextOut& out) {
     }
     write_head_to_head(standings, names, out);
     write_rounds(standings, names, out);
-    out << "</main>\n<footer>Made by zorfe from the round files named above.</footer>\n"
-           "</body>\n</html>\n";
+    out << "</main>\n<footer>Made by zorfe from the round files named above.</footer>\n";
+    if (live)
+        out << "<script src=\"" << html_escaped(live->script) << "\" data-version=\""
+            << html_escaped(live->version) << "\"></script>\n";
+    out << "</body>\n</html>\n";
 }
 
 }  // namespace zorfe

@@ -68,6 +68,17 @@ void write_standings_json(const Standings& standings, TextOut& out) {
         out << "{\"fragger\": " << names[pair.fragger] << ", \"fragged\": " << names[pair.fragged]
             << ", \"levels\": " << pair.levels << ", \"frags\": " << pair.frags << '}';
     });
+    // Only where there are any, so that the standings of sound files read as they always
+    // did; each in the checker's words, and its parts apart for a program.
+    if (!standings.left_out.empty()) {
+        out << ",\n  \"left_out\": ";
+        write_array(out, standings.left_out, [&out](const Message& why) {
+            out << "{\"file\": " << json_string(valid_utf8(why.file));
+            if (why.line != 0) out << ", \"line\": " << why.line;
+            out << ", \"problem\": " << json_string(valid_utf8(why.text))
+                << ", \"message\": " << json_string(valid_utf8(located_text(why))) << '}';
+        });
+    }
     out << "\n}\n";
 }
 

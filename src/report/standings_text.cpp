@@ -51,6 +51,12 @@ void write_standings_text(const Standings& standings, TextOut& out) {
     out << "Tournament " << standings.tournament << ": "
         << plural(standings.rounds.size(), "round", "rounds") << ", "
         << plural(static_cast<std::size_t>(standings.levels), "level", "levels") << "\n\n";
+    if (!standings.left_out.empty()) {
+        out << "Left out:\n";
+        for (const Message& why : standings.left_out)
+            write_located(out, why.file, why.line, why.text);
+        out << '\n';
+    }
 
     std::vector<std::string> names;
     std::size_t name_width = std::string_view("Entrant").size();

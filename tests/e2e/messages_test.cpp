@@ -224,7 +224,7 @@ TEST(Messages, EveryRefusalOfEveryCommand) {
          "  each key counts once (points, frags, others, taken, self, firsts, places,\n"
          "  average, h2h or rating)\n" + kStandingsUsage},
         {"--ratings without --standings", sound, {"--check", "--ratings", kName}, "", 2,
-         "zorfe: --ratings goes with --standings\n" + kCheckUsage},
+         "zorfe: --ratings goes with --standings or --serve\n" + kCheckUsage},
         {"--levels in an unknown format", sound, {"--levels", "--format=csv", kName}, "", 2,
          "zorfe: unknown format 'csv' for --levels (text or json)\n" + kLevelsUsage},
         {"--levels with two files", sound, {"--levels", kName, "x"}, "", 2,

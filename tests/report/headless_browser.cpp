@@ -72,7 +72,7 @@ HeadlessBrowser::HeadlessBrowser() {
                                      "--disable-component-update",
                                      "--disable-sync",
                                      "--disable-dev-shm-usage",
-                                     "--host-resolver-rules=MAP * ~NOTFOUND",
+                                     "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                                      "--user-data-dir=" + profile_.path(),
                                      "--remote-debugging-pipe"};
     // The sandbox refuses to run as root, which is how CI runs.
@@ -151,6 +151,11 @@ void HeadlessBrowser::set_viewport(int width, int height, bool mobile) {
 
 void HeadlessBrowser::set_media(const std::string& media) {
     call("Emulation.setEmulatedMedia", "{\"media\": " + quoted(media) + "}");
+}
+
+void HeadlessBrowser::set_scripts(bool on) {
+    call("Emulation.setScriptExecutionDisabled",
+         std::string("{\"value\": ") + (on ? "false" : "true") + "}");
 }
 
 void HeadlessBrowser::open(const std::string& url) {

@@ -1,7 +1,7 @@
 // Headless Chromium for the tests, driven over the DevTools protocol on a pipe
 // (--remote-debugging-pipe): no port to pick, nothing but the browser itself. It runs in a
-// fresh profile, resolves no host name (nothing can leave the machine), and records every
-// request the page makes.
+// fresh profile, resolves no host name and reaches no address but the loopback (nothing
+// can leave the machine), and records every request the page makes.
 #pragma once
 
 #include <sys/types.h>
@@ -28,6 +28,8 @@ public:
     void set_viewport(int width, int height, bool mobile);
     // Lays the page out for this media type ("print", "screen").
     void set_media(const std::string& media);
+    // Runs the pages' scripts or not, as a browser with scripts turned off does.
+    void set_scripts(bool on);
     // Opens the URL and waits until its load event.
     void open(const std::string& url);
     // The value of a JavaScript expression evaluated in the page.

@@ -232,10 +232,10 @@ TEST(ReportBinary, RefusesBadArguments) {
         {{"--standings", "f", "--rank-by="},
          "zorfe: option '--rank-by' needs its keys\n" + kStandingsUsage},
         {{"--check", "--ratings", "f"},
-         "zorfe: --ratings goes with --standings\n"
+         "zorfe: --ratings goes with --standings or --serve\n"
          "Usage: zorfe --check FILE...  ('zorfe --help' lists every command)\n"},
         {{"--levels", "--rank-by=points", "f"},
-         "zorfe: --rank-by goes with --standings\n"
+         "zorfe: --rank-by goes with --standings or --serve\n"
          "Usage: zorfe --levels [--format=text|json] FILE\n"
          "       ('zorfe --help' lists every command)\n"},
     };
