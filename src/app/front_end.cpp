@@ -117,8 +117,8 @@ std::string save_typed_level(const RoundFile& file, const RoundState& state, int
            ", or type it again)";
 }
 
-SessionEnd write_level(RoundFile& file, const RoundState& state, int level,
-                       const LevelResult& result) {
+SessionEnd write_level(RoundFile& file, const RoundFile::RunInFile& in_file,
+                       const RoundState& state, int level, const LevelResult& result) {
     const int nodes = nodes_in_use(state);
     const std::string block = format_level_block(result, nodes);
 
@@ -132,7 +132,7 @@ SessionEnd write_level(RoundFile& file, const RoundState& state, int level,
                                        save_typed_level(file, state, level, block)),
                 0};
     }
-    if (!file.append(block)) {
+    if (!file.append(block, in_file)) {
         const std::string error = file.last_error();
         if (file.changed_meanwhile()) {
             file.close();
@@ -155,7 +155,7 @@ SessionEnd write_level(RoundFile& file, const RoundState& state, int level,
                                  level_name(level) + " unknown: " + what + ": " + check_hint(file)),
                     0};
         }
-        const bool back = file.put_back();
+        const bool back = file.put_back(in_file);
         file.close();
         const std::string left = back ? "the round file is as it was before the run"
                                       : "the run still counts in the level field";
@@ -249,8 +249,7 @@ void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
     bool& removed = none_left_;
     try {
         if (file.open_or_create()) {
-            file.read_for_append(state_);
-            file.count_level_up(state_);
+            in_file_.emplace(file.count_level_up(state_, file.read_for_append(state_)));
             return;
         }
         stage_ = Stage::registering;
@@ -258,7 +257,7 @@ void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
         NewFileGuard guard(file, removed);
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
         register_round(console, state_);
-        file.write_new_header(state_);
+        in_file_.emplace(file.write_new_header(state_));
         guard.keep();
     } catch (const RoundFileError& error) {
         // A new file that another program wrote into meanwhile is left to it.
@@ -275,7 +274,7 @@ SessionEnd RecordingRun::record_and_close(Console& console, RoundFile& file) {
         abort_level(console);
         return level_not_recorded(file, level, "abandoned", exit_status::kNotDone);
     }
-    return write_level(file, state_, level, outcome.result);
+    return write_level(file, *in_file_, state_, level, outcome.result);
 }
 
 SessionEnd RecordingRun::ending_at_input_end(const InputEnded& ended) {

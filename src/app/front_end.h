@@ -45,6 +45,7 @@ private:
     Stage stage_ = Stage::before_round;
     RoundState state_;
     std::optional<RoundFile> file_;
+    std::optional<RoundFile::RunInFile> in_file_;  // the run's start is in the file
     bool abandoned_ = false;  // the level was abandoned, and the abort message is up
     bool none_left_ = false;  // a registration left off: no round file is under the name
 };

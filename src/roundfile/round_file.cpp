@@ -79,7 +79,7 @@ bool RoundFile::open_or_create() {
 // The file is read as the checker reads it, as far as a level appended to it depends on
 // it (the header in full, the layout of every run), in one pass at the speed of looking at
 // its bytes.
-void RoundFile::read_for_append(RoundState& state) {
+RoundFile::LayoutRead RoundFile::read_for_append(RoundState& state) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
     RoundKeeper keeper;
@@ -140,6 +140,7 @@ void RoundFile::read_for_append(RoundState& state) {
     state.nodes_per_level = read.nodes_per_level;
     runs_ = scan.runs;
     header_read_ = true;
+    return {};
 }
 
 // A file that a level appended to it would not go into as it should is refused with the
@@ -169,7 +170,7 @@ off_t RoundFile::current_size() const {
     return st.st_size;
 }
 
-void RoundFile::count_level_up(RoundState& state) {
+RoundFile::RunInFile RoundFile::count_level_up(RoundState& state, LayoutRead) {
     if (fd_ < 0 || !header_read_) throw RoundFileError("has no header read to count up");
     const CountUp plan = plan_count_up(state);
     // Another program that ignores the lock may have written to the file since it was
@@ -194,10 +195,11 @@ void RoundFile::count_level_up(RoundState& state) {
     }
     if (error) {
         if (why.empty()) why = reason(error);
-        const bool back = put_back();
+        const bool back = undo();
         throw RoundFileError("could not be updated: " + why, 0, !back);
     }
     state.level_number = static_cast<int16_t>(plan.runs_before);
+    return {};
 }
 
 // A run killed between the two steps of count_up_in_place leaves a separator that the
@@ -297,7 +299,7 @@ off_t RoundFile::body_length() const {
     return readable_end_ - static_cast<off_t>(original_header_.size());
 }
 
-void RoundFile::write_new_header(const RoundState& state) {
+RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state) {
     if (lock_.get() < 0 || (fd_ >= 0 && !found_empty_)) throw RoundFileError("is not a new file");
     const std::string header = to_file_text(format_header(state, 1));
     if (fd_ < 0) {
@@ -310,7 +312,7 @@ void RoundFile::write_new_header(const RoundState& state) {
         created_ = true;
         // The new name may not survive a crash: nothing written into it is durable then.
         if (made.sync_error) fail(made.sync_error);
-        return;
+        return {};
     }
     // The empty file that an earlier version left: the header must be its first bytes,
     // and whatever another program wrote into it meanwhile is no part of this round.
@@ -328,6 +330,7 @@ void RoundFile::write_new_header(const RoundState& state) {
     header_written_ = true;
     if (const int error = note_change()) fail(error);
     if (outcome.sync_error) fail(outcome.sync_error);
+    return {};
 }
 
 std::string RoundFile::moved_away() const {
@@ -401,7 +404,7 @@ bool RoundFile::fail(int error) {
     return false;
 }
 
-bool RoundFile::append(std::string_view text) {
+bool RoundFile::append(std::string_view text, const RunInFile&) {
     if (fd_ < 0) {
         failed_ = true;
         write_error_ = "the file is not open";
@@ -470,7 +473,9 @@ int RoundFile::undo_separator() {
     return note_change();
 }
 
-bool RoundFile::put_back() {
+bool RoundFile::put_back(const RunInFile&) { return undo(); }
+
+bool RoundFile::undo() {
     if (fd_ < 0) return lock_.get() >= 0;  // no file was made
     if (created_ || found_empty_) {
         // Before this run there was no file (or an empty one, as good as none).

@@ -6,15 +6,18 @@
 //
 //   open_or_create()                          the lock, and the file if there is one
 //     true (a file):  read_for_append(state)  the header, and the whole file's layout
-//                     count_level_up(state)   the separator, then the field counted up
+//                     count_level_up(state, layout)  the separator, then the field
 //     false (none):   write_new_header(state) the file made whole, or not at all
 //   moved_away()                              before the block: still the file we hold?
-//   append(block)                             the level block in one piece
-//   put_back()                                only when the level cannot go in: undo
+//   append(block, started)                    the level block in one piece
+//   put_back(started)                         only when the level cannot go in: undo
 //   close()                                   durable, honestly reported; the lock goes
 //
-// remove_new_file() in place of the rest, when a registration does not complete. A step
-// out of this order throws RoundFileError before it touches the file.
+// remove_new_file() in place of the rest, when a registration does not complete. The types
+// hold the order: count_level_up takes the LayoutRead that only read_for_append gives, and
+// append and put_back the RunInFile that only count_level_up and write_new_header give. A
+// step out of this order that the types let through throws RoundFileError before it
+// touches the file.
 #pragma once
 
 #include <sys/stat.h>
@@ -50,6 +53,18 @@ private:
 
 class RoundFile {
 public:
+    // That the file's layout was read, as count_level_up needs it.
+    class LayoutRead {
+        friend class RoundFile;
+        LayoutRead() = default;
+    };
+    // That this run's start is in the file (the level field counted up, or the new file's
+    // header), as append and put_back need it.
+    class RunInFile {
+        friend class RoundFile;
+        RunInFile() = default;
+    };
+
     explicit RoundFile(std::string path);
     ~RoundFile();  // closes whatever is still open; a new file left unregistered is kept
     RoundFile(const RoundFile&) = delete;
@@ -69,7 +84,7 @@ public:
     // Throws RoundFileError (with the line of the problem) when the header cannot be read
     // in full, when its level field cannot be counted up, or when the file would hide,
     // tear or misplace an appended level; nothing on disk is changed then.
-    void read_for_append(RoundState& state);
+    LayoutRead read_for_append(RoundState& state);
 
     // The problems that read_for_append found and that do not stand in the way of a level:
     // the file keeps them, and an appended level adds none.
@@ -83,12 +98,12 @@ public:
     // state.level_number becomes the number of runs before this one, as every command
     // counts them: this run records level_number + 1. On a failure the file is put back
     // and RoundFileError thrown (changed() when putting it back failed too).
-    void count_level_up(RoundState& state);
+    RunInFile count_level_up(RoundState& state, LayoutRead layout);
 
     // New file: makes the round file with the header, level field 1, written beside the
     // name and linked into place (in place of an empty one, swapped for it), so that no
     // reader ever finds it empty or torn. On a failure no round file of this run stays.
-    void write_new_header(const RoundState& state);
+    RunInFile write_new_header(const RoundState& state);
 
     // Why the level cannot go into the file any more: empty while the name still names
     // the file this run holds, as this run left it.
@@ -97,7 +112,7 @@ public:
     // Appends the text (LF stored as CR LF) in one piece; when it cannot be written
     // whole, what went in is taken out again and false is returned (torn() when even that
     // failed).
-    bool append(std::string_view text);
+    bool append(std::string_view text, const RunInFile& started);
     bool torn() const { return torn_; }
     // Torn, as far as this run can tell: the piece went in whole, but the file could not be
     // looked at afterwards (last_error() says why).
@@ -109,7 +124,7 @@ public:
     // Takes back what this run changed before its level: the separator and the level
     // field counted up (and any Ctrl-Z at the end comes back), or the new file itself.
     // False when that failed.
-    bool put_back();
+    bool put_back(const RunInFile& started);
 
     // Closes the file; false when anything written could not be made durable or the
     // close failed (or an earlier write failed).
@@ -128,6 +143,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    bool undo();
     // What counting the level field up writes: the header with the field counted up, and
     // the separators that go after the body (this run's, and one that a kill left out).
     struct CountUp {

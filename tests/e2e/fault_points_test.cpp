@@ -45,12 +45,13 @@ Launch probe(const TempDir& dir, std::vector<std::string> args,
     return {dir.path(), std::move(args), ZORFE_FAULT_PROBE, std::move(env), RLIM_INFINITY};
 }
 
-// The calls of the scenario on the round file's names, as the probe counts them.
+// The calls of the scenario on the round file's names, as the probe counts them; with no
+// round file before it unless `before` has bytes or `empty_file` is set.
 int count_calls(const std::string& before, const std::vector<std::string>& args,
-                const std::string& input) {
+                const std::string& input, bool empty_file = false) {
     TempDir dir;
     TempDir logs;
-    if (!before.empty()) write_file(dir.file(kName), before);
+    if (!before.empty() || empty_file) write_file(dir.file(kName), before);
     const RunResult run =
         run_launch(probe(dir, args, {{"ZORFE_PROBE_LOG", logs.file("calls")}}), input);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -147,43 +148,51 @@ TEST(FaultPoints, ALaterRunKilledAtAnyCallLeavesARunThatTheNextOneFollows) {
 // goes on from there.
 TEST(FaultPoints, AFirstRunKilledOrFailingAtAnyCallLeavesNoRoundFileOrAWholeOne) {
     const std::string& input = kRun1Input;
-    const int calls = count_calls("", kArgs, input);
-    ASSERT_GT(calls, 5);
-    for (const char* setting : {"ZORFE_PROBE_KILL", "ZORFE_PROBE_FAIL"})
-        for (int point = 1; point <= calls + 1; ++point) {
-            SCOPED_TRACE(std::string(setting) + " at call " + std::to_string(point));
-            TempDir dir;
-            const RunResult run =
-                run_launch(probe(dir, kArgs, {{setting, std::to_string(point)}}), input);
-            const std::string path = dir.file(kName);
-            const bool none = !file_exists(path);
-            const std::string left = none ? "" : read_file(path);
-            // Refused: the folder is as it was, apart from the lock file.
-            if (run.status == 2) {
-                EXPECT_TRUE(none) << run.err << left;
+    // No file, or the empty one that an earlier version's killed registration left, which
+    // a run takes as new and never removes.
+    for (const bool empty_before : {false, true}) {
+        const std::string before_name = empty_before ? "an empty file" : "no file";
+        const int calls = count_calls("", kArgs, input, empty_before);
+        ASSERT_GT(calls, 5);
+        for (const char* setting : {"ZORFE_PROBE_KILL", "ZORFE_PROBE_FAIL"})
+            for (int point = 1; point <= calls + 1; ++point) {
+                SCOPED_TRACE(before_name + ", " + setting + " at call " + std::to_string(point));
+                TempDir dir;
+                const std::string path = dir.file(kName);
+                if (empty_before) write_file(path, "");
+                const RunResult run =
+                    run_launch(probe(dir, kArgs, {{setting, std::to_string(point)}}), input);
+                const bool none = !file_exists(path);
+                const std::string left = none ? "" : read_file(path);
+                // Refused: the folder is as it was, apart from the lock file.
+                if (run.status == 2) {
+                    EXPECT_EQ(none, !empty_before) << run.err << left;
+                    EXPECT_EQ(left, "") << run.err;
+                }
+                EXPECT_FALSE(empty_before && none) << "the empty file was removed: " << run.err;
+                RunResult next;
+                std::string after;
+                if (left.empty()) {
+                    next = run_zorfe(dir.path(), kArgs, input);
+                    after = header(1) + kBlock1;
+                } else if (left == header(1) || left == header(1) + kBlock1) {
+                    next = run_zorfe(dir.path(), kArgs, kSecondLevel);
+                    after = left + kSeparator + kBlock2;
+                    after.replace(0, header(1).size(), header(2));
+                } else {
+                    ADD_FAILURE() << "a state no run leaves:\n" << left;
+                    continue;
+                }
+                EXPECT_EQ(next.status, 0) << next.err;
+                EXPECT_EQ(read_file(path), after);
+                // The copy that a kill left as a second name of the new file is gone too; a
+                // level that could not be written is saved beside it (status 255).
+                std::vector<std::string> names = dir.entries();
+                if (run.status == 255) std::erase(names, std::string(kName) + ".level1");
+                EXPECT_EQ(names, std::vector<std::string>{kName});
+                expect_one_numbering(dir, level_in(next.err), left.empty() ? "15" : "20");
             }
-            RunResult next;
-            std::string after;
-            if (none) {
-                next = run_zorfe(dir.path(), kArgs, input);
-                after = header(1) + kBlock1;
-            } else if (left == header(1) || left == header(1) + kBlock1) {
-                next = run_zorfe(dir.path(), kArgs, kSecondLevel);
-                after = left + kSeparator + kBlock2;
-                after.replace(0, header(1).size(), header(2));
-            } else {
-                ADD_FAILURE() << "a state no run leaves:\n" << left;
-                continue;
-            }
-            EXPECT_EQ(next.status, 0) << next.err;
-            EXPECT_EQ(read_file(path), after);
-            // The copy that a kill left as a second name of the new file is gone too; a
-            // level that could not be written is saved beside it (status 255).
-            std::vector<std::string> names = dir.entries();
-            if (run.status == 255) std::erase(names, std::string(kName) + ".level1");
-            EXPECT_EQ(names, std::vector<std::string>{kName});
-            expect_one_numbering(dir, level_in(next.err), none ? "15" : "20");
-        }
+    }
 }
 
 // Runs killed between their separator and the count of the level field, any number of

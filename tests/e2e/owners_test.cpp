@@ -352,5 +352,23 @@ TEST(Owners, TheLockFileOpensOnlyToTheRoundsWriters) {
     EXPECT_EQ(read_file(path), kAfterRun1);
 }
 
+// In a folder that the user may not write in, no lock file can be made: the round file's
+// own lock serves, and a run that writes in place records as before.
+TEST(Owners, WhereNoLockFileCanBeMadeTheRoundFilesOwnLockServes) {
+    NEEDS_ROOT();
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // root's, and nobody else may write in it
+    const std::string path = dir.file(kFileName);
+    plant(path, kAfterRun1, kOwner, kLeague, 0644);
+    Launch launch{dir.path(), kArgs, ZORFE_BINARY, {}, RLIM_INFINITY};
+    launch.uid = kOwner;
+    launch.gid = kLeague;
+    launch.groups = {kLeague};
+    const RunResult run = run_launch(launch, kRun2Input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(path), kAfterRun2);
+    EXPECT_FALSE(file_exists(dir.file(kLockName)));
+}
+
 }  // namespace
 }  // namespace zorfe::test

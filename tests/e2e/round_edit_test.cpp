@@ -470,7 +470,7 @@ TEST(RoundEdit, OnlyAWritersLockHoldsAChangeUp) {
         close(fd);
     }
     Round round;
-    const int fd = open(round.file.c_str(), O_RDWR);
+    const int fd = open(round.file.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     struct flock lock {};
     lock.l_type = F_WRLCK;

@@ -61,10 +61,9 @@ RoundState run_on_existing(const std::string& path, const char* block = nullptr)
     EXPECT_TRUE(file.open_or_create());
     EXPECT_FALSE(file.created());
     RoundState state;
-    file.read_for_append(state);
-    file.count_level_up(state);
+    const RoundFile::RunInFile started = file.count_level_up(state, file.read_for_append(state));
     if (block) {
-        EXPECT_TRUE(file.append(block));
+        EXPECT_TRUE(file.append(block, started));
     }
     EXPECT_TRUE(file.close());
     return state;
@@ -101,8 +100,8 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
     EXPECT_FALSE(first.created());
     EXPECT_FALSE(file_exists(path));
     RoundState state = worked_example_state();
-    first.write_new_header(state);
-    EXPECT_TRUE(first.append("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n"));
+    const RoundFile::RunInFile started = first.write_new_header(state);
+    EXPECT_TRUE(first.append("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n", started));
     EXPECT_TRUE(first.close());
     EXPECT_TRUE(first.close());
     EXPECT_EQ(read_file(path), kHeader1 + kBlock1);
@@ -144,8 +143,7 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_for_append(state);
-            file.count_level_up(state);
+            file.count_level_up(state, file.read_for_append(state));
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
         }
@@ -178,12 +176,12 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
             RoundFile file(path);
             ASSERT_TRUE(file.open_or_create());
             RoundState state;
-            file.read_for_append(state);
-            file.count_level_up(state);
+            const RoundFile::RunInFile started =
+                file.count_level_up(state, file.read_for_append(state));
             // The run's lock moved to the new file along with the name.
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
-            EXPECT_TRUE(file.append("5\n"));
+            EXPECT_TRUE(file.append("5\n", started));
             EXPECT_TRUE(file.close());
         }
         EXPECT_EQ(read_file(path), c.after + kSeparator + "5\r\n");
@@ -288,7 +286,6 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
     EXPECT_EQ(refusal([&] { file.read_for_append(state); }), "4 entrants, but 2 names");
-    EXPECT_EQ(refusal([&] { file.count_level_up(state); }), "has no header read to count up");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), damaged);
 }
@@ -402,12 +399,11 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     RoundFile file(path);
     ASSERT_TRUE(file.open_or_create());
     RoundState state;
-    file.read_for_append(state);
-    file.count_level_up(state);
+    const RoundFile::RunInFile started = file.count_level_up(state, file.read_for_append(state));
     const std::string before = read_file(path);
     {
         const FileSizeLimit limit(before.size() + 10);
-        EXPECT_FALSE(file.append("20\n1 0 5 5 1 8\n3 2 2 0 2 2\n\n"));
+        EXPECT_FALSE(file.append("20\n1 0 5 5 1 8\n3 2 2 0 2 2\n\n", started));
     }
     EXPECT_EQ(read_file(path), before);
     EXPECT_FALSE(file.close());
