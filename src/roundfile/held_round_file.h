@@ -76,7 +76,7 @@ private:
     std::string path_;
     Descriptor lock_{-1};  // the writers' lock, for an update
     int fd_ = -1;
-    struct stat look_ {};
+    struct stat as_held_ {};  // the file as it was opened, or as replace() left it
     std::string bytes_;
     bool streamed_ = false;  // read() streams it; bytes_ holds nothing then
     uint64_t digest_ = 0;    // of the bytes read() read

@@ -155,7 +155,6 @@ private:
     int count_up_in_place(const CountUp& plan);
     void refuse_damaged(const std::vector<RoundProblem>& problems) const;
     bool fail(int error);
-    off_t current_size() const;
     enum class Landing { as_expected, taken_out, mixed };
     int write_at(std::string_view bytes, off_t offset, bool& wrote);
     int write_at_end(std::string_view bytes, bool& wrote);
@@ -171,7 +170,7 @@ private:
     std::string path_;
     Descriptor lock_{-1};       // the writers' lock, held from open_or_create to close
     int fd_ = -1;               // the round file; locked too where no reader's lock is in the way
-    struct stat look_ {};       // the file as this run last left it
+    struct stat as_left_ {};    // the file as this run last left it
     bool appending_ = false;    // O_APPEND is set on fd_
     bool created_ = false;      // this run made the file
     bool found_empty_ = false;  // the file was there, empty
