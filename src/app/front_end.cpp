@@ -248,8 +248,9 @@ SessionEnd RecordingRun::recording(Console& console) {
 void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
     bool& removed = none_left_;
     try {
-        if (file.open_or_create()) {
-            in_file_.emplace(file.count_level_up(state_, file.read_for_append(state_)));
+        const RoundFile::Found found = file.open_or_create();
+        if (const RoundFile::ExistingFile* existing = found.existing()) {
+            in_file_.emplace(file.count_level_up(state_, file.read_for_append(state_, *existing)));
             return;
         }
         stage_ = Stage::registering;
@@ -257,7 +258,7 @@ void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
         NewFileGuard guard(file, removed);
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
         register_round(console, state_);
-        in_file_.emplace(file.write_new_header(state_));
+        in_file_.emplace(file.write_new_header(state_, *found.new_file()));
         guard.keep();
     } catch (const RoundFileError& error) {
         // A new file that another program wrote into meanwhile is left to it.

@@ -60,26 +60,27 @@ RoundFile::RoundFile(std::string path) : path_(std::move(path)) {}
 
 RoundFile::~RoundFile() { close(); }
 
-bool RoundFile::open_or_create() {
+RoundFile::Found RoundFile::open_or_create() {
     if (fd_ >= 0 || lock_.get() >= 0) throw RoundFileError("is already open");
     OpenedRoundFile opened = open_round_file(path_, RoundAccess::update);
     if (opened.fd < 0 && opened.error_number != ENOENT) throw RoundFileError(opened.error);
     // With no file, the lock alone: write_new_header makes the file whole under it.
     lock_ = std::move(opened.lock);
-    if (opened.fd < 0) return false;
+    if (opened.fd < 0) return Found(NewFile());
     fd_ = opened.fd;
     as_left_ = opened.look;
     opened_size_ = as_left_.st_size;
     // An earlier version, killed while it registered the round, left the file empty;
     // under the lock nobody else is registering it, so this run does.
     found_empty_ = opened_size_ == 0;
-    return !found_empty_;
+    if (found_empty_) return Found(NewFile());
+    return Found(ExistingFile());
 }
 
 // The file is read as the checker reads it, as far as a level appended to it depends on
 // it (the header in full, the layout of every run), in one pass at the speed of looking at
 // its bytes.
-RoundFile::LayoutRead RoundFile::read_for_append(RoundState& state) {
+RoundFile::LayoutRead RoundFile::read_for_append(RoundState& state, const ExistingFile&) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
     RoundKeeper keeper;
@@ -293,7 +294,7 @@ off_t RoundFile::body_length() const {
     return readable_end_ - static_cast<off_t>(original_header_.size());
 }
 
-RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state) {
+RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state, const NewFile&) {
     if (lock_.get() < 0 || (fd_ >= 0 && !found_empty_)) throw RoundFileError("is not a new file");
     const std::string header = to_file_text(format_header(state, 1));
     if (fd_ < 0) {
