@@ -51,7 +51,8 @@ public:
     void open_streamed();
 
     // The file through the one reader, as read_round reads it, to `handler`; a digest of
-    // its bytes is kept, for the last look before the file is replaced.
+    // its bytes is kept, for the last look before the file is replaced. Throws
+    // RoundFileError when the file was not opened with open_streamed().
     RoundScan read(RoundHandler& handler);
 
     const std::string& bytes() const { return bytes_; }
