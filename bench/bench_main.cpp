@@ -310,6 +310,11 @@ std::string reading_table(const SeasonReading& figures) {
                (page ? std::string("≤ 4 × `wc -l`") : std::string("≤ 1.2 × `--check`")) + " | " +
                verdict(page ? ratio <= 4 : against_check <= 1.2) + " |\n";
     }
+    // The ratings are worked out level by level in order, beside the reading.
+    const double rated_ratio = median_ratio(figures.ratings_ms, figures.check_ms);
+    out += "| `zorfe --standings --ratings` | " + ms(median(figures.ratings_ms)) + " | " +
+           times(median_ratio(figures.ratings_ms, figures.wc_ms)) + " | " + times(rated_ratio) +
+           " | ≤ 2 × `--check` | " + verdict(rated_ratio <= 2) + " |\n";
     const double page_mb = static_cast<double>(figures.page_bytes) / 1e6;
     out += "| the standings page of the season | " + number(page_mb, 1) + " MB | | | ≤ 16 MB | " +
            verdict(figures.page_bytes <= (std::size_t{16} << 20)) + " |\n";

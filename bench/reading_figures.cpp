@@ -114,6 +114,9 @@ SeasonReading measure_season_reading(const std::string& binary, const std::strin
             season_standings[f] = run_checked(binary, standings(kStandingsFormats[f], sound.files),
                                               folder, 0, "--standings on the season");
         }
+        const ProcessRun rated =
+            run_checked(binary, with({"--standings", "--ratings"}, sound.files), folder, 0,
+                        "--standings --ratings on the season");
         const ProcessRun broken = run_checked(binary, with({"--check"}, damaged.files), folder, 1,
                                               "--check on the damaged season");
         const ProcessRun clean =
@@ -146,6 +149,7 @@ SeasonReading measure_season_reading(const std::string& binary, const std::strin
             add_memory(out.standings_memory[f], season_standings[f], small_standings[f],
                        few_standings[f]);
         }
+        out.ratings_ms.push_back(rated.wall_ms);
         out.damaged_ms.push_back(broken.wall_ms);
         out.clean_ms.push_back(clean.wall_ms);
         add_memory(out.check_memory, check, short_check, few_check);

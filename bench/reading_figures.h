@@ -28,6 +28,7 @@ struct SeasonReading {
     // Paired samples: the same index ran back to back.
     std::vector<double> wc_ms, check_ms;
     std::array<std::vector<double>, kStandingsFormats.size()> standings_ms;
+    std::vector<double> ratings_ms;            // --standings --ratings (text)
     std::vector<double> damaged_ms, clean_ms;  // --check on the damaged season and the sound one
     Memory check_memory;
     std::array<Memory, kStandingsFormats.size()> standings_memory;

@@ -31,6 +31,7 @@ constexpr Usage kUsages[] = {
     {Command::correct, "zorfe --correct FILE LEVEL"},
     {Command::remove, "zorfe --remove FILE LEVEL"},
     {Command::restore, "zorfe --restore FILE.levelN"},
+    {Command::rename, "zorfe --rename FILE OLD NEW"},
     {Command::serve,
      "zorfe --serve [--listen=[HOST:]PORT] [--rank-by=KEY,...] [--ratings]\n"
      "            TOURNAMENT [FOLDER]"},
@@ -62,6 +63,7 @@ constexpr const char* kHelpText =
     "  --correct       correct a recorded level in the recording screens\n"
     "  --remove        remove a recorded level; it reads back as an abandoned run\n"
     "  --restore       put a level that could not be written back into its round file\n"
+    "  --rename        rename an entrant of a round file\n"
     "  --serve         serve a tournament's live standings over HTTP\n"
     "  --listen=ADDR   where --serve listens (127.0.0.1:8080; port 0: any free one)\n"
     "  --format=F      the output format of --standings or --levels\n"
@@ -102,6 +104,7 @@ constexpr LongOption kLongOptions[] = {
     {"correct", Action::command, Command::correct},
     {"remove", Action::command, Command::remove},
     {"restore", Action::command, Command::restore},
+    {"rename", Action::command, Command::rename},
     {"serve", Action::command, Command::serve},
     {"listen", Action::listen, Command::record},
     {"format", Action::format, Command::record},
@@ -280,13 +283,22 @@ private:
                                       ? " needs a round file and a level number"
                                   : command == Command::levels  ? " needs a round file"
                                   : command == Command::restore ? " needs a saved level's file"
-                                                                : " needs at least one round file");
+                                  : command == Command::rename
+                                      ? " needs a round file, an entrant's name and a new name"
+                                      : " needs at least one round file");
         } else if (command == Command::levels && operands.size() > 1) {
             line_.error =
                 name + " takes one round file; " + quoted_text(operands[1]) + " is one too many";
         } else if (command == Command::restore && operands.size() > 1) {
             line_.error = name + " takes one saved level's file; " + quoted_text(operands[1]) +
                           " is one too many";
+        } else if (command == Command::rename && operands.size() != 3) {
+            line_.error = operands.size() < 3
+                              ? name +
+                                    " needs an entrant's name and a new name after the round "
+                                    "file"
+                              : name + " takes a round file, an entrant's name and a new name; " +
+                                    quoted_text(operands[3]) + " is one too many";
         } else if (command == Command::correct || command == Command::remove) {
             if (operands.size() < 2)
                 line_.error = name + " needs a level number after the round file";
@@ -354,6 +366,8 @@ std::string option_name(Command command) {
             return "--remove";
         case Command::restore:
             return "--restore";
+        case Command::rename:
+            return "--rename";
         case Command::serve:
             return "--serve";
     }

@@ -12,7 +12,7 @@
 
 namespace zorfe {
 
-enum class Command { record, check, standings, levels, correct, remove, restore, serve };
+enum class Command { record, check, standings, levels, correct, remove, restore, rename, serve };
 
 struct CommandLine {
     bool help = false;

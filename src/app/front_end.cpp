@@ -11,6 +11,7 @@
 #include "level/screen_frame.h"
 #include "level/window_prompt.h"
 #include "registration.h"
+#include "report/round_identity.h"
 #include "round_file_failure.h"
 #include "round_file_name.h"
 #include "roundfile/header.h"
@@ -174,7 +175,11 @@ SessionEnd write_level(RoundFile& file, const RoundFile::RunInFile& in_file,
                                        file.last_error() + "): " + check_hint(file)),
                 0};
     }
-    return {exit_status::kDone, file_message(file, level_name(level) + " recorded"), 0};
+    // A second organiser entering the same sheet is told of it; the level stays recorded.
+    std::string recorded = level_name(level) + " recorded";
+    for (const RepeatedLevel& repeated : repeated_levels(file.path()))
+        if (repeated.level == level) recorded += "; it has " + same_results_text(repeated.earlier);
+    return {exit_status::kDone, file_message(file, recorded), 0};
 }
 
 // The problems that the file had before the run and keeps, told before the run's own

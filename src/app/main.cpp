@@ -18,6 +18,7 @@
 #include "front_end.h"
 #include "levels_command.h"
 #include "remove_command.h"
+#include "rename_command.h"
 #include "restore_level.h"
 #include "serve_command.h"
 #include "standings_command.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
     // say so, whatever became of the outputs; a reader of a report that went away may end
     // a report, as it ends any filter.
     if (line.command == Command::record || line.command == Command::correct ||
-        line.command == Command::remove || line.command == Command::restore)
+        line.command == Command::remove || line.command == Command::restore ||
+        line.command == Command::rename)
         zorfe::file_io::ignore_broken_pipe_signal();
 
     // Whatever either still holds is written out when they go, before the process ends.
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
             return zorfe::run_remove_command(line.operands, out, err);
         case Command::restore:
             return zorfe::run_restore_command(line.operands, err);
+        case Command::rename:
+            return zorfe::run_rename_command(line.operands, err);
         case Command::record:
             break;
     }

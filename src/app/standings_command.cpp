@@ -11,6 +11,7 @@
 #include "base/exit_status.h"
 #include "base/message.h"
 #include "report/load_file.h"
+#include "report/round_identity.h"
 #include "report/standings.h"
 #include "report/standings_format.h"
 #include "report/standings_read.h"
@@ -24,6 +25,7 @@ std::optional<Standings> read_standings(StandingsDetail detail, const StandingsO
     StandingsBuilder builder(detail, options);
     const TallyNeeds needs = builder.needs();
     std::set<std::pair<dev_t, ino_t>> seen;
+    std::vector<std::pair<std::string, RoundIdentity>> rounds;
     std::string first_file;
     int tournament = 0;
     bool refused = false;
@@ -58,6 +60,12 @@ std::optional<Standings> read_standings(StandingsDetail detail, const StandingsO
                                   "; standings are over the rounds of one tournament");
                 return false;
             }
+            for (const auto& [earlier, identity] : rounds) {
+                if (!same_round(identity, read.identity)) continue;
+                write_message(err, path, same_round_text(earlier, header.tournament_number));
+                return false;
+            }
+            rounds.emplace_back(path, std::move(read.identity));
             builder.add_round(path, *read.tally);
             refused = false;
             return true;
@@ -71,6 +79,8 @@ int run_standings_command(StandingsFormat format, const StandingsOptions& option
     const std::optional<Standings> read = read_standings(detail_for(format), options, files, err);
     if (!read) return exit_status::kRefused;
     const Standings& standings = *read;
+    for (const AlikeNames& alike : standings.alike_names)
+        write_message(err, "warning: " + alike_names_text(standings, alike));
     if (format == StandingsFormat::text) use_locale_charset(out);
     write_standings(standings, format, out);
     return finish_output(out, err) ? exit_status::kDone : exit_status::kRefused;

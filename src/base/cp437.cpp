@@ -157,4 +157,25 @@ Utf8Character utf8_character_at(std::string_view text, std::size_t at) {
     return {code, length, true};
 }
 
+std::string folded_name(std::string_view cp437) {
+    // The plain letters of the accented ones, 0x80 to 0xA5 (a blank: not a letter).
+    static constexpr std::string_view kPlain = "CUEAAAACEEEIIIAAE  OOOUUYOU     AIOUNN";
+    std::string out;
+    for (const char c : cp437) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte >= 'a' && byte <= 'z') {
+            out += static_cast<char>(byte - 'a' + 'A');
+        } else if (byte == 0x91 || byte == 0x92) {
+            out += "AE";
+        } else if (byte == 0xE1) {
+            out += "SS";
+        } else if (byte >= 0x80 && byte < 0x80 + kPlain.size() && kPlain[byte - 0x80] != ' ') {
+            out += kPlain[byte - 0x80];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace zorfe

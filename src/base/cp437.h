@@ -22,6 +22,11 @@ int unicode_to_cp437(char32_t code_point);
 // A printable ASCII character that stands in for the byte where Unicode is not available.
 char cp437_to_ascii(uint8_t byte);
 
+// The name with case and accents set aside, for telling names apart as a person would:
+// letters in capitals, each accented letter of code page 437 as its plain letter (AE for
+// the ligature, SS for the sharp s), every other byte as it is.
+std::string folded_name(std::string_view cp437);
+
 // Appends the code point as UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
 

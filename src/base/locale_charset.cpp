@@ -31,14 +31,18 @@ bool locale_is_utf8() {
     return upper == "UTF-8" || upper == "UTF8";
 }
 
-bool take_character_set_from_environment() {
-    if (std::setlocale(LC_CTYPE, "") != nullptr && locale_is_utf8()) return true;
+bool environment_names_utf8() {
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(name);
         if (value == nullptr || *value == '\0') continue;
-        if (names_utf8(value)) std::setlocale(LC_CTYPE, "C.UTF-8");
-        break;  // the first one set decides, as it does for the C library
+        return names_utf8(value);  // the first one set decides, as it does for the C library
     }
+    return false;
+}
+
+bool take_character_set_from_environment() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr && locale_is_utf8()) return true;
+    if (environment_names_utf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
     return locale_is_utf8();
 }
 

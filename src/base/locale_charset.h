@@ -12,6 +12,11 @@ namespace zorfe {
 // (common over SSH) still means UTF-8. True when the character set is UTF-8.
 bool take_character_set_from_environment();
 
+// Whether the environment names a UTF-8 locale (the first of LC_ALL, LC_CTYPE, LANG that
+// is set): what take_character_set_from_environment() would find, told without loading
+// the locale's data.
+bool environment_names_utf8();
+
 // Whether the current LC_CTYPE's character set is UTF-8.
 bool locale_is_utf8();
 

@@ -6,18 +6,14 @@
 #include <span>
 #include <string_view>
 
+#include "base/cp437.h"
 #include "base/number.h"
+#include "rating_replay.h"
+#include "round_identity.h"
+#include "text_encoding.h"
 
 namespace zorfe {
 namespace {
-
-// The round number is kept only in the file's name; a file under another name has none.
-int round_number_in(const std::string& path) {
-    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-    if (name.size() != 12 || name.substr(0, 5) != "ROUND" || name.substr(8, 2) != ".T") return -1;
-    const auto number = read_digits(name.substr(5, 3), 999);
-    return number ? static_cast<int>(*number) : -1;
-}
 
 uint64_t pair_key(int fragger, int fragged) {
     return static_cast<uint64_t>(static_cast<uint32_t>(fragger)) << 32 |
@@ -35,6 +31,7 @@ struct StandingsBuilder::Joined {
     Standings standings;
     std::map<std::string, int, std::less<>> id_of_name;
     std::map<uint64_t, std::size_t> pair_at;
+    std::unique_ptr<RatingReplay> ratings;  // when rated
 
     HeadToHead& pair(int fragger, int fragged) {
         const auto [at, added] =
@@ -46,37 +43,28 @@ struct StandingsBuilder::Joined {
     int id_of(std::string name) {
         const auto [at, added] =
             id_of_name.try_emplace(name, static_cast<int>(standings.entrants.size()));
-        if (added) standings.entrants.emplace_back().name = std::move(name);
+        if (added) {
+            EntrantStanding& entrant = standings.entrants.emplace_back();
+            entrant.name = std::move(name);
+            entrant.first_round = static_cast<int>(standings.rounds.size());
+        }
         return at->second;
     }
 
-    // The round's levels in order: each player's league points after it (the
-    // tournament's figures stand at the round's start until the round's own are added)
-    // and, when asked, each player's rating.
-    void replay_levels(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
+    // The round's levels in order, for the page: each player's league points after it
+    // (the tournament's figures stand at the round's start until the round's own are
+    // added). The ratings are replayed by `ratings`, on a thread of their own.
+    void replay_points(const RoundTally& round, const std::array<int, kMaxEntrants>& ids,
                        int64_t first_ordinal) {
-        const bool lines = detail == StandingsDetail::levels;
         std::array<int64_t, kMaxEntrants> round_points{};
-        std::array<RatedPlayer, kMaxNodes> rated{};
         int64_t ordinal = first_ordinal;
         for (const LevelTakers& level : round.takers) {
             for (int p = 0; p < level.count(); ++p) {
                 const int place = level.entrant(p);
                 EntrantStanding& entrant = standings.entrants[ids[place]];
-                if (lines) {
-                    round_points[place] += level.points(p);
-                    entrant.points_line.add(
-                        ordinal, static_cast<double>(entrant.league_points + round_points[place]));
-                }
-                rated[p] = {&entrant.rating, level.place(p)};
-            }
-            if (standings.rated) {
-                rate_level(std::span(rated.data(), static_cast<std::size_t>(level.count())));
-                if (lines) {
-                    for (int p = 0; p < level.count(); ++p)
-                        standings.entrants[ids[level.entrant(p)]].rating_line.add(
-                            ordinal, rated[p].rating->shown());
-                }
+                round_points[place] += level.points(p);
+                entrant.points_line.add(
+                    ordinal, static_cast<double>(entrant.league_points + round_points[place]));
             }
             ++ordinal;
         }
@@ -131,11 +119,17 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
     const int64_t first_ordinal = standings.levels + 1;
     RoundSummary& summary = standings.rounds.emplace_back();
     summary.file = file;
-    summary.round_number = round_number_in(file);
+    summary.round_number = round_number_in_name(file);
     summary.runs = round.runs;
     summary.levels = round.levels;
     summary.nodes = round.nodes;
-    j.replay_levels(round, ids, first_ordinal);
+    if (j.detail == StandingsDetail::levels) j.replay_points(round, ids, first_ordinal);
+    if (standings.rated) {
+        // The thread that replays the ratings starts with the first round it gets.
+        if (!j.ratings)
+            j.ratings = std::make_unique<RatingReplay>(j.detail == StandingsDetail::levels);
+        j.ratings->add_round(round.takers, ids, first_ordinal);
+    }
     if (j.detail == StandingsDetail::levels) j.keep_level_rows(round, ids, first_ordinal, summary);
     standings.levels += round.levels;
 
@@ -155,6 +149,13 @@ void StandingsBuilder::add_round(const std::string& file, const RoundTally& roun
 Standings StandingsBuilder::finish() {
     Standings standings = std::move(joined_->standings);
     std::vector<EntrantStanding>& entrants = standings.entrants;
+    if (joined_->ratings) {
+        RatingReplay::Rated rated = joined_->ratings->finish();
+        for (std::size_t e = 0; e < entrants.size() && e < rated.ratings.size(); ++e) {
+            entrants[e].rating = rated.ratings[e];
+            if (e < rated.lines.size()) entrants[e].rating_line = std::move(rated.lines[e]);
+        }
+    }
     const Ranking ranking = rank_entrants(entrants, standings.head_to_head, standings.rank_by);
     std::vector<int> position(entrants.size());
     std::vector<EntrantStanding> ordered;
@@ -180,6 +181,16 @@ Standings StandingsBuilder::finish() {
                 row.colours[slot].entrant = position[row.colours[slot].entrant];
         }
     }
+    std::map<std::string, std::size_t> alike_at;
+    for (std::size_t e = 0; e < entrants.size(); ++e) {
+        const auto [at, added] =
+            alike_at.try_emplace(folded_name(entrants[e].name), alike_at.size());
+        if (added) standings.alike_names.emplace_back();
+        standings.alike_names[at->second].entrants.push_back(static_cast<int>(e));
+    }
+    std::erase_if(standings.alike_names,
+                  [](const AlikeNames& alike) { return alike.entrants.size() < 2; });
+
     Joined& done = *joined_;
     auto fresh = std::make_unique<Joined>();
     fresh->detail = done.detail;
@@ -188,6 +199,19 @@ Standings StandingsBuilder::finish() {
     fresh->standings.rated = done.options.ratings;
     joined_ = std::move(fresh);
     return standings;
+}
+
+std::string alike_names_text(const Standings& standings, const AlikeNames& alike) {
+    std::string text;
+    for (std::size_t i = 0; i < alike.entrants.size(); ++i) {
+        const EntrantStanding& entrant = standings.entrants[alike.entrants[i]];
+        if (i > 0) text += i + 1 == alike.entrants.size() ? " and " : ", ";
+        text += name_utf8(entrant.name) + " (" +
+                valid_utf8(standings.rounds[entrant.first_round].file) + ")";
+    }
+    return text + " may be one entrant: the names differ only in case or accents, and count as " +
+           (alike.entrants.size() == 2 ? "two" : std::to_string(alike.entrants.size())) +
+           " entrants (zorfe --rename FILE OLD NEW makes them one)";
 }
 
 }  // namespace zorfe

@@ -24,6 +24,7 @@ namespace zorfe {
 
 struct EntrantStanding : EntrantFigures {
     std::string name;       // as stored: code page 437 bytes
+    int first_round = 0;    // the index into Standings::rounds of the first that registers it
     int rank = 0;           // entrants equal on every key of the order share a rank
     ChartLine points_line;  // league points after each level played (levels detail)
     SkillRating rating;     // after the last level played (when rated)
@@ -69,6 +70,12 @@ struct HeadToHead {
     int64_t levels = 0;  // levels on which both played
 };
 
+// Entrants whose names are the same once case and accents are set aside ("Bjorn" and
+// "Bj\x94rn"): most likely one entrant spelt two ways, counted as two.
+struct AlikeNames {
+    std::vector<int> entrants;  // indices into Standings::entrants, in standings order
+};
+
 struct Standings {
     int tournament = 0;
     int64_t levels = 0;
@@ -77,11 +84,15 @@ struct Standings {
     std::vector<RoundSummary> rounds;
     std::vector<EntrantStanding> entrants;  // in the order rank_by gives
     std::vector<HeadToHead> head_to_head;   // pairs that met, by fragger, then fragged
+    std::vector<AlikeNames> alike_names;    // by their first entrant's place
     // Round files left out, each with why, in the checker's words (FILE:LINE: what): the
     // live standings follow a folder in which a file may be damaged while the others
     // still count. --standings refuses such files instead, and so never has any.
     std::vector<Message> left_out;
 };
+
+// "Bjorn (ROUND002.T05) and Bj\x94rn (ROUND001.T05) may be one entrant ...", as UTF-8.
+std::string alike_names_text(const Standings& standings, const AlikeNames& alike);
 
 // Level rows and points lines are kept for the page only.
 enum class StandingsDetail { totals, levels };

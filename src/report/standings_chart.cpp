@@ -16,7 +16,10 @@ namespace zorfe {
 namespace {
 
 constexpr double kHeight = 360;
-constexpr double kLeft = 48, kTop = 24, kBottom = 40;
+constexpr double kTop = 24, kBottom = 40;
+// Left of the plot: the rotated axis title in a band of its own, then the value labels,
+// as wide as the widest of them needs, ending a little before the plot.
+constexpr double kTitleBand = 24, kValueGap = 6;
 constexpr double kPlotWidth = 576, kPlotHeight = kHeight - kTop - kBottom;
 // Right of the plot: the end labels, as wide as the longest name in bold letters as wide
 // as an M, so that the chart holds them whatever the names.
@@ -24,8 +27,11 @@ constexpr double kLabelOffset = 8, kLabelLetter = 13, kLeastRight = 48;
 // The plot's columns, one unit of the view box wide: a line is drawn at that resolution.
 constexpr int kColumns = kChartColumns;
 static_assert(kPlotWidth == kColumns);
-constexpr double kLabelGap = 13;         // least distance between two end labels
-constexpr double kCharWidth = 8;         // about what a letter of the chart's text takes
+constexpr double kLabelGap = 13;     // least distance between two end labels
+constexpr double kDigitWidth = 8.5;  // what a digit or a minus sign takes, at most
+// The rounds' names stand in smaller type (11 px, in the page's style): what a letter or a
+// digit of them takes.
+constexpr double kRoundLetter = 7.2;
 constexpr std::size_t kMaxMarkers = 60;  // per line; more would hide the line itself
 
 // Each at a contrast of 4.5:1 or more against the white behind the chart.
@@ -186,7 +192,16 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
     const int64_t y_bottom = -whole_above(-low / static_cast<double>(y_step)) * y_step;
     int64_t y_top = whole_above(std::max(high, 1.0) / static_cast<double>(y_step)) * y_step;
     if (y_top <= y_bottom) y_top = y_bottom + y_step;
-    const int64_t x_step = tick_step(standings.levels, 12);
+    // As many level labels as fit side by side, each as wide as the widest of them.
+    const double x_label =
+        static_cast<double>(std::to_string(standings.levels).size()) * kDigitWidth + 12;
+    const int64_t x_step = tick_step(
+        standings.levels, std::clamp<int64_t>(static_cast<int64_t>(kPlotWidth / x_label), 1, 12));
+    std::size_t widest_value = 1;
+    for (int64_t value = y_bottom; value <= y_top; value += y_step)
+        widest_value = std::max(widest_value, std::to_string(value).size());
+    const double kLeft =
+        kTitleBand + static_cast<double>(widest_value) * kDigitWidth + kValueGap + 4;
     auto x_of = [&](int64_t level) {
         return kLeft +
                kPlotWidth * static_cast<double>(level) / static_cast<double>(standings.levels);
@@ -232,16 +247,18 @@ void write_chart(const Standings& standings, ChartOf what, TextOut& out) {
         const double x = x_of(first_level - 1);
         first_level += round.levels;
         const double room = (r + 1 < standings.rounds.size() ? x_of(first_level - 1) : width) - x;
+        // The label starts 4 after the round's line and must end before the next one.
+        auto fits = [&](const std::string& text) {
+            return 4 + static_cast<double>(columns_of(text)) * kRoundLetter + 1 <= room;
+        };
         std::string name = round.round_number >= 0 ? "Round " + std::to_string(round.round_number)
                                                    : shown_text(round.file);
-        if (static_cast<double>(columns_of(name)) * kCharWidth + 8 > room &&
-            round.round_number >= 0)
-            name = std::to_string(round.round_number);
+        if (!fits(name) && round.round_number >= 0) name = std::to_string(round.round_number);
         out << "<line class=\"round\" x1=\"" << number(x) << "\" y1=\"" << number(kTop - 14)
             << "\" x2=\"" << number(x) << "\" y2=\"" << number(kTop + kPlotHeight) << "\"/>";
-        if (static_cast<double>(columns_of(name)) * kCharWidth + 8 <= room)
-            out << "<text x=\"" << number(x + 4) << "\" y=\"" << number(kTop - 6) << "\">"
-                << html_escaped(name) << "</text>";
+        if (fits(name))
+            out << "<text class=\"round-name\" x=\"" << number(x + 4) << "\" y=\""
+                << number(kTop - 6) << "\">" << html_escaped(name) << "</text>";
         out << "\n";
     }
     out << "<text x=\"" << number(kLeft + kPlotWidth / 2) << "\" y=\"" << number(kHeight - 6)

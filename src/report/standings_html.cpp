@@ -33,8 +33,12 @@ constexpr const char* kHeadEnd = R"(">
 // Every text stands at a contrast of 4.5:1 or more against what is behind it, on screen
 // and in print: the frag tables keep the frag screen's hues, lighter on its black, darker
 // on paper. On a narrow screen the page never scrolls sideways: wide tables scroll in
-// their own boxes, the standings with rank and name held at the left and the points (and
-// the rating) at the right, and the charts shrink to the width.
+// their own boxes, the standings with rank, name, points (and rating) held at the left and
+// the other columns snapping to the held ones' edge, so that a column shows whole or
+// scrolls away whole behind them (room after the table lets the last ones come to rest
+// there too); the charts shrink to the width. On paper nothing is
+// held or scrolled: each wide table's type is as small as its widest figures need to fit
+// the A4 page (set per table by the writer, --print-size).
 constexpr const char* kStyle = R"(<style>
 :root { color-scheme: light; }
 body { font-family: system-ui, sans-serif; margin: 1.5rem auto; max-width: 62rem; padding: 0 1rem;
@@ -45,6 +49,7 @@ h3 { margin: 1.5rem 0 .4rem; font-size: 1.1rem; }
 .file { font-family: ui-monospace, monospace; font-weight: normal; color: #555; }
 .file, code { overflow-wrap: anywhere; }
 .note { color: #444; font-size: .9rem; }
+.warning { color: #8a1f00; border-left: 4px solid #8a1f00; padding-left: .5rem; }
 .scroll { overflow-x: auto; }
 table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
 th, td { padding: .25rem .4rem; text-align: right; }
@@ -53,13 +58,18 @@ thead th { border-bottom: 2px solid #888; vertical-align: bottom; }
 .standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: #f2f2f2; }
 th.name, td.name { text-align: left; }
 .standings .rank, .standings .name, .standings .points, .standings .rating, .h2h th.name {
-  position: sticky; background: inherit; }
-.standings .rank { left: 0; width: 2.6rem; min-width: 2.6rem; box-sizing: border-box; }
-.standings .name { left: 2.6rem; }
+  position: sticky; background: inherit; z-index: 1; box-sizing: border-box; }
+.standings .rank { left: 0; width: 2.6rem; min-width: 2.6rem; max-width: 2.6rem; }
+.standings .name { left: 2.6rem; width: 6rem; min-width: 6rem; max-width: 6rem;
+  font-family: ui-monospace, monospace; white-space: nowrap; }
+.standings .points { left: 8.6rem; width: var(--points); min-width: var(--points);
+  max-width: var(--points); }
+.standings .rating { left: calc(8.6rem + var(--points)); width: var(--rating);
+  min-width: var(--rating); max-width: var(--rating); border-right: 1px solid #888; }
+.standings:not(.rated) .points { border-right: 1px solid #888; }
+.standings th, .standings td { white-space: nowrap; scroll-snap-align: start; }
+.scroll.held { scroll-snap-type: x mandatory; scroll-padding-left: var(--held); }
 .h2h th.name { left: 0; }
-.standings .points { right: 0; }
-.standings.rated .points { right: 3.6rem; }
-.standings .rating { right: 0; width: 3.6rem; min-width: 3.6rem; box-sizing: border-box; }
 .h2h td.self { background: #e3e3e3; font-style: italic; }
 .h2h td.none { color: #6b6b6b; }
 .h2h thead th.corner { text-align: left; font-weight: normal; font-size: .85rem; }
@@ -70,6 +80,7 @@ svg.chart .grid { stroke: #ddd; }
 svg.chart .round { stroke: #999; stroke-dasharray: 3 3; }
 svg.chart .line { fill: none; stroke-width: 2; }
 svg.chart .label { font-weight: bold; }
+svg.chart .round-name { font-size: 11px; }
 .legend { list-style: none; padding: 0; display: flex; flex-wrap: wrap; gap: .3rem 1.2rem; }
 .legend li { white-space: nowrap; }
 .legend svg { vertical-align: middle; }
@@ -92,6 +103,7 @@ footer { margin-top: 2rem; color: #666; font-size: .85rem; }
   table { font-size: .9rem; }
 }
 @media (max-width: 40rem) {
+  .scroll.held { padding-right: calc(100% - var(--held)); }
   body { margin: .5rem auto; padding: 0 .5rem; }
   h1 { font-size: 1.4rem; }
   th, td { padding: .2rem .3rem; }
@@ -101,6 +113,11 @@ footer { margin-top: 2rem; color: #666; font-size: .85rem; }
   @page { size: A4; margin: 15mm; }
   body { max-width: none; margin: 0; padding: 0; font-size: 10pt; }
   .scroll { overflow: visible; }
+  .standings .rank, .standings .name, .standings .points, .standings .rating, .h2h th.name {
+    position: static; width: auto; min-width: 0; max-width: none; }
+  table.standings, table.h2h { font-size: var(--print-size); }
+  .standings th, .standings td, .h2h th, .h2h td { padding: .15em .3em; }
+  .h2h thead th.corner { font-size: inherit; white-space: normal; }
   h2 { break-after: avoid; }
   table, figure { break-inside: avoid; }
   .standings tbody tr:nth-child(even), .h2h tbody tr:nth-child(even) { background: #fff; }
@@ -145,6 +162,27 @@ void write_header(const Standings& standings, TextOut& out) {
     out << "</ul>\n</header>\n";
 }
 
+// What a table's cells need in print: its type size in points, so that its widest row
+// fits the width of an A4 page within its margins (180 mm, 510 pt, with some to spare).
+// `chars`: the characters of the widest text of each column added up.
+std::string print_size(std::size_t chars, std::size_t columns) {
+    // A digit or a heading's letter takes at most 0.7 em (bold, tabular figures), a cell's
+    // padding 0.6 em; the type is 10 pt at most, as the rest of the printed page.
+    const double width_em = 0.7 * static_cast<double>(chars) + 0.6 * static_cast<double>(columns);
+    const double points = std::min(10.0, 490.0 / width_em);
+    char text[16];
+    const char* end =
+        std::to_chars(text, text + sizeof text, points, std::chars_format::fixed, 2).ptr;
+    return std::string(text, static_cast<std::size_t>(end - text)) + "pt";
+}
+
+// The width a held column needs for its widest text, in rem: the table's type is 1 rem at
+// most on screen (0.7 em a character, 0.8 em of padding).
+std::string held_width(std::size_t chars) {
+    const std::size_t tenths = 7 * chars + 8;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "rem";
+}
+
 // Said before the standings, so that nobody takes them for the whole tournament's.
 void write_left_out(const Standings& standings, TextOut& out) {
     if (standings.left_out.empty()) return;
@@ -157,31 +195,55 @@ void write_left_out(const Standings& standings, TextOut& out) {
 
 void write_standings_table(const Standings& standings, const std::vector<std::string>& names,
                            TextOut& out) {
-    out << "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\">\n"
-           "<table class=\"standings"
-        << (standings.rated ? " rated" : "")
+    // The points and the rating are held beside the name, the other columns after them.
+    std::vector<StandingsColumn> columns;
+    std::vector<std::vector<std::string>> cells(standings.entrants.size());
+    auto is_points = [](const StandingsColumn& column) { return column.key == "league_points"; };
+    for (const StandingsColumn& column : kStandingsColumns)
+        if (is_points(column)) columns.push_back(column);
+    if (standings.rated) columns.push_back(kRatingColumn);
+    for (const StandingsColumn& column : kStandingsColumns)
+        if (!is_points(column)) columns.push_back(column);
+    std::vector<std::size_t> widest(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) widest[c] = columns[c].heading.size();
+    std::size_t rank_chars = 4;
+    for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
+        const EntrantStanding& entrant = standings.entrants[e];
+        rank_chars = std::max(rank_chars, std::to_string(entrant.rank).size());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            cells[e].push_back(columns[c].key == kRatingColumn.key
+                                   ? rating_text(entrant.rating.shown())
+                                   : std::to_string(value_of(entrant, columns[c])));
+            widest[c] = std::max(widest[c], cells[e][c].size());
+        }
+    }
+    std::size_t chars = rank_chars + kMaxNameLength;
+    for (std::size_t width : widest) chars += width;
+    // The held columns' widths: the points, then the rating.
+    const std::string points = held_width(widest[0]);
+    const std::string rating = standings.rated ? held_width(widest[1]) : "0rem";
+    out << "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll held\" "
+           "style=\"--held: calc(8.6rem + "
+        << points << " + " << rating << ")\">\n<table class=\"standings"
+        << (standings.rated ? " rated" : "") << "\" style=\"--points: " << points
+        << "; --rating: " << rating << "; --print-size: " << print_size(chars, columns.size() + 2)
         << "\">\n<thead><tr><th scope=\"col\" class=\"rank\">Rank</th>"
            "<th scope=\"col\" class=\"name\">Entrant</th>";
-    // The rating stands beside the points.
-    auto is_points = [](const StandingsColumn& column) { return column.key == "league_points"; };
-    for (const StandingsColumn& column : kStandingsColumns) {
-        out << "<th scope=\"col\"" << (is_points(column) ? " class=\"points\"" : "") << " title=\""
-            << column.meaning << "\">" << column.heading << "</th>";
-        if (is_points(column) && standings.rated)
-            out << "<th scope=\"col\" class=\"rating\" title=\"" << kRatingColumn.meaning << "\">"
-                << kRatingColumn.heading << "</th>";
-    }
+    auto held_class = [](const StandingsColumn& column) -> std::string {
+        if (column.key == "league_points") return " class=\"points\"";
+        if (column.key == kRatingColumn.key) return " class=\"rating\"";
+        return "";
+    };
+    for (const StandingsColumn& column : columns)
+        out << "<th scope=\"col\"" << held_class(column) << " title=\"" << column.meaning << "\">"
+            << column.heading << "</th>";
     out << "</tr></thead>\n<tbody>\n";
     for (std::size_t e = 0; e < standings.entrants.size(); ++e) {
         const EntrantStanding& entrant = standings.entrants[e];
         out << "<tr><td class=\"rank\">" << entrant.rank << "</td><th scope=\"row\" class=\"name\">"
             << names[e] << "</th>";
-        for (const StandingsColumn& column : kStandingsColumns) {
-            out << (is_points(column) ? "<td class=\"points\">" : "<td>")
-                << value_of(entrant, column) << "</td>";
-            if (is_points(column) && standings.rated)
-                out << "<td class=\"rating\">" << rating_text(entrant.rating.shown()) << "</td>";
-        }
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            out << "<td" << held_class(columns[c]) << ">" << cells[e][c] << "</td>";
         out << "</tr>\n";
     }
     const std::string order = rank_order_sentence(standings.rank_by);
@@ -192,7 +254,27 @@ void write_standings_table(const Standings& standings, const std::vector<std::st
     if (standings.rated)
         out << " Rating: the mean of the entrant's skill less three deviations, the skill it "
                "has with 99.7&#160;% certainty, worked out level by level in the order played.";
-    out << "</p>\n</section>\n";
+    out << "</p>\n";
+    for (const AlikeNames& alike : standings.alike_names)
+        out << "<p class=\"warning\">Warning: " << html_escaped(alike_names_text(standings, alike))
+            << ".</p>\n";
+    out << "</section>\n";
+}
+
+// The head-to-head table's widest texts: the names (the corner's words wrap to a name's
+// width) and, in each column, the most frags taken of its entrant.
+std::string head_to_head_print_size(const Standings& standings) {
+    std::size_t name_chars = 8;
+    for (const EntrantStanding& entrant : standings.entrants)
+        name_chars = std::max(name_chars, columns_of(name_utf8(entrant.name)));
+    std::vector<std::size_t> widest(standings.entrants.size(), name_chars);
+    for (const HeadToHead& pair : standings.head_to_head) {
+        std::size_t& width = widest[static_cast<std::size_t>(pair.fragged)];
+        width = std::max(width, std::to_string(pair.frags).size());
+    }
+    std::size_t chars = name_chars;
+    for (std::size_t width : widest) chars += width;
+    return print_size(chars, widest.size() + 1);
 }
 
 // The pairs come sorted by fragger, then fragged, so one walk fills the table.
@@ -201,7 +283,9 @@ void write_head_to_head(const Standings& standings, const std::vector<std::strin
     out << "<section id=\"head-to-head\">\n<h2>Head to head</h2>\n<p class=\"note\">What the "
            "entrant of the row fragged of the entrant of the column, summed over every level "
            "both played; the diagonal holds self-frags; a dash: they never met.</p>\n"
-           "<div class=\"scroll\">\n<table class=\"h2h\">\n<thead><tr>"
+           "<div class=\"scroll\">\n<table class=\"h2h\" style=\"--print-size: "
+        << head_to_head_print_size(standings)
+        << "\">\n<thead><tr>"
            "<th scope=\"col\" class=\"corner\">fragger \\ fragged</th>";
     const int count = static_cast<int>(standings.entrants.size());
     for (int e = 0; e < count; ++e)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "load_file.h"
+#include "round_identity.h"
 #include "standings_tally.h"
 
 namespace zorfe {
@@ -17,6 +18,7 @@ struct StandingsRead {
     ReadRoundFile file;
     std::vector<RoundProblem> problems;
     std::optional<RoundTally> tally;  // of a sound file
+    RoundIdentity identity;           // the round it holds, told apart from the others
 };
 
 // Reads the file once, adding it up as it is read; only a sound file has a tally.

@@ -29,6 +29,9 @@ std::string valid_utf8(std::string_view text) {
 }
 
 void use_locale_charset(TextOut& out) {
+    // The common case told from the environment alone: a report need not load the
+    // locale's data to write UTF-8 as it is.
+    if (environment_names_utf8()) return;
     if (!take_character_set_from_environment()) out.write_in_locale_charset();
 }
 

@@ -54,5 +54,46 @@ TEST(LocaleCharset, Utf8InTheLocalesCharacterSet) {
     if (!latin1) GTEST_SKIP() << why;
 }
 
+// The first of LC_ALL, LC_CTYPE and LANG that is set decides, as for the C library.
+TEST(LocaleCharset, TheEnvironmentNamesUtf8AsTheFirstVariableSetSays) {
+    struct Case {
+        const char* lc_all;
+        const char* lc_ctype;
+        const char* lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "C.UTF-8", true},        {nullptr, nullptr, "en_US.utf8", true},
+        {"", "en_US.ISO-8859-1", "C.UTF-8", false}, {"C", nullptr, "en_US.UTF-8", false},
+        {nullptr, "de_DE.UTF-8", "C", true},        {nullptr, nullptr, nullptr, false},
+    };
+    const char* const names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        if (value) saved[i] = value;
+    }
+    for (const Case& c : cases) {
+        const char* values[] = {c.lc_all, c.lc_ctype, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(environment_names_utf8(), c.utf8)
+            << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (had[i])
+            setenv(names[i], saved[i].c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
+}
+
 }  // namespace
 }  // namespace zorfe

@@ -116,6 +116,7 @@ TEST(FaultPoints, ALaterRunKilledAtAnyCallLeavesARunThatTheNextOneFollows) {
             // What the next run then records, and as which level.
             int level = 0;
             std::string after;
+            std::string repeats;  // the next run enters the same sheet again
             if (left == c.before) {
                 level = c.runs + 1;
                 after = c.recorded;
@@ -128,14 +129,16 @@ TEST(FaultPoints, ALaterRunKilledAtAnyCallLeavesARunThatTheNextOneFollows) {
                 level = c.runs + 2;
                 after = header(level) + c.recorded.substr(header(c.runs + 1).size()) + kSeparator +
                         kBlock2;
+                repeats = "; it has the results of level " + std::to_string(c.runs + 1) +
+                          " (a sheet entered twice?)";
             } else {
                 ADD_FAILURE() << "a state no run leaves:\n" << left;
                 continue;
             }
             const RunResult next = run_zorfe(dir.path(), kArgs, kSecondLevel);
             EXPECT_EQ(next.status, 0) << next.err;
-            EXPECT_EQ(next.err,
-                      "zorfe: ROUND012.T03: level " + std::to_string(level) + " recorded\n");
+            EXPECT_EQ(next.err, "zorfe: ROUND012.T03: level " + std::to_string(level) +
+                                    " recorded" + repeats + "\n");
             EXPECT_EQ(read_file(dir.file(kName)), after);
             EXPECT_EQ(dir.entries(), std::vector<std::string>{kName});
             expect_one_numbering(dir, level, "20");
@@ -231,8 +234,12 @@ void expect_next_levels(const TempDir& dir, int level) {
     const RunResult levels = run_zorfe(dir.path(), {"--levels", kName}, "");
     EXPECT_NE(levels.out.find(name + " runs, "), std::string::npos) << levels.out;
     const RunResult recorded = run_zorfe(dir.path(), kArgs, kSecondLevel);
-    EXPECT_EQ(recorded.err,
-              "zorfe: ROUND012.T03: level " + std::to_string(level + 1) + " recorded\n");
+    // The same sheet as a run before it may have recorded: then the line names that level.
+    const std::string said =
+        "zorfe: ROUND012.T03: level " + std::to_string(level + 1) + " recorded";
+    EXPECT_EQ(recorded.err.substr(0, said.size()), said);
+    const std::string rest = recorded.err.substr(std::min(said.size(), recorded.err.size()));
+    EXPECT_TRUE(rest == "\n" || rest.rfind("; it has the results of level ", 0) == 0) << rest;
     expect_one_numbering(dir, level + 1, "20");
 }
 

@@ -372,7 +372,8 @@ TEST(Messages, WhatWasDoneIsAMessageToo) {
     // clang-format off
     run_cases({
         {"a level recorded", sound, {"3", "12"}, example::kRun2Input, 0,
-         round + "level 4 recorded\n", screen},
+         round + "level 4 recorded; it has the results of level 2 (a sheet entered twice?)\n",
+         screen},
         {"a level abandoned", sound, {"3", "12"}, "y\x1b" "\n", 1,
          round + "level 4 not recorded: abandoned; the next run records level 5\n", screen},
         {"a correction that changes nothing", sound, {"--correct", kName, "1"}, kKeepAll + "\n",

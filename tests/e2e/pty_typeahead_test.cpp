@@ -109,10 +109,11 @@ TEST(TypeAhead, CtrlSThenKeysAndCtrlCLeaveNothingForTheNextReader) {
     }
 }
 
-// Keys typed before Ctrl-Z has suspended the run: the run is held while the Ctrl-Z (which
-// empties what was queued before it) and then the keys arrive, so that it meets the stop
-// with them unread; the shell that gets the terminal then finds none, and neither does it
-// once the run, continued, ends.
+// Keys typed before Ctrl-Z has suspended the run: they are typed while the run is held, and
+// the stop that Ctrl-Z sends reaches it as it goes on, so that it meets the stop with many
+// of them unread; the shell that gets the terminal then finds none, and neither does it
+// once the run, continued, ends. (Ctrl-Z typed while the run is held would be lost: going
+// on drops a stop that is pending, so the stop is sent as the terminal sends it, after.)
 TEST(TypeAhead, KeysBeforeCtrlZSuspendsTheRunNeverReachTheShell) {
     TempDir dir;
     PtySession session(dir.path(), zorfe_args(), 25, 80, under_next_reader());
@@ -120,14 +121,17 @@ TEST(TypeAhead, KeysBeforeCtrlZSuspendsTheRunNeverReachTheShell) {
     const pid_t zorfe = zorfe_pid(dir);
     ASSERT_GT(zorfe, 0);
     kill(zorfe, SIGSTOP);
-    session.send("\x1a" + typed_ahead());
+    session.send(typed_ahead() + typed_ahead() + typed_ahead());
     kill(zorfe, SIGCONT);
+    kill(zorfe, SIGTSTP);
     // On the terminal's own screen, which the run covers again once continued.
-    EXPECT_TRUE(session.wait_until([&] {
+    ASSERT_TRUE(session.wait_until([&] {
         return session.output().find("next reader: stopped, ") != std::string::npos;
-    })) << session.output();
+    })) << session.screen_text();
     const std::size_t said = session.output().find("next reader: stopped, ");
     EXPECT_EQ(session.output().substr(said, 35), "next reader: stopped, 0 bytes left:");
+    // Continued, the run has the terminal again and draws its screen anew.
+    ASSERT_TRUE(session.wait_until([&] { return session.output().size() > said + 1000; }));
     session.send("\x03");
     EXPECT_EQ(session.wait_exit(), 0);
     EXPECT_TRUE(session.wait_for_text(next_reader_line(128 + SIGINT, 0))) << session.screen_text();

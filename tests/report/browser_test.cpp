@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,13 +215,13 @@ TEST(StandingsPage, WorkedExampleAsRendered) {
     EXPECT_EQ(seen["charset"].string, "UTF-8");
     EXPECT_EQ(seen["heading"].string, "Tournament 3");
     EXPECT_EQ(strings_of(seen["standings_head"]),
-              (std::vector<std::string>{"Rank", "Entrant", "Levels", "Frags", "Others", "Taken",
-                                        "Self", "1st", "2nd", "3rd", "4th", "Points", "Minutes"}));
+              (std::vector<std::string>{"Rank", "Entrant", "Points", "Levels", "Frags", "Others",
+                                        "Taken", "Self", "1st", "2nd", "3rd", "4th", "Minutes"}));
     EXPECT_EQ(rows_of(seen["standings"]),
-              (Rows{{"1", "BRAVO", "1", "5", "5", "2", "0", "1", "0", "0", "0", "8", "20"},
-                    {"2", "CHARLIE", "1", "6", "7", "4", "1", "1", "0", "0", "0", "6", "15"},
-                    {"3", "ALPHA", "1", "4", "4", "7", "0", "0", "1", "0", "0", "3", "15"},
-                    {"4", "DELTA", "1", "0", "2", "5", "2", "0", "1", "0", "0", "2", "20"}}));
+              (Rows{{"1", "BRAVO", "8", "1", "5", "5", "2", "0", "1", "0", "0", "0", "20"},
+                    {"2", "CHARLIE", "6", "1", "6", "7", "4", "1", "1", "0", "0", "0", "15"},
+                    {"3", "ALPHA", "3", "1", "4", "4", "7", "0", "0", "1", "0", "0", "15"},
+                    {"4", "DELTA", "2", "1", "0", "2", "5", "2", "0", "1", "0", "0", "20"}}));
 
     EXPECT_EQ(
         strings_of(seen["h2h_head"]),
@@ -388,9 +389,10 @@ TEST(StandingsPage, TwoRoundsAgreeWithTheJson) {
         names.push_back(entrant["name"].string);
         std::vector<std::string> row = {std::to_string(entrant["rank"].integer()),
                                         entrant["name"].string};
+        // The page holds the points beside the name.
         for (const char* key :
-             {"levels", "frags", "frags_on_others", "frags_suffered", "self_frags", "placed_1st",
-              "placed_2nd", "placed_3rd", "placed_4th", "league_points", "minutes"})
+             {"league_points", "levels", "frags", "frags_on_others", "frags_suffered", "self_frags",
+              "placed_1st", "placed_2nd", "placed_3rd", "placed_4th", "minutes"})
             row.push_back(std::to_string(entrant[key].integer()));
         expected.push_back(row);
     }
@@ -480,6 +482,177 @@ TEST(StandingsPage, ReadsOnAPhone) {
     expect_legible(page.contrast);
     expect_legible(page.printed_contrast);
     expect_nothing_fetched(page);
+}
+
+// The page that zorfe makes of the season (`args`: options and files), written in the
+// folder and opened in a browser laid out at `width` pixels, for print when asked.
+std::unique_ptr<HeadlessBrowser> open_page(const TempDir& dir, const std::vector<std::string>& args,
+                                           int width, bool mobile, bool print = false) {
+    std::vector<std::string> command = {"--standings", "--format=html"};
+    command.insert(command.end(), args.begin(), args.end());
+    const RunResult made = run_zorfe(dir.path(), command, "");
+    EXPECT_EQ(made.status, 0) << made.err;
+    write_file(dir.file("standings.html"), made.out);
+    auto browser = std::make_unique<HeadlessBrowser>();
+    browser->set_viewport(width, 1000, mobile);
+    if (print) browser->set_media("print");
+    browser->open("file://" + dir.file("standings.html"));
+    return browser;
+}
+
+// Every table cell of the page as laid out: the cells that the page's edge or their own
+// box cuts, and those that lie over the one before them in their row.
+constexpr const char* kReadCells = R"((() => {
+  const problems = [];
+  const tables = [...document.querySelectorAll('table.standings, table.h2h, table.level')];
+  let cells = 0;
+  for (const table of tables) {
+    for (const row of table.rows) {
+      const boxes = [...row.cells].map(c => ({text: c.textContent.trim(), r: c.getBoundingClientRect(), c}));
+      for (const {text, r, c} of boxes) {
+        ++cells;
+        if (r.left < -0.5 || r.right > innerWidth + 0.5) problems.push('past the page: ' + text);
+        else if (c.scrollWidth > c.clientWidth + 1) problems.push('cut in its cell: ' + text);
+      }
+      for (let i = 1; i < boxes.length; ++i)
+        if (boxes[i].r.left < boxes[i - 1].r.right - 0.5)
+          problems.push(boxes[i].text + ' over ' + boxes[i - 1].text);
+    }
+  }
+  return {tables: tables.length, cells, problems: problems.slice(0, 12), count: problems.length};
+})())";
+
+// The standings table on a narrow screen, scrolled sideways step by step: the columns
+// that the held ones (rank, name, points, rating) cover only in part once the box has
+// come to rest.
+constexpr const char* kReadHeldEdge = R"((async () => {
+  const box = document.querySelector('table.standings').closest('.scroll');
+  const row = document.querySelector('table.standings tbody tr');
+  const held = [...row.querySelectorAll('.rank, .name, .points, .rating')];
+  const rest = [...row.cells].filter(c => !held.includes(c));
+  const partly = [];
+  let steps = 0;
+  for (let x = 0; x <= box.scrollWidth; x += 23) {
+    box.scrollLeft = x;
+    await new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));
+    ++steps;
+    const edge = Math.max(...held.map(c => c.getBoundingClientRect().right));
+    for (const cell of rest) {
+      const r = cell.getBoundingClientRect();
+      if (r.left < edge - 0.5 && r.right > edge + 0.5)
+        partly.push(x + ': ' + cell.textContent.trim());
+    }
+  }
+  return {steps, scrolls: box.scrollWidth > box.clientWidth, partly: partly.slice(0, 12)};
+})())";
+
+// A season as wide as the format lets the figures be (fourteen entrants of seven letters,
+// four rounds of 2,000 levels, minutes at both 16-bit limits), printed on A4 (180 mm
+// inside the margins, 680 CSS pixels) with and without the ratings: every cell of the
+// standings, the head-to-head and the level tables whole, none over another.
+TEST(StandingsPage, PrintsEveryColumnOfTheWidestSeasonOnA4) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (int round = 0; round < 4; ++round) {
+        files.push_back("ROUND00" + std::to_string(round + 1) + ".T09");
+        write_file(dir.file(files.back()), widest_round(round, 2000));
+    }
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--ratings"}}) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        std::vector<std::string> args = options;
+        args.insert(args.end(), files.begin(), files.end());
+        const auto browser = open_page(dir, args, 680, false, true);
+        const JsonValue cells = browser->evaluate(kReadCells);
+        EXPECT_EQ(cells["tables"].integer(), 2 + 4 * 100);
+        EXPECT_GT(cells["cells"].integer(), 4000);
+        EXPECT_EQ(cells["count"].integer(), 0);
+        EXPECT_EQ(strings_of(cells["problems"]), std::vector<std::string>{});
+    }
+}
+
+// On a phone the standings' other columns scroll behind the held ones and come to rest
+// whole beside them, never showing a part of a column that would read as its figures.
+TEST(StandingsPage, OnAPhoneAColumnShowsWholeOrScrollsAwayWhole) {
+    TempDir dir;
+    write_file(dir.file("ROUND001.T09"), widest_round(0, 40));
+    write_file(dir.file("ROUND003.T09"), widest_round(2, 40));
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--ratings"}}) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"ROUND001.T09", "ROUND003.T09"});
+        const auto browser = open_page(dir, args, 390, true);
+        const JsonValue seen = browser->evaluate(kReadHeldEdge);
+        EXPECT_TRUE(seen["scrolls"].boolean);
+        EXPECT_GT(seen["steps"].integer(), 10);
+        EXPECT_EQ(strings_of(seen["partly"]), std::vector<std::string>{});
+    }
+}
+
+// Each chart's texts as laid out: those not wholly inside the chart, the pairs that lie
+// over each other, the rounds named, and every text.
+constexpr const char* kReadChartTexts =
+    R"((() => [...document.querySelectorAll('svg.chart')].map(svg => {
+  const b = svg.getBoundingClientRect();
+  const texts = [...svg.querySelectorAll('text')].map(t => ({s: t.textContent, r: t.getBoundingClientRect(),
+                                                             round: t.classList.contains('round-name')}));
+  const outside = texts.filter(({r}) => r.left < b.left - 0.5 || r.right > b.right + 0.5 ||
+                                        r.top < b.top - 0.5 || r.bottom > b.bottom + 0.5).map(t => t.s);
+  const over = [];
+  for (let i = 0; i < texts.length; ++i)
+    for (let j = i + 1; j < texts.length; ++j) {
+      const p = texts[i].r, q = texts[j].r;
+      const w = Math.min(p.right, q.right) - Math.max(p.left, q.left);
+      const h = Math.min(p.bottom, q.bottom) - Math.max(p.top, q.top);
+      if (w > 1 && h > 3) over.push(texts[i].s + ' / ' + texts[j].s);
+    }
+  return {outside, over: over.slice(0, 12), rounds: texts.filter(t => t.round).map(t => t.s),
+          texts: texts.map(t => t.s)};
+}))())";
+
+// A round of two nodes in which AAAAAAA wins every level, for 8 points each.
+std::string winning_round(int levels) {
+    std::string text = "9 2 AAAAAAA BBBBBBB \n" + std::to_string(levels) + " 2\n\n";
+    for (int level = 0; level < levels; ++level)
+        text += std::string(level ? "\n\n" : "") + "1\n0 0 1 1 1 8\n1 1 0 1 2 2\n\n";
+    return crlf(text);
+}
+
+// The points chart of 28 rounds whose leader ends with six and then seven digits of
+// points: every label whole and inside the chart, the values clear of the axis title and
+// of each other, and every round named (about 20 units each hold a round's number).
+TEST(StandingsPage, ChartsHoldLabelsOfAnyMagnitude) {
+    const struct {
+        int levels;
+        const char* top;  // the highest value label
+    } seasons[] = {{600, "140000"}, {4700, "1200000"}};
+    for (const auto& season : seasons) {
+        SCOPED_TRACE(season.top);
+        TempDir dir;
+        std::vector<std::string> files;
+        const std::string round = winning_round(season.levels);
+        for (int r = 10; r < 38; ++r) {
+            files.push_back("ROUND0" + std::to_string(r) + ".T09");
+            write_file(dir.file(files.back()), round);
+        }
+        std::vector<std::string> args = {"--ratings"};
+        args.insert(args.end(), files.begin(), files.end());
+        const auto browser = open_page(dir, args, 1024, false);
+        const JsonValue charts = browser->evaluate(kReadChartTexts);
+        ASSERT_EQ(charts.array.size(), 2u);
+        const std::vector<std::string> points_texts = strings_of(charts[0]["texts"]);
+        EXPECT_NE(std::find(points_texts.begin(), points_texts.end(), season.top),
+                  points_texts.end());
+        std::vector<std::string> numbers;
+        for (int r = 10; r < 37; ++r) numbers.push_back(std::to_string(r));
+        numbers.push_back("Round 37");  // the last has the room up to the chart's edge
+        for (const JsonValue& chart : charts.array) {
+            EXPECT_EQ(strings_of(chart["outside"]), std::vector<std::string>{});
+            EXPECT_EQ(strings_of(chart["over"]), std::vector<std::string>{});
+            EXPECT_EQ(strings_of(chart["rounds"]), numbers);
+        }
+    }
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
     std::vector<std::optional<LevelResult>> five_digit_runs(10000);
     five_digit_runs.front() = first;
     const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
+    const LevelResult fourth = level_of(16, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
     const RoundState one = make_round({"SOLO"}, 1, 7);
     const RoundState four = make_round({"A", "B", "C", "D", "E"}, 4, 123);
     const LevelResult of_four = level_of(-5, {{4, 9, 0, 0, 0, 1, 8},
@@ -72,12 +73,17 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
         {"the worked example fixture", worked_example(), 2, 2},
         {"the worked example after its first run", written(two, {first}), 1, 1},
         {"... after an abandoned third run", written(two, {first, second, std::nullopt}), 3, 2},
-        {"... and a fourth run", written(two, {first, second, std::nullopt, first}), 4, 3},
+        {"... and a fourth run", written(two, {first, second, std::nullopt, fourth}), 4, 3},
         {"a first run abandoned: the header alone", written(two, {std::nullopt}), 1, 0},
         {"a first run abandoned, then a level", written(two, {std::nullopt, second}), 2, 1},
         {"one node per level", written(one, {level_of(3, {{0, 4, 1, 2}})}), 1, 1},
         {"four nodes, a negative total and minutes",
-         written(four, {of_four, std::nullopt, of_four}), 3, 2},
+         written(four, {of_four, std::nullopt,
+                        level_of(-6, {{4, 9, 0, 0, 0, 1, 8},
+                                      {0, 1, 2, 3, 4, 2, 2},
+                                      {1, 0, 0, 99, 0, 3, 5},
+                                      {0, 0, 0, 0, 0, 4, 2}})}),
+         3, 2},
         {"no entrants, two runs abandoned",
          written(make_round({}, 2, 0), {std::nullopt, std::nullopt}), 2, 0},
         {"fourteen entrants of seven characters",
@@ -104,6 +110,63 @@ TEST(RoundCheck, FilesThatZorfeWritesCheckClean) {
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, "");
+    }
+}
+
+// A level entered twice is told of, with the level it repeats, and changes no status; a
+// level that differs from it in one figure anywhere is not.
+TEST(RoundCheck, WarnsOfALevelThatRepeatsAnEarlierOne) {
+    const RoundState two = make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2, 3);
+    const LevelResult first = level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}});
+    const LevelResult second = level_of(20, {{1, 0, 5, 1, 8}, {3, 2, 2, 2, 2}});
+    TempDir dir;
+    const std::string path = dir.file("ROUND012.T03");
+    write_file(path, written(two, {first, second, std::nullopt, first}));
+    Outcome outcome = run({"--check", path});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "zorfe: " + path +
+                               ":18: warning: level 4 has the results of level 1 (a sheet "
+                               "entered twice?)\n");
+    for (const LevelResult& near : {level_of(16, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 3}}),
+                                    level_of(15, {{3, 1, 7, 1, 6}, {0, 4, 0, 2, 3}}),
+                                    level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 1, 2, 3}}),
+                                    level_of(15, {{2, 1, 7, 1, 6}, {0, 4, 0, 2, 4}})}) {
+        write_file(path, written(two, {first, second, near}));
+        outcome = run({"--check", path});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+// The levels compared with are those of the 256 runs before: a sheet entered again within
+// them is found however many levels came and went before, one entered later is not.
+TEST(RoundCheck, ALevelIsComparedWithTheLevelsOfThe256RunsBeforeIt) {
+    const RoundState two = make_round({"ALPHA", "BRAVO", "CHARLIE", "DELTA"}, 2, 3);
+    auto level = [](int k) {
+        return level_of(static_cast<int16_t>(k % 30000),
+                        {{2, static_cast<int16_t>(k % 100), 7, 1, 6}, {0, 4, 0, 2, 3}});
+    };
+    const struct {
+        int levels;  // distinct levels, runs 1 to levels
+        int again;   // the run whose level the last one repeats
+        bool found;
+    } cases[] = {{300, 300 - 255, true}, {300, 300 - 256, false}, {2000, 1745, true},
+                 {2000, 1744, false},    {2000, 1999, true},      {5, 1, true}};
+    TempDir dir;
+    const std::string path = dir.file("ROUND012.T03");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels) + " then " + std::to_string(c.again));
+        std::vector<std::optional<LevelResult>> levels;
+        for (int k = 1; k <= c.levels; ++k) levels.push_back(level(k));
+        levels.push_back(level(c.again));
+        write_file(path, written(two, levels));
+        const Outcome outcome = run({"--check", path});
+        EXPECT_EQ(outcome.status, 0);
+        const std::string said = "level " + std::to_string(c.levels + 1) +
+                                 " has the results of level " + std::to_string(c.again);
+        EXPECT_EQ(outcome.err.find(said) != std::string::npos, c.found) << outcome.err;
+        EXPECT_EQ(outcome.err.find("warning") != std::string::npos, c.found) << outcome.err;
     }
 }
 

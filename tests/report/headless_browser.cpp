@@ -166,8 +166,9 @@ void HeadlessBrowser::open(const std::string& url) {
 }
 
 JsonValue HeadlessBrowser::evaluate(const std::string& expression) {
-    const JsonValue answer = call("Runtime.evaluate", "{\"expression\": " + quoted(expression) +
-                                                          ", \"returnByValue\": true}");
+    const JsonValue answer =
+        call("Runtime.evaluate", "{\"expression\": " + quoted(expression) +
+                                     ", \"returnByValue\": true, \"awaitPromise\": true}");
     if (answer.has("exceptionDetails"))
         throw std::runtime_error("the page could not evaluate: " + expression);
     return answer["result"]["value"];

@@ -443,6 +443,40 @@ TEST(Standings, TextTableOfTheLargestFiguresComesInParts) {
     EXPECT_NE(text.find(" 1 N\xC3\xB6N"), std::string::npos);
 }
 
+// Names that are one once case and accents are set aside are warned of in every format,
+// on standard error and on the page; the standings still count them apart, as stored.
+TEST(Standings, WarnsOfNamesThatDifferOnlyInCaseOrAccents) {
+    TempDir dir;
+    const std::string first = dir.file("ROUND001.T05");
+    const std::string second = dir.file("ROUND002.T05");
+    write_file(first, crlf("5 3 Bj\x94rn ANNA \x90mile \n1 2\n\n10\n0 0 3 3 1 6\n1 1 0 1 2 3\n\n"));
+    write_file(second, crlf("5 3 Bjorn anna EMILE \n1 2\n\n10\n0 0 3 3 1 6\n1 1 0 1 2 3\n\n"));
+    // In standings order, ties by name as stored.
+    auto alike = [](const std::string& a, const std::string& b) {
+        return "zorfe: warning: " + a + " and " + b +
+               " may be one entrant: the names differ only in case or accents, and count as "
+               "two entrants (zorfe --rename FILE OLD NEW makes them one)\n";
+    };
+    const std::string warned = alike("Bjorn (" + second + ")", "Bj\xC3\xB6rn (" + first + ")") +
+                               alike("ANNA (" + first + ")", "anna (" + second + ")") +
+                               alike("EMILE (" + second + ")", "\xC3\x89mile (" + first + ")");
+    for (const char* format : {"text", "csv", "json", "html"}) {
+        SCOPED_TRACE(format);
+        const Outcome outcome =
+            run({"--standings", std::string("--format=") + format, first, second});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err, warned);
+        EXPECT_NE(outcome.out.find("Bjorn"), std::string::npos);
+        if (std::string(format) == "html") {
+            EXPECT_NE(outcome.out.find("<p class=\"warning\">Warning: Bjorn (" +
+                                       html_escaped(second) + ") and Bj\xC3\xB6rn ("),
+                      std::string::npos);
+        }
+    }
+    // One round alone has no other spelling to be warned of.
+    EXPECT_EQ(run({"--standings", first}).err, "");
+}
+
 // The page's source: names escaped, nothing that would fetch or run anything.
 TEST(Standings, PageKeepsNamesAsTextAndFetchesNothing) {
     TempDir dir;
@@ -689,6 +723,13 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
     write_file(dir.file("ROUND001.T04"), crlf("4 1 ECHO \n1 1\n\n"));
     write_file(dir.file("damaged"), crlf("3 1 ECHO \n1 1\n\n5\n0 1 -1 1 9\n\n"));
     const std::string example = worked_example_path();
+    // The round as it was before its second level (a kept copy), and the whole round under
+    // a name of no round.
+    write_file(dir.file("ROUND012-T03.bak"),
+               replaced(worked_example().substr(0, 71), "\n2 2\r", "\n1 2\r"));
+    write_file(dir.file("copy-of-12"), worked_example());
+    const std::string counts_once =
+        "; each round counts once: ROUND*.T03 takes the round files alone\n";
     // The example again under other names: a second hard link, a symbolic link to it, and
     // its own name reached through a symbolic link to its folder.
     write_file(dir.file("ROUND012.T03"), read_file(example));
@@ -701,6 +742,7 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         std::vector<std::string> files;
         std::string err;
     };
+    write_file(dir.file("ROUND015.T03"), kRound13);
     const std::vector<Case> cases = {
         {"another tournament",
          {example, dir.file("ROUND001.T04")},
@@ -713,6 +755,14 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         {"a file given twice",
          {example, example},
          "zorfe: " + example + ": given twice; each round counts once\n"},
+        {"a kept copy of a round given",
+         {example, dir.file("ROUND015.T03"), dir.file("ROUND012-T03.bak")},
+         "zorfe: " + dir.file("ROUND012-T03.bak") + ": the same round as " + example +
+             " (a copy of it, or a kept copy)" + counts_once},
+        {"a copy of a round under another name, given first",
+         {dir.file("copy-of-12"), example},
+         "zorfe: " + example + ": the same round as " + dir.file("copy-of-12") +
+             " (a copy of it, or a kept copy)" + counts_once},
         {"a file given again under a second hard link",
          {copy, dir.file("ROUND013.T03")},
          "zorfe: " + dir.file("ROUND013.T03") + ": given twice; each round counts once\n"},
@@ -735,6 +785,17 @@ TEST(Standings, RefusesWhatCannotBeAddedUp) {
         EXPECT_EQ(outcome.out, "");
         EXPECT_EQ(outcome.err, c.err);
     }
+    // The rounds themselves add up, and --check tells of the copies but passes them.
+    EXPECT_EQ(run({"--standings", example, dir.file("ROUND015.T03")}).status, 0);
+    const Outcome check = run({"--check", dir.file("ROUND012-T03.bak"), example,
+                               dir.file("ROUND015.T03"), dir.file("copy-of-12")});
+    EXPECT_EQ(check.status, 0);
+    EXPECT_EQ(check.out, "");
+    EXPECT_EQ(check.err, "zorfe: " + example + ": warning: the same round as " +
+                             dir.file("ROUND012-T03.bak") + " (a copy of it, or a kept copy)" +
+                             counts_once + "zorfe: " + dir.file("copy-of-12") +
+                             ": warning: the same round as " + dir.file("ROUND012-T03.bak") +
+                             " (a copy of it, or a kept copy)" + counts_once);
 }
 
 }  // namespace

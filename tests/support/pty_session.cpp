@@ -228,7 +228,7 @@ PtySession::~PtySession() {
 void PtySession::send(std::string_view bytes) {
     if (impl_->master < 0) return;
     std::size_t done = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kPtyDeadlineMs);
     while (done < bytes.size() && Clock::now() < deadline) {
         const ssize_t n = write(impl_->master, bytes.data() + done, bytes.size() - done);
         if (n > 0) {

@@ -16,6 +16,11 @@
 
 namespace zorfe::test {
 
+// How long a wait may take before it counts as failed: generous, since a loaded machine
+// running the sanitizer build beside Chromium can take seconds to draw a screen; a wait
+// that succeeds returns as soon as its screen is there.
+inline constexpr int kPtyDeadlineMs = 30000;
+
 struct ScreenCell {
     char32_t ch = ' ';
     int fg = -1;  // palette index 0..15 (ANSI order), -1 for the default colour
@@ -48,8 +53,8 @@ public:
     void send(std::string_view bytes);
     // Reads the child's output into the emulator until the predicate holds or the deadline
     // passes; false on timeout (or when the child ended without it holding).
-    bool wait_until(const std::function<bool()>& predicate, int timeout_ms = 10000);
-    bool wait_for_text(std::string_view text, int timeout_ms = 10000);
+    bool wait_until(const std::function<bool()>& predicate, int timeout_ms = kPtyDeadlineMs);
+    bool wait_for_text(std::string_view text, int timeout_ms = kPtyDeadlineMs);
     // Reads whatever arrives for the given time (for checking that nothing happens).
     void pump_for(int milliseconds);
 
@@ -68,7 +73,7 @@ public:
     void hang_up();
     void signal(int signal_number);
     // Waits for the child to end; its exit status, 128 + signal, or -1 on timeout.
-    int wait_exit(int timeout_ms = 10000);
+    int wait_exit(int timeout_ms = kPtyDeadlineMs);
     bool running();
     std::size_t bytes_received() const;
     // Every byte the child wrote, as it came (the terminal's output processing applied).

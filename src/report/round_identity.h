@@ -1,0 +1,95 @@
+// What tells one round from another when the files are read back, so that nothing counts
+// twice: the round a file's name gives (a round file's or its kept copy's), the entrants it
+// registers and what its first levels hold (which a copy under another name, or a kept
+// copy from before a correction, shares); and, within a round, a level whose results are
+// exactly those of one of the levels shortly before it (a sheet entered twice). What it
+// keeps does not grow with the file: the first levels, and the recent ones.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "roundfile/round_reader.h"
+
+namespace zorfe {
+
+// The round number in a name of the form ROUNDrrr.Ttt, or in the kept copy's form
+// ROUNDrrr-Ttt.bak; -1 for any other name.
+int round_number_in_name(const std::string& path, bool kept_copy_too = false);
+
+// The pattern that takes only a tournament's round files: "ROUND*.T05".
+std::string round_files_pattern(int tournament);
+
+// The same for two levels of a round exactly when their results are the same.
+uint64_t level_fingerprint(const LevelResult& result, int nodes);
+
+// A level whose results equal an earlier level's of its round.
+struct RepeatedLevel {
+    std::size_t line = 0;  // of the later level's minutes
+    int level = 0;         // the later level's run
+    int earlier = 0;       // the earlier level's run
+};
+
+// A sheet entered twice is entered soon after the first time: a level is compared with
+// the levels of this many runs before it.
+constexpr int kRecentRuns = 256;
+
+// Gathered level by level on the thread that reads a file.
+class RoundIdentity {
+public:
+    // How many of the first levels a file is known by.
+    static constexpr std::size_t kKnownLevels = 16;
+
+    RoundIdentity() = default;
+    // repeats: look for levels that repeat a recent one's results too.
+    RoundIdentity(const std::string& path, const RoundState& header, bool repeats);
+    void add(const StoredLevel& level);
+    // Lets go of what finding repeated levels took; the round stays known by the rest.
+    void forget_levels();
+
+    int round_number = -1;  // from the name, a kept copy's included
+    int tournament = 0;
+    uint64_t entrants = 0;  // the registered entrants and the nodes per level
+    std::vector<uint64_t> first_levels;
+    std::vector<RepeatedLevel> repeated;
+
+private:
+    // The recent levels' fingerprints and runs: in the order kept (a ring, oldest first),
+    // and in an open-addressed table of fixed size, at most a quarter full, that a level
+    // leaves when it is no longer recent.
+    struct Recent {
+        uint64_t print = 0;
+        int run = 0;  // 0: an empty slot
+    };
+    static constexpr std::size_t kSlots = 4 * kRecentRuns;  // 2^10
+    static std::size_t slot_of(uint64_t print);
+    void forget(uint64_t print);
+
+    int nodes_ = 0;
+    std::vector<Recent> recent_;  // the table
+    std::vector<Recent> order_;   // the ring
+    std::size_t oldest_ = 0, kept_ = 0;
+};
+
+// Whether two files of one tournament hold the same round: the same round number in their
+// names when both names give one; else the same entrants and a level in common among
+// their first ones.
+bool same_round(const RoundIdentity& a, const RoundIdentity& b);
+
+// Why a file that holds the same round as `earlier` is not counted, and the pattern that
+// takes the tournament's round files alone.
+std::string same_round_text(const std::string& earlier, int tournament);
+
+// Reads the round file through the one reader and gives the levels whose results equal an
+// earlier level's (none when the file cannot be read or is damaged).
+std::vector<RepeatedLevel> repeated_levels(const std::string& path);
+
+// "the results of level 3 (a sheet entered twice?)".
+std::string same_results_text(int earlier);
+// "level 5 has the results of level 3 (a sheet entered twice?)".
+std::string repeated_level_text(const RepeatedLevel& repeated);
+
+}  // namespace zorfe
