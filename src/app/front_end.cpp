@@ -12,6 +12,7 @@
 #include "level/window_prompt.h"
 #include "registration.h"
 #include "report/round_identity.h"
+#include "round_file_failure.h"
 #include "round_file_name.h"
 #include "roundfile/header.h"
 #include "roundfile/level_block.h"
@@ -75,16 +76,16 @@ std::string input_ended_text(const InputEnded& ended) {
 
 // A round file that cannot be used at the start of the run, or whose start could not be
 // completed: what is wrong, and where in the file when the problem has a line.
-RunEnd start_failed(const RoundFile& file, const RoundFileError& error, const char* after) {
-    if (error.changed()) {
+RunEnd start_failed(const RoundFile& file, const RoundFileFailure& failure, const char* after) {
+    if (failure.changed) {
         return {exit_status::kUnknown,
-                {file.path(), error.line(),
-                 error.what() +
+                {file.path(), failure.line,
+                 failure.what +
                      std::string("; it could not be put back as it was, so what it "
                                  "holds is unknown: ") +
                      check_hint(file)}};
     }
-    return {exit_status::kRefused, {file.path(), error.line(), error.what() + std::string(after)}};
+    return {exit_status::kRefused, {file.path(), failure.line, failure.what + after}};
 }
 
 // The level is not in the file, by the operator's choice or the input's end: the file
@@ -252,9 +253,10 @@ SessionEnd RecordingRun::recording(Console& console) {
 // or, for a new file, registers the round and writes its header.
 void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
     bool& removed = none_left_;
-    try {
-        if (file.open_or_create()) {
-            in_file_.emplace(file.count_level_up(state_, file.read_for_append(state_)));
+    const std::optional<RoundFileFailure> failure = round_file_failure([&] {
+        const RoundFile::Found found = file.open_or_create();
+        if (const RoundFile::ExistingFile* existing = found.existing()) {
+            in_file_.emplace(file.count_level_up(state_, file.read_for_append(state_, *existing)));
             return;
         }
         stage_ = Stage::registering;
@@ -262,12 +264,11 @@ void RecordingRun::prepare_round_file(Console& console, RoundFile& file) {
         NewFileGuard guard(file, removed);
         console.console_print("\r\n Creating new file \"%s\".", file.path().c_str());
         register_round(console, state_);
-        in_file_.emplace(file.write_new_header(state_));
+        in_file_.emplace(file.write_new_header(state_, *found.new_file()));
         guard.keep();
-    } catch (const RoundFileError& error) {
-        // A new file that another program wrote into meanwhile is left to it.
-        throw start_failed(file, error, removed ? "; no round file was left" : "");
-    }
+    });
+    // A new file that another program wrote into meanwhile is left to it.
+    if (failure) throw start_failed(file, *failure, removed ? "; no round file was left" : "");
 }
 
 SessionEnd RecordingRun::record_and_close(Console& console, RoundFile& file) {

@@ -12,11 +12,11 @@
 namespace zorfe {
 
 // The recording run as the body of a console session; the round file is closed before
-// any ending is told. Within run(), RunEnd (a refusal
-// from deep inside the run) and RoundFileError from opening or starting the file are
-// caught, each in one place; the input's end, a signal and Escape at the notice of a
-// terminal too small reach the session, which hands them back through input_ended(),
-// interrupted() and left_at_notice(), worded for the stage the run reached.
+// any ending is told. Within run(), RunEnd (a refusal from deep inside the run) is caught
+// in one place, and what opening or starting the file throws (RoundFileError) only in
+// prepare_round_file, through round_file_failure; the input's end, a signal and Escape at
+// the notice of a terminal too small reach the session, which hands them back through
+// input_ended(), interrupted() and left_at_notice(), worded for the stage the run reached.
 class RecordingRun final : public SessionBody {
 public:
     // The operands: a tournament and a round number, each optional.
@@ -38,6 +38,8 @@ private:
     SessionEnd ending_at_input_end(const InputEnded& ended);
     SessionEnd ending_at_signal(int signal);
     SessionEnd ending_at_notice();
+    // The file opened and counted up, or made new after the registration; a failure of
+    // the file is turned here into the RunEnd that tells it.
     void prepare_round_file(Console& console, RoundFile& file);
     SessionEnd record_and_close(Console& console, RoundFile& file);
 

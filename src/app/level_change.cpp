@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/exit_status.h"
+#include "round_file_failure.h"
 #include "roundfile/header.h"
 #include "roundfile/level_edit.h"
 #include "roundfile/text_mode.h"
@@ -42,15 +43,13 @@ ChangeOutcome commit_level_change(HeldRoundFile& file, const RoundContents& befo
     if (!reads_as_meant(before, result)) return not_as_meant;
     const int nodes = nodes_in_use(before.header);
     const std::string block = result ? to_file_text(format_level_block(*result, nodes)) : "";
-    try {
-        return {exit_status::kDone, {}, file.replace_block(level, nodes, block)};
-    } catch (const LevelEditError&) {
-        return not_as_meant;
-    } catch (const ChangeNotDurable& error) {
-        return {exit_status::kUnknown, {file.path(), error.what()}, {}};
-    } catch (const RoundFileError& error) {
-        return {exit_status::kWriteFailed, {file.path(), error.what()}, {}};
+    std::string kept;
+    if (const std::optional<RoundFileFailure> failure =
+            round_file_failure([&] { kept = file.replace_block(level, nodes, block); })) {
+        if (failure->kind == RoundFileFailure::Kind::misread) return not_as_meant;
+        return {failed_change_status(*failure), {file.path(), failure->what}, {}};
     }
+    return {exit_status::kDone, {}, kept};
 }
 
 }  // namespace zorfe

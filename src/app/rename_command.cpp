@@ -7,6 +7,7 @@
 #include "base/message.h"
 #include "base/shown_text.h"
 #include "report/text_encoding.h"
+#include "round_file_failure.h"
 #include "roundfile/header.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/text_mode.h"
@@ -113,15 +114,12 @@ int run_rename_command(const std::vector<std::string>& operands, TextOut& err) {
         return exit_status::kWriteFailed;
     }
     std::string kept;
-    try {
-        SignalsHeld held;
-        kept = file.replace(new_bytes);
-    } catch (const ChangeNotDurable& error) {
-        write_message(err, path, error.what());
-        return exit_status::kUnknown;
-    } catch (const RoundFileError& error) {
-        write_message(err, path, error.what());
-        return exit_status::kWriteFailed;
+    if (const std::optional<RoundFileFailure> failure = round_file_failure([&] {
+            const SignalsHeld held;
+            kept = file.replace(new_bytes);
+        })) {
+        write_message(err, path, failure->what);
+        return failed_change_status(*failure);
     }
     write_message(err, path,
                   "entrant " + name_utf8(old_name.stored) + " renamed " +

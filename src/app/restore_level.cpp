@@ -10,6 +10,7 @@
 #include "base/message.h"
 #include "base/number.h"
 #include "base/plural.h"
+#include "round_file_failure.h"
 #include "roundfile/format.h"
 #include "roundfile/held_round_file.h"
 #include "roundfile/level_edit.h"
@@ -82,10 +83,9 @@ private:
     // one block is the level.
     std::optional<RoundContents> read_saved() {
         HeldRoundFile saved(saved_path_);
-        try {
-            saved.open(HeldRoundFile::Use::read);
-        } catch (const RoundFileError& error) {
-            say(saved_path_, error.what());
+        if (const std::optional<RoundFileFailure> failure =
+                round_file_failure([&] { saved.open(HeldRoundFile::Use::read); })) {
+            say(saved_path_, failure->what);
             return std::nullopt;
         }
         RoundRead read = read_round(saved.bytes());
@@ -165,11 +165,11 @@ private:
         const int field =
             std::max({static_cast<int>(contents.header.level_number), contents.runs, name_.level});
         std::string new_bytes;
-        try {
-            new_bytes = with_level_restored(round.bytes(), contents, name_.level, result, field);
-        } catch (const LevelEditError&) {
+        if (round_file_failure([&] {
+                new_bytes =
+                    with_level_restored(round.bytes(), contents, name_.level, result, field);
+            }))
             new_bytes.clear();
-        }
         if (!reads_as_meant(new_bytes, contents, field)) {
             say(path,
                 "the restored file would not read back as meant; it was not changed "
@@ -177,15 +177,12 @@ private:
             return exit_status::kWriteFailed;
         }
         std::string kept;
-        try {
-            const SignalsHeld held;
-            kept = round.replace(new_bytes);
-        } catch (const ChangeNotDurable& error) {
-            say(path, error.what());
-            return exit_status::kUnknown;
-        } catch (const RoundFileError& error) {
-            say(path, std::string(error.what()));
-            return exit_status::kWriteFailed;
+        if (const std::optional<RoundFileFailure> failure = round_file_failure([&] {
+                const SignalsHeld held;
+                kept = round.replace(new_bytes);
+            })) {
+            say(path, failure->what);
+            return failed_change_status(*failure);
         }
         return done("; the file as it was is kept as " + kept);
     }

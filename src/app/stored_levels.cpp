@@ -4,6 +4,7 @@
 #include "base/file_io.h"
 #include "base/message.h"
 #include "base/plural.h"
+#include "round_file_failure.h"
 
 namespace zorfe {
 
@@ -16,10 +17,9 @@ bool refused_as_damaged(const std::string& path, const std::vector<RoundProblem>
 }
 
 std::optional<RoundContents> read_held(HeldRoundFile& file, HeldRoundFile::Use use, TextOut& err) {
-    try {
-        file.open(use);
-    } catch (const RoundFileError& error) {
-        write_message(err, file.path(), error.line(), error.what());
+    if (const std::optional<RoundFileFailure> failure =
+            round_file_failure([&] { file.open(use); })) {
+        write_message(err, file.path(), failure->line, failure->what);
         return std::nullopt;
     }
     RoundRead read = read_round(file.bytes());
@@ -51,21 +51,22 @@ private:
 }  // namespace
 
 std::optional<RoundContents> read_held_level(HeldRoundFile& file, int run, TextOut& err) {
-    try {
-        file.open_streamed();
-        OneLevelKeeper keeper(run);
-        const RoundScan scan = file.read(keeper);
-        if (scan.read_error) {
-            write_message(err, file.path(), "cannot be read: " + file_io::reason(scan.read_error));
-            return std::nullopt;
-        }
-        RoundRead read = keeper.finish(scan);
-        if (refused_as_damaged(file.path(), read.problems, err)) return std::nullopt;
-        return std::move(read.round);
-    } catch (const RoundFileError& error) {
-        write_message(err, file.path(), error.line(), error.what());
+    OneLevelKeeper keeper(run);
+    RoundScan scan;
+    if (const std::optional<RoundFileFailure> failure = round_file_failure([&] {
+            file.open_streamed();
+            scan = file.read(keeper);
+        })) {
+        write_message(err, file.path(), failure->line, failure->what);
         return std::nullopt;
     }
+    if (scan.read_error) {
+        write_message(err, file.path(), "cannot be read: " + file_io::reason(scan.read_error));
+        return std::nullopt;
+    }
+    RoundRead read = keeper.finish(scan);
+    if (refused_as_damaged(file.path(), read.problems, err)) return std::nullopt;
+    return std::move(read.round);
 }
 
 LevelRequest level_request(const std::vector<std::string>& operands) {

@@ -81,7 +81,6 @@ public:
     std::string lines(const Screen& screen, int rows);
 
 private:
-    std::string sgr_for(int attr) const;
     void set_pen(std::string& out, int pen);
     void set_line_drawing(std::string& out, bool on);
     void move(std::string& out, int column, int row, const Screen& next);

@@ -98,12 +98,13 @@ void HeldRoundFile::open(Use use) {
     if (opened.fd < 0) throw RoundFileError(opened.error);
     fd_ = opened.fd;
     lock_ = std::move(opened.lock);
-    look_ = opened.look;
+    as_held_ = opened.look;
     // Every change of a held file puts a new file in its place.
     if (update) {
-        if (std::string why = why_owner_cannot_stay(look_); !why.empty()) throw RoundFileError(why);
+        if (std::string why = why_owner_cannot_stay(as_held_); !why.empty())
+            throw RoundFileError(why);
     }
-    if (const int error = read_whole(fd_, bytes_, look_.st_size)) {
+    if (const int error = read_whole(fd_, bytes_, as_held_.st_size)) {
         throw RoundFileError(error == EFBIG ? too_large_for_a_round_file()
                                             : "cannot be read: " + file_io::reason(error));
     }
@@ -115,9 +116,9 @@ void HeldRoundFile::open_streamed() {
     if (opened.fd < 0) throw RoundFileError(opened.error);
     fd_ = opened.fd;
     lock_ = std::move(opened.lock);
-    look_ = opened.look;
+    as_held_ = opened.look;
     streamed_ = true;
-    if (std::string why = why_owner_cannot_stay(look_); !why.empty()) throw RoundFileError(why);
+    if (std::string why = why_owner_cannot_stay(as_held_); !why.empty()) throw RoundFileError(why);
 }
 
 RoundScan HeldRoundFile::read(RoundHandler& handler) {
@@ -146,7 +147,7 @@ std::string HeldRoundFile::still_as_read() const {
         return {};
     }
     std::string now;
-    if (const int error = read_whole(fd_, now, look_.st_size))
+    if (const int error = read_whole(fd_, now, as_held_.st_size))
         return "cannot be read: " + file_io::reason(error);
     if (now != bytes_) return "was rewritten by another program";
     return {};
@@ -168,7 +169,7 @@ std::string HeldRoundFile::replace_block(const StoredLevel& level, int nodes,
     const auto changed_meanwhile = [this](const std::string& changed) {
         return ChangedMeanwhile(changed + " while zorfe had it open; nothing was written into it");
     };
-    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+    if (std::string changed = changed_since(fd_, path_, as_held_); !changed.empty())
         throw changed_meanwhile(changed);
     BlockSpan span;
     try {
@@ -192,7 +193,7 @@ std::string HeldRoundFile::put_in_place(const std::function<int(int fd)>& write)
     replacement.write = write;
     replacement.keep_old = true;
     replacement.still_as_read = [this] { return still_as_read(); };
-    const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
+    const ReplaceOutcome outcome = replace_round_file(path_, fd_, as_held_, replacement);
     if (!outcome.replaced()) {
         if (outcome.changed_meanwhile)
             throw ChangedMeanwhile(outcome.failed + "; nothing was written into it");
@@ -200,7 +201,7 @@ std::string HeldRoundFile::put_in_place(const std::function<int(int fd)>& write)
     }
     ::close(fd_);
     fd_ = outcome.fd;
-    if (::fstat(fd_, &look_) != 0) look_ = {};
+    if (::fstat(fd_, &as_held_) != 0) as_held_ = {};
     if (outcome.sync_error)
         throw ChangeNotDurable(
             "was changed (the file as it was is kept as " + outcome.kept +

@@ -51,7 +51,8 @@ public:
     void open_streamed();
 
     // The file through the one reader, as read_round reads it, to `handler`; a digest of
-    // its bytes is kept, for the last look before the file is replaced.
+    // its bytes is kept, for the last look before the file is replaced. Throws
+    // RoundFileError when the file was not opened with open_streamed().
     RoundScan read(RoundHandler& handler);
 
     const std::string& bytes() const { return bytes_; }
@@ -76,7 +77,7 @@ private:
     std::string path_;
     Descriptor lock_{-1};  // the writers' lock, for an update
     int fd_ = -1;
-    struct stat look_ {};
+    struct stat as_held_ {};  // the file as it was opened, or as replace() left it
     std::string bytes_;
     bool streamed_ = false;  // read() streams it; bytes_ holds nothing then
     uint64_t digest_ = 0;    // of the bytes read() read

@@ -25,7 +25,7 @@ public:
 
 // Where the stored block of `level` stands in the open file `fd`, from its minutes line to
 // its closing empty line, found without holding the file: checked against what the writer
-// writes for it, as the edits above check it.
+// writes for it, as the edits above check it. Throws LevelEditError where it is not.
 struct BlockSpan {
     off_t begin = 0;
     off_t end = 0;
@@ -36,7 +36,8 @@ BlockSpan stored_block_span(int fd, const StoredLevel& level, int nodes);
 // `level_field`: in that run's place when the file holds it as an abandoned run, or after
 // a new level separator when the file holds run - 1 runs. What is appended at the end goes
 // where a recording run puts it, in the place of any Ctrl-Z at the very end. `round` is
-// what read_round read from the bytes.
+// what read_round read from the bytes. Throws LevelEditError where the bytes are not as
+// `round` says.
 std::string with_level_restored(std::string_view bytes, const RoundContents& round, int run,
                                 const LevelResult& result, int level_field);
 

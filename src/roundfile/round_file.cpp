@@ -60,26 +60,27 @@ RoundFile::RoundFile(std::string path) : path_(std::move(path)) {}
 
 RoundFile::~RoundFile() { close(); }
 
-bool RoundFile::open_or_create() {
+RoundFile::Found RoundFile::open_or_create() {
     if (fd_ >= 0 || lock_.get() >= 0) throw RoundFileError("is already open");
     OpenedRoundFile opened = open_round_file(path_, RoundAccess::update);
     if (opened.fd < 0 && opened.error_number != ENOENT) throw RoundFileError(opened.error);
     // With no file, the lock alone: write_new_header makes the file whole under it.
     lock_ = std::move(opened.lock);
-    if (opened.fd < 0) return false;
+    if (opened.fd < 0) return Found(NewFile());
     fd_ = opened.fd;
-    look_ = opened.look;
-    opened_size_ = look_.st_size;
+    as_left_ = opened.look;
+    opened_size_ = as_left_.st_size;
     // An earlier version, killed while it registered the round, left the file empty;
     // under the lock nobody else is registering it, so this run does.
     found_empty_ = opened_size_ == 0;
-    return !found_empty_;
+    if (found_empty_) return Found(NewFile());
+    return Found(ExistingFile());
 }
 
 // The file is read as the checker reads it, as far as a level appended to it depends on
 // it (the header in full, the layout of every run), in one pass at the speed of looking at
 // its bytes.
-RoundFile::LayoutRead RoundFile::read_for_append(RoundState& state) {
+RoundFile::LayoutRead RoundFile::read_for_append(RoundState& state, const ExistingFile&) {
     if (fd_ < 0) throw RoundFileError("is not open");
     HeldFileSource source(fd_);
     RoundKeeper keeper;
@@ -164,18 +165,12 @@ void RoundFile::refuse_damaged(const std::vector<RoundProblem>& problems) const 
                          first->line);
 }
 
-off_t RoundFile::current_size() const {
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
-    return st.st_size;
-}
-
 RoundFile::RunInFile RoundFile::count_level_up(RoundState& state, LayoutRead) {
     if (fd_ < 0 || !header_read_) throw RoundFileError("has no header read to count up");
     const CountUp plan = plan_count_up(state);
     // Another program that ignores the lock may have written to the file since it was
     // read: nothing of what it wrote may be written over.
-    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+    if (std::string changed = changed_since(fd_, path_, as_left_); !changed.empty())
         throw RoundFileError("could not be updated: the file " + changed +
                              " while zorfe had it open");
     std::string why;
@@ -185,7 +180,7 @@ RoundFile::RunInFile RoundFile::count_level_up(RoundState& state, LayoutRead) {
     } else {
         // The header changes its length: the whole file is written again beside the old
         // one, separator and all, and put in its place in one rename.
-        if (std::string why_not = why_owner_cannot_stay(look_); !why_not.empty())
+        if (std::string why_not = why_owner_cannot_stay(as_left_); !why_not.empty())
             throw RoundFileError(why_not +
                                  " (the header changes its length, so the whole file "
                                  "is written again)");
@@ -247,7 +242,7 @@ int RoundFile::count_up_in_place(const CountUp& plan) {
     // it out could take what the other program wrote with it.
     const std::string after_separator =
         " while zorfe had it open, after this run's level separator went in";
-    if (std::string changed = changed_since(fd_, path_, look_); !changed.empty())
+    if (std::string changed = changed_since(fd_, path_, as_left_); !changed.empty())
         throw RoundFileError("could not be updated: the file " + changed + after_separator, 0,
                              true);
     error = write_at(plan.header, 0, wrote);
@@ -275,7 +270,7 @@ int RoundFile::replace_whole(const std::string& header, std::string_view tail, b
         if (const int error = file_io::copy_to(fd_, body_start, body_end, fd)) return error;
         return write_all(fd, tail);
     };
-    const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
+    const ReplaceOutcome outcome = replace_round_file(path_, fd_, as_left_, replacement);
     if (!outcome.replaced()) {
         // Where the words say more than the error's own text.
         if (outcome.changed_meanwhile)
@@ -299,7 +294,7 @@ off_t RoundFile::body_length() const {
     return readable_end_ - static_cast<off_t>(original_header_.size());
 }
 
-RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state) {
+RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state, const NewFile&) {
     if (lock_.get() < 0 || (fd_ >= 0 && !found_empty_)) throw RoundFileError("is not a new file");
     const std::string header = to_file_text(format_header(state, 1));
     if (fd_ < 0) {
@@ -308,7 +303,7 @@ RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state) {
         if (made.fd < 0) throw RoundFileError(made.error);
         fd_ = made.fd;
         lock_ = std::move(made.lock);
-        look_ = made.look;
+        as_left_ = made.look;
         created_ = true;
         // The new name may not survive a crash: nothing written into it is durable then.
         if (made.sync_error) fail(made.sync_error);
@@ -316,13 +311,13 @@ RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state) {
     }
     // The empty file that an earlier version left: the header must be its first bytes,
     // and whatever another program wrote into it meanwhile is no part of this round.
-    if (const std::string why = changed_since(fd_, path_, look_); !why.empty())
+    if (const std::string why = changed_since(fd_, path_, as_left_); !why.empty())
         throw RoundFileError(why + " while the round was set up, so nothing was written into it");
-    if (std::string why_not = why_owner_cannot_stay(look_); !why_not.empty())
+    if (std::string why_not = why_owner_cannot_stay(as_left_); !why_not.empty())
         throw RoundFileError(why_not + " (the header is written beside it and put in its place)");
     Replacement replacement;
     replacement.write = [&](int fd) { return write_all(fd, header); };
-    const ReplaceOutcome outcome = replace_round_file(path_, fd_, look_, replacement);
+    const ReplaceOutcome outcome = replace_round_file(path_, fd_, as_left_, replacement);
     if (!outcome.replaced())
         throw RoundFileError("the header could not be written: " + outcome.failed);
     close_descriptor(fd_);
@@ -335,7 +330,7 @@ RoundFile::RunInFile RoundFile::write_new_header(const RoundState& state) {
 
 std::string RoundFile::moved_away() const {
     if (fd_ < 0) return "is not open";
-    return changed_since(fd_, path_, look_);
+    return changed_since(fd_, path_, as_left_);
 }
 
 int RoundFile::write_at(std::string_view bytes, off_t offset, bool& wrote) {
@@ -368,7 +363,7 @@ int RoundFile::set_appending(bool on) {
 
 // What this run last did to the file is what a later look must find.
 int RoundFile::note_change() {
-    if (::fstat(fd_, &look_) != 0) return errno;
+    if (::fstat(fd_, &as_left_) != 0) return errno;
     return 0;
 }
 
@@ -385,13 +380,13 @@ RoundFile::Landing RoundFile::check_landing(std::string_view bytes, off_t end) {
         return Landing::mixed;
     }
     const off_t expected = end + static_cast<off_t>(bytes.size());
-    if (look_.st_size == expected) return Landing::as_expected;
+    if (as_left_.st_size == expected) return Landing::as_expected;
     write_error_ = "changed its size from " + std::to_string(end) + " to " +
-                   std::to_string(look_.st_size - static_cast<off_t>(bytes.size())) +
+                   std::to_string(as_left_.st_size - static_cast<off_t>(bytes.size())) +
                    " bytes (another program wrote to it or cut it short)";
     failed_ = true;
-    if (bytes.empty() || look_.st_size < static_cast<off_t>(bytes.size())) return Landing::mixed;
-    const off_t ours = look_.st_size - static_cast<off_t>(bytes.size());
+    if (bytes.empty() || as_left_.st_size < static_cast<off_t>(bytes.size())) return Landing::mixed;
+    const off_t ours = as_left_.st_size - static_cast<off_t>(bytes.size());
     std::string last;
     if (pread_onto(fd_, last, bytes.size(), ours) != 0 || last != bytes) return Landing::mixed;
     if (::ftruncate(fd_, ours) != 0 || note_change() != 0) return Landing::mixed;
@@ -414,7 +409,7 @@ bool RoundFile::append(std::string_view text, const RunInFile&) {
     // appended is written over; the end this run left it at, which moved_away() has just
     // found unchanged, is where it must land.
     const std::string bytes = to_file_text(text);
-    const off_t end = look_.st_size;
+    const off_t end = as_left_.st_size;
     bool wrote = false;
     const int error = write_at_end(bytes, wrote);
     if (error) {
@@ -508,7 +503,7 @@ bool RoundFile::close() {
 }
 
 bool RoundFile::remove_new_file() {
-    if (fd_ >= 0 && changed_since(fd_, path_, look_).empty()) {
+    if (fd_ >= 0 && changed_since(fd_, path_, as_left_).empty()) {
         // The file this run made goes again; the empty one that it found stays, emptied of
         // the header again, since this run did not make it. A file that another program
         // wrote into meanwhile is theirs to keep.

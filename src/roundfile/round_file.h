@@ -5,19 +5,21 @@
 // can be taken back, so that a failure leaves the file as it was. A run calls, in order:
 //
 //   open_or_create()                          the lock, and the file if there is one
-//     true (a file):  read_for_append(state)  the header, and the whole file's layout
-//                     count_level_up(state, layout)  the separator, then the field
-//     false (none):   write_new_header(state) the file made whole, or not at all
+//     existing():  read_for_append(state, existing)  the header, and the whole layout
+//                  count_level_up(state, layout)     the separator, then the field
+//     new_file():  write_new_header(state, new_file) the file made whole, or not at all
 //   moved_away()                              before the block: still the file we hold?
 //   append(block, started)                    the level block in one piece
 //   put_back(started)                         only when the level cannot go in: undo
 //   close()                                   durable, honestly reported; the lock goes
 //
 // remove_new_file() in place of the rest, when a registration does not complete. The types
-// hold the order: count_level_up takes the LayoutRead that only read_for_append gives, and
-// append and put_back the RunInFile that only count_level_up and write_new_header give. A
-// step out of this order that the types let through throws RoundFileError before it
-// touches the file.
+// hold the order: what open_or_create found gives either the ExistingFile that only
+// read_for_append takes or the NewFile that only write_new_header takes; count_level_up
+// takes the LayoutRead that only read_for_append gives, and append and put_back the
+// RunInFile that only count_level_up and write_new_header give. A step out of this order
+// that the types let through (a token of another RoundFile) throws RoundFileError before
+// it touches the file.
 #pragma once
 
 #include <sys/stat.h>
@@ -28,6 +30,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/descriptor.h"
@@ -53,6 +56,28 @@ private:
 
 class RoundFile {
 public:
+    // That open_or_create found a file with something in it, as read_for_append needs it.
+    class ExistingFile {
+        friend class RoundFile;
+        ExistingFile() = default;
+    };
+    // That open_or_create found no file (or an empty one), as write_new_header needs it.
+    class NewFile {
+        friend class RoundFile;
+        NewFile() = default;
+    };
+    // What open_or_create found: one of the two, and with it the steps that follow.
+    class Found {
+    public:
+        explicit operator bool() const { return existing() != nullptr; }  // an existing file
+        const ExistingFile* existing() const { return std::get_if<ExistingFile>(&found_); }
+        const NewFile* new_file() const { return std::get_if<NewFile>(&found_); }
+
+    private:
+        friend class RoundFile;
+        explicit Found(std::variant<ExistingFile, NewFile> found) : found_(found) {}
+        std::variant<ExistingFile, NewFile> found_;
+    };
     // That the file's layout was read, as count_level_up needs it.
     class LayoutRead {
         friend class RoundFile;
@@ -72,19 +97,19 @@ public:
 
     // Opens the existing file under the writers' lock, or, when there is none, takes the
     // lock alone, so that write_new_header can make the file; temporary names that killed
-    // runs left beside it are removed first. True when the file existed with something in
+    // runs left beside it are removed first. An existing file when it had something in
     // it: an empty one (a registration of an earlier version that was killed) is taken as
     // new. Throws RoundFileError when the file exists but cannot be used (read-only, not a
     // regular file, more than one name, in use, writable by others, not the user's or
     // group's, ...) or cannot be locked; nothing on disk is changed then.
-    bool open_or_create();
+    Found open_or_create();
 
     // Existing file: reads the whole file, the header into the state (in the written form
     // or one of header_forms.h) and the layout of the body, as the checker reads them.
     // Throws RoundFileError (with the line of the problem) when the header cannot be read
     // in full, when its level field cannot be counted up, or when the file would hide,
     // tear or misplace an appended level; nothing on disk is changed then.
-    LayoutRead read_for_append(RoundState& state);
+    LayoutRead read_for_append(RoundState& state, const ExistingFile& existing);
 
     // The problems that read_for_append found and that do not stand in the way of a level:
     // the file keeps them, and an appended level adds none.
@@ -103,7 +128,7 @@ public:
     // New file: makes the round file with the header, level field 1, written beside the
     // name and linked into place (in place of an empty one, swapped for it), so that no
     // reader ever finds it empty or torn. On a failure no round file of this run stays.
-    RunInFile write_new_header(const RoundState& state);
+    RunInFile write_new_header(const RoundState& state, const NewFile& new_file);
 
     // Why the level cannot go into the file any more: empty while the name still names
     // the file this run holds, as this run left it.
@@ -138,8 +163,6 @@ public:
     // left empty, as it was. True when no round file is left under the name.
     bool remove_new_file();
 
-    bool is_open() const { return fd_ >= 0 || lock_.get() >= 0; }
-    bool created() const { return created_; }
     const std::string& path() const { return path_; }
 
 private:
@@ -155,7 +178,6 @@ private:
     int count_up_in_place(const CountUp& plan);
     void refuse_damaged(const std::vector<RoundProblem>& problems) const;
     bool fail(int error);
-    off_t current_size() const;
     enum class Landing { as_expected, taken_out, mixed };
     int write_at(std::string_view bytes, off_t offset, bool& wrote);
     int write_at_end(std::string_view bytes, bool& wrote);
@@ -171,7 +193,7 @@ private:
     std::string path_;
     Descriptor lock_{-1};       // the writers' lock, held from open_or_create to close
     int fd_ = -1;               // the round file; locked too where no reader's lock is in the way
-    struct stat look_ {};       // the file as this run last left it
+    struct stat as_left_ {};    // the file as this run last left it
     bool appending_ = false;    // O_APPEND is set on fd_
     bool created_ = false;      // this run made the file
     bool found_empty_ = false;  // the file was there, empty

@@ -327,9 +327,4 @@ void HttpServer::stop() {
     if (listening != MHD_INVALID_SOCKET) close(listening);
 }
 
-std::size_t HttpServer::open_streams() const {
-    std::lock_guard<std::mutex> hold(impl_->streams_lock);
-    return impl_->streams.size();
-}
-
 }  // namespace zorfe

@@ -38,8 +38,6 @@ public:
     // Ends every stream and closes every connection.
     void stop();
 
-    std::size_t open_streams() const;
-
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

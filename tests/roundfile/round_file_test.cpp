@@ -58,10 +58,12 @@ struct stat status_of(const std::string& path) {
 // appended when given.
 RoundState run_on_existing(const std::string& path, const char* block = nullptr) {
     RoundFile file(path);
-    EXPECT_TRUE(file.open_or_create());
-    EXPECT_FALSE(file.created());
+    const RoundFile::Found found = file.open_or_create();
+    EXPECT_TRUE(found);
+    if (!found) return {};
     RoundState state;
-    const RoundFile::RunInFile started = file.count_level_up(state, file.read_for_append(state));
+    const RoundFile::RunInFile started =
+        file.count_level_up(state, file.read_for_append(state, *found.existing()));
     if (block) {
         EXPECT_TRUE(file.append(block, started));
     }
@@ -95,12 +97,12 @@ TEST(RoundFile, WorkedExampleFileAfterEachRun) {
     const std::string path = dir.file(kName);
 
     RoundFile first(path);
-    EXPECT_FALSE(first.open_or_create());
+    const RoundFile::Found found = first.open_or_create();
+    ASSERT_FALSE(found);
     // The file appears only with its header.
-    EXPECT_FALSE(first.created());
     EXPECT_FALSE(file_exists(path));
     RoundState state = worked_example_state();
-    const RoundFile::RunInFile started = first.write_new_header(state);
+    const RoundFile::RunInFile started = first.write_new_header(state, *found.new_file());
     EXPECT_TRUE(first.append("15\n2 1 7 6 1 6\n0 4 0 4 2 3\n\n", started));
     EXPECT_TRUE(first.close());
     EXPECT_TRUE(first.close());
@@ -141,9 +143,10 @@ TEST(RoundFile, SameLengthUpdateIsInPlaceAndKeepsEveryByteAfterTheHeader) {
         const ino_t inode = status_of(path).st_ino;
         {
             RoundFile file(path);
-            ASSERT_TRUE(file.open_or_create());
+            const RoundFile::Found found = file.open_or_create();
+            ASSERT_TRUE(found);
             RoundState state;
-            file.count_level_up(state, file.read_for_append(state));
+            file.count_level_up(state, file.read_for_append(state, *found.existing()));
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
         }
@@ -174,10 +177,11 @@ TEST(RoundFile, UpdateThatChangesTheLengthRewritesTheFileAndKeepsTheRest) {
         const struct stat before = status_of(path);
         {
             RoundFile file(path);
-            ASSERT_TRUE(file.open_or_create());
+            const RoundFile::Found found = file.open_or_create();
+            ASSERT_TRUE(found);
             RoundState state;
             const RoundFile::RunInFile started =
-                file.count_level_up(state, file.read_for_append(state));
+                file.count_level_up(state, file.read_for_append(state, *found.existing()));
             // The run's lock moved to the new file along with the name.
             RoundFile second(path);
             EXPECT_EQ(refusal([&] { second.open_or_create(); }), in_use_here());
@@ -242,7 +246,9 @@ TEST(RoundFile, UnusableFilesAreRefusedAndLeftAsTheyWere) {
         const std::vector<std::string> entries = dir.entries();
         RoundFile file(path);
         EXPECT_EQ(refusal([&] { file.open_or_create(); }), c.error);
-        EXPECT_FALSE(file.is_open());
+        // Nothing is held: the next run meets the same refusal, not the lock.
+        RoundFile next(path);
+        EXPECT_EQ(refusal([&] { next.open_or_create(); }), c.error);
         EXPECT_EQ(dir.entries(), entries);
         const std::string target = std::string(c.what) == "a symbolic link" ? path + ".real" : path;
         const struct stat st = status_of(target);
@@ -283,9 +289,11 @@ TEST(RoundFile, FileInUseOrWithADamagedHeaderIsLeftAsItWas) {
     const std::string damaged = "3 4 ALPHA BRAVO\r\n";
     write_file(path, damaged);
     RoundFile file(path);
-    ASSERT_TRUE(file.open_or_create());
+    const RoundFile::Found found = file.open_or_create();
+    ASSERT_TRUE(found);
     RoundState state;
-    EXPECT_EQ(refusal([&] { file.read_for_append(state); }), "4 entrants, but 2 names");
+    EXPECT_EQ(refusal([&] { file.read_for_append(state, *found.existing()); }),
+              "4 entrants, but 2 names");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), damaged);
 }
@@ -308,8 +316,9 @@ TEST(RoundFile, LongHeaderIsWrittenAgainAndAnEndlessOneRefused) {
     const std::string endless = "3 1 ALPHA \r\n1" + std::string(200000, '0');
     write_file(path, endless);
     RoundFile file(path);
-    ASSERT_TRUE(file.open_or_create());
-    EXPECT_EQ(refusal([&] { file.read_for_append(state); }),
+    const RoundFile::Found found = file.open_or_create();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(refusal([&] { file.read_for_append(state, *found.existing()); }),
               "the header is cut short: it has 1 of its 3 lines");
     EXPECT_TRUE(file.close());
     EXPECT_EQ(read_file(path), endless);
@@ -351,9 +360,9 @@ TEST(RoundFile, RemovingANewFileRemovesOnlyThatFile) {
     ASSERT_FALSE(file.open_or_create());
     file.remove_new_file();
     EXPECT_FALSE(file_exists(path));
-    EXPECT_FALSE(file.is_open());
 
-    // Someone put another file in its place meanwhile: that one stays.
+    // The lock went with it, so the next run takes it; someone put another file in its
+    // place meanwhile: that one stays.
     RoundFile again(path);
     ASSERT_FALSE(again.open_or_create());
     write_file(path + ".other", "other");
@@ -397,9 +406,11 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     const std::string path = dir.file(kName);
     write_file(path, kHeader1 + kBlock1);
     RoundFile file(path);
-    ASSERT_TRUE(file.open_or_create());
+    const RoundFile::Found found = file.open_or_create();
+    ASSERT_TRUE(found);
     RoundState state;
-    const RoundFile::RunInFile started = file.count_level_up(state, file.read_for_append(state));
+    const RoundFile::RunInFile started =
+        file.count_level_up(state, file.read_for_append(state, *found.existing()));
     const std::string before = read_file(path);
     {
         const FileSizeLimit limit(before.size() + 10);
@@ -413,10 +424,11 @@ TEST(RoundFile, AppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
     TempDir other;
     const std::string new_path = other.file(kName);
     RoundFile fresh(new_path);
-    ASSERT_FALSE(fresh.open_or_create());
+    const RoundFile::Found fresh_found = fresh.open_or_create();
+    ASSERT_FALSE(fresh_found);
     {
         const FileSizeLimit limit(5);
-        EXPECT_EQ(refusal([&] { fresh.write_new_header(state); }),
+        EXPECT_EQ(refusal([&] { fresh.write_new_header(state, *fresh_found.new_file()); }),
                   "cannot be created: File too large");
     }
     fresh.remove_new_file();

@@ -409,11 +409,12 @@ TEST(RunsReadOfTheHeader, HeadersThatCannotBeReadInFullAreRefused) {
         SCOPED_TRACE(c.bytes);
         write_file(path, c.bytes);
         RoundFile file(path);
-        ASSERT_TRUE(file.open_or_create());
+        const RoundFile::Found found = file.open_or_create();
+        ASSERT_TRUE(found);
         RoundState state;
         state.level_number = 5;
         try {
-            file.read_for_append(state);
+            file.read_for_append(state, *found.existing());
             ADD_FAILURE() << "not refused";
         } catch (const RoundFileError& error) {
             EXPECT_EQ(error.line(), c.line);
