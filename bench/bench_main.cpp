@@ -365,17 +365,25 @@ std::string reading_table(const SeasonReading& figures) {
 }
 
 std::string edit_rows(const LevelEdits& figures, const std::string& where) {
+    // Within 2.5 x the copy's time, and the peak memory within 1 MiB of the same edit of a
+    // file of one level: nothing kept grows with the file.
     const auto row = [&](const std::string& what, const std::vector<double>& ms_of,
-                         const std::vector<double>& rss, bool reference) {
-        return "| " + what + ", " + where + " | " + ms(median(ms_of)) + " | " +
-               (reference ? std::string("1 ×") : times(median_ratio(ms_of, figures.cp_ms))) +
-               " | " + kib(median(rss)) + " | " +
-               (reference ? "" : "≤ 2.5 ×, memory not growing with the file") + " |\n";
+                         const std::vector<double>& rss, const std::vector<double>* short_rss) {
+        const std::string time = ms(median(ms_of)) + " | ";
+        if (short_rss == nullptr)
+            return "| " + what + ", " + where + " | " + time + "1 × | " + kib(median(rss)) +
+                   " | | | |\n";
+        const double ratio = median_ratio(ms_of, figures.cp_ms);
+        const double growth = median(rss) - median(*short_rss);
+        return "| " + what + ", " + where + " | " + time + times(ratio) + " | " + kib(median(rss)) +
+               " | " + kib(median(*short_rss)) + " | ≤ 2.5 ×, within 1 MiB of one level's | " +
+               verdict(ratio <= 2.5 && growth <= 1024) + " |\n";
     };
-    return row("`cp` of the file (reference)", figures.cp_ms, figures.cp_rss_kib, true) +
+    return row("`cp` of the file (reference)", figures.cp_ms, figures.cp_rss_kib, nullptr) +
            row("`zorfe --correct ROUND012.T03 1`", figures.correct_ms, figures.correct_rss_kib,
-               false) +
-           row("`zorfe --remove ROUND012.T03 1`", figures.remove_ms, figures.remove_rss_kib, false);
+               &figures.short_correct_rss_kib) +
+           row("`zorfe --remove ROUND012.T03 1`", figures.remove_ms, figures.remove_rss_kib,
+               &figures.short_remove_rss_kib);
 }
 
 std::string append_reading_table(const AppendReading& figures) {
@@ -472,9 +480,12 @@ std::string run(const Options& options) {
             number(static_cast<double>(bytes) / 1e6, 1) +
             " MB; zorfe streams it through the reader keeping only the level it changes, writes "
             "the new file beside it from the old one, syncs it and keeps the old one as it is "
-            "as the kept copy; the reference is `cp` of the same file, in paired runs; " +
+            "as the kept copy; the reference is `cp` of the same file, in paired runs, and the "
+            "peak memory stands beside that of the same edit of a round file of one level; " +
             link_mode(main_build.zorfe) +
-            "):\n\n| | time | ratio | peak memory | target |\n|---|---:|---:|---:|---|\n" + table);
+            "):\n\n| | time | ratio | peak memory | of one level | target | |\n"
+            "|---|---:|---:|---:|---:|---|---|\n" +
+            table);
     }
     if (options.wants('8')) section(append_reading_table(measure_append_reading(main_build.zorfe)));
     return out;

@@ -47,6 +47,13 @@ LevelEdits measure_level_edits(const std::string& binary, const std::string& par
     const std::string corrected = before.substr(0, header) + worked_example::kBlock1Corrected +
                                   before.substr(header + block.size());
     const std::string removed = before.substr(0, header) + before.substr(header + block.size());
+    const std::string short_before = two_node_round(1, 1);
+    const std::size_t short_header = short_before.find(block);
+    const std::string short_corrected = short_before.substr(0, short_header) +
+                                        worked_example::kBlock1Corrected +
+                                        short_before.substr(short_header + block.size());
+    const std::string short_removed =
+        short_before.substr(0, short_header) + short_before.substr(short_header + block.size());
     const std::vector<std::string> correct = {"--correct", kRoundFileName, "1"};
     const std::vector<std::string> remove = {"--remove", kRoundFileName, "1"};
 
@@ -63,6 +70,15 @@ LevelEdits measure_level_edits(const std::string& binary, const std::string& par
         write_file_synced(round, before);
         const ProcessRun removal = run_process(binary, remove, folder.path(), remove_input);
         check_edit(removal, folder.path(), round, before, removed, "zorfe --remove");
+        write_file_synced(round, short_before);
+        const ProcessRun short_correction =
+            run_process(binary, correct, folder.path(), correct_input);
+        check_edit(short_correction, folder.path(), round, short_before, short_corrected,
+                   "zorfe --correct of one level");
+        write_file_synced(round, short_before);
+        const ProcessRun short_removal = run_process(binary, remove, folder.path(), remove_input);
+        check_edit(short_removal, folder.path(), round, short_before, short_removed,
+                   "zorfe --remove of one level");
         if (i < 0) continue;
         out.cp_ms.push_back(reference.wall_ms);
         out.correct_ms.push_back(correction.wall_ms);
@@ -70,6 +86,8 @@ LevelEdits measure_level_edits(const std::string& binary, const std::string& par
         out.cp_rss_kib.push_back(static_cast<double>(reference.max_rss_kib));
         out.correct_rss_kib.push_back(static_cast<double>(correction.max_rss_kib));
         out.remove_rss_kib.push_back(static_cast<double>(removal.max_rss_kib));
+        out.short_correct_rss_kib.push_back(static_cast<double>(short_correction.max_rss_kib));
+        out.short_remove_rss_kib.push_back(static_cast<double>(short_removal.max_rss_kib));
     }
     return out;
 }

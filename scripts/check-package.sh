@@ -97,7 +97,9 @@ version=$(zorfe --version)
   { echo "the installed zorfe says '$version'"; exit 1; }
 MANPAGER=cat MANWIDTH=80 man zorfe 2>&1 | grep -c '^NAME' >/dev/null || { echo "man zorfe shows no page"; exit 1; }
 [ -f /usr/share/bash-completion/completions/zorfe ] || { echo "no bash completion"; exit 1; }
-zsh_path=$(zsh -fc 'autoload -Uz compinit; compinit -u -d /dev/null; print -r -- ${^fpath}/_zorfe(N)' 2>/dev/null || true)
+# -D: no dump file. A dump "to /dev/null" is written beside it and renamed over it,
+# which as root replaces the device with a regular file for every program on the machine.
+zsh_path=$(zsh -fc 'autoload -Uz compinit; compinit -u -D; print -r -- ${^fpath}/_zorfe(N)' 2>/dev/null || true)
 [[ $zsh_path == /usr/share/zsh/vendor-completions/_zorfe ]] ||
   { echo "zsh does not find the package's completion: '$zsh_path'"; exit 1; }
 dpkg --remove zorfe >/dev/null

@@ -37,6 +37,22 @@ std::string hex_escaped(int byte) {
 
 const std::string kBlock = "15\r\n0 1 7 6 1 6\r\n1 4 0 4 2 3\r\n\r\n";
 
+// A file name that is no UTF-8 (a byte that begins no character, a character cut short)
+// is written into the JSON with U+FFFD for each such byte, so that the JSON stays UTF-8;
+// the page shows the bytes escaped, as every message does.
+TEST(OutsideText, AFileNameThatIsNoUtf8IsWrittenWithTheReplacementCharacter) {
+    const std::string name = "R\xff\xc3.T03";
+    TempDir dir;
+    write_file(dir.file(name), "3 2 ALPHA BRAVO \r\n1 2\r\n\r\n" + kBlock);
+    const RunResult json = run_zorfe(dir.path(), {"--standings", "--format=json", name}, "");
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(parse_json(json.out)["rounds"][0]["file"].string, "R\uFFFD\uFFFD.T03");
+    const RunResult page = run_zorfe(dir.path(), {"--standings", "--format=html", name}, "");
+    ASSERT_EQ(page.status, 0) << page.err;
+    EXPECT_NE(page.out.find("<span class=\"file\">R\\xFF\\xC3.T03</span>"), std::string::npos)
+        << page.out;
+}
+
 TEST(OutsideText, AFileNameWithEveryControlByteAndMarkup) {
     std::string name = "R";
     for (int byte = 1; byte < 0x20; ++byte) name += static_cast<char>(byte);

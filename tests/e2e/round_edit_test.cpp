@@ -80,6 +80,33 @@ TEST(RoundEdit, LevelsListsEveryRun) {
     EXPECT_EQ(read_file(round.file), kRound);
 }
 
+// The runs are counted by the level separators, in the listing's text, its JSON and the
+// standings' JSON: a level field behind them (runs killed before they counted it up) or
+// one ahead changes neither the count nor the levels listed.
+TEST(RoundEdit, ListingsCountTheRunsByTheSeparators) {
+    for (const char* field : {"2 2\r\n", "4 2\r\n"}) {
+        SCOPED_TRACE(field);
+        std::string bytes = kRound;
+        bytes.replace(bytes.find("3 2\r\n"), 5, field);
+        Round round(bytes);
+        const RunResult text = round.run({"--levels", kName});
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
+                  "ROUND012.T03: tournament 3, 4 entrants, 2 nodes per level, 3 runs, 2 levels "
+                  "recorded");
+        EXPECT_NE(text.out.find("\nLevel 3: abandoned, no results recorded\n"), std::string::npos);
+        const RunResult json = round.run({"--levels", "--format=json", kName});
+        EXPECT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find("\n  \"runs\": 3,\n"), std::string::npos) << json.out;
+        EXPECT_NE(json.out.find("{\"level\": 3, \"abandoned\": true}\n  ]"), std::string::npos)
+            << json.out;
+        const RunResult standings = round.run({"--standings", "--format=json", kName});
+        EXPECT_EQ(standings.status, 0) << standings.err;
+        EXPECT_NE(standings.out.find("\"runs\": 3, \"levels\": 2}"), std::string::npos)
+            << standings.out;
+    }
+}
+
 TEST(RoundEdit, KeepingEveryAnswerLeavesTheFileAsItWas) {
     for (const char* level : {"1", "2"}) {
         Round round;

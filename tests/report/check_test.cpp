@@ -283,6 +283,24 @@ TEST(RoundCheck, EachDamageGivesItsLineAndMessage) {
         {"a header cut short", sound.substr(0, 32),
          "1: the header is cut short: it has 1 of its 3 lines\n"},
         {"an empty file", "", "1: the file is empty\n"},
+        {"header line 1 of the tournament number alone",
+         with("3 4 ALPHA BRAVO CHARLIE DELTA ", "3 "),
+         "1: header line 1 holds the tournament number, the entrant count and the names; this "
+         "one holds 1 item\n"},
+        {"header line 2 of three items", with("2 2\n", "2 2 7\n"),
+         "2: header line 2 holds 2 numbers (the level field and the nodes per level); this one "
+         "holds 3 items\n"},
+        {"a line that begins with a blank", with("2 1 7 6 1 6\n", " 2 1 7 6 1 6\n"),
+         "5: the line begins with a blank\n"},
+        {"entrant indices in a round of no entrants",
+         with("3 4 ALPHA BRAVO CHARLIE DELTA ", "3 0 "),
+         "5: entrant index 2, but the round has no entrants\n"
+         "6: entrant index 0, but the round has no entrants\n"
+         "11: entrant index 1, but the round has no entrants\n"
+         "12: entrant index 3, but the round has no entrants\n"},
+        {"a level field two runs ahead of the separators", with("2 2\n", "4 2\n"),
+         "2: level field 4 counts more runs than the file holds (2, one more than its level "
+         "separators); no run of zorfe leaves that\n"},
     };
     TempDir dir;
     const std::string path = dir.file("ROUND012.T03");

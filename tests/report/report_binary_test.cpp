@@ -2,8 +2,13 @@
 // --standings, with exit statuses and exact output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
 
 #include "round_text.h"
 #include "support/run_binary.h"
@@ -74,6 +79,60 @@ TEST(ReportBinary, EveryRunOfZorfeLeavesAFileThatChecksClean) {
     EXPECT_EQ(page.out.find("<caption>Level 3 "), std::string::npos);
     EXPECT_NE(run_zorfe(dir.path(), {"--levels", "ROUND012.T03"}, "").out.find("\nLevel 4: 20 "),
               std::string::npos);
+}
+
+// Everything of a folder that a command could change: each name in it, dot-names too,
+// with its inode, mode, times and bytes, and the folder's own modification time.
+std::string state_of(const std::string& folder) {
+    const auto stamp = [](const struct stat& st) {
+        std::ostringstream out;
+        out << st.st_ino << " " << std::oct << st.st_mode << std::dec << " " << st.st_size << " "
+            << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " " << st.st_ctim.tv_sec << "."
+            << st.st_ctim.tv_nsec;
+        return out.str();
+    };
+    struct stat st {};
+    stat(folder.c_str(), &st);
+    std::string out = ". " + stamp(st) + "\n";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        lstat(path.c_str(), &st);
+        out += name + " " + stamp(st) + " " + read_file(path) + "\n";
+    }
+    return out;
+}
+
+// --check, --standings and --levels only read: whatever they find and however they end,
+// the folder and every file in it are as they were, and no lock file is made.
+TEST(ReportBinary, TheCommandsThatOnlyReadChangeNothingOnDisk) {
+    TempDir dir;
+    write_file(dir.file("ROUND012.T03"), worked_example());
+    write_file(dir.file("ROUND013.T03"), damaged_example());
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--check", "ROUND012.T03"}, 0},
+        {{"--check", "ROUND012.T03", "ROUND013.T03"}, 1},
+        {{"--standings", "ROUND012.T03"}, 0},
+        {{"--standings", "--format=csv", "ROUND012.T03"}, 0},
+        {{"--standings", "--format=json", "--ratings", "ROUND012.T03"}, 0},
+        {{"--standings", "--format=html", "ROUND012.T03"}, 0},
+        {{"--standings", "ROUND012.T03", "ROUND013.T03"}, 2},
+        {{"--levels", "ROUND012.T03"}, 0},
+        {{"--levels", "--format=json", "ROUND012.T03"}, 0},
+        {{"--levels", "ROUND013.T03"}, 2},
+    };
+    const std::string before = state_of(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        EXPECT_EQ(run_zorfe(dir.path(), c.args, "").status, c.status);
+        EXPECT_EQ(state_of(dir.path()), before);
+    }
 }
 
 TEST(ReportBinary, ADamagedFileGivesItsProblemsAndStatusOne) {
