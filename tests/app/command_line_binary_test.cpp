@@ -203,6 +203,19 @@ TEST(CommandLineBinary, RoundsAtBothLimitsAreRecorded) {
     }
 }
 
+// The file name keeps the tournament's last two digits only: a run for tournament 103
+// records into the round file of tournament 3, without a word, and leaves the header's
+// tournament number as it stands.
+TEST(CommandLineBinary, TournamentsThatShareTheLastTwoDigitsShareTheRoundFile) {
+    TempDir dir;
+    ASSERT_EQ(run_zorfe(dir.path(), {"3", "12"}, worked_example::kRun1Input).status, 0);
+    const RunResult run = run_zorfe(dir.path(), {"103", "12"}, worked_example::kRun2Input);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "zorfe: ROUND012.T03: level 2 recorded\n");
+    EXPECT_EQ(dir.entries(), Words{"ROUND012.T03"});
+    EXPECT_EQ(read_file(dir.file("ROUND012.T03")), worked_example::kAfterRun2);
+}
+
 TEST(CommandLineBinary, FormatTakesItsValueEitherWay) {
     TempDir dir;
     const RunResult joined = run_zorfe(dir.path(), {"--standings", "--format=csv", kFixture}, "");

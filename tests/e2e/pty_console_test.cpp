@@ -12,6 +12,7 @@
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 #include "support/terminal_description.h"
+#include "support/worked_example.h"
 
 namespace zorfe::test {
 namespace {
@@ -105,6 +106,24 @@ TEST(PtyConsole, WithoutALineDrawingSetTheFrameIsPlainAscii) {
         session.send("n");
         EXPECT_EQ(session.wait_exit(), 1);
     }
+}
+
+// With its keys from a script, a run whose standard output and error are a terminal
+// leaves that terminal alone: no mode, no alternate screen, no control sequence, only the
+// final screen as lines of text and the closing line.
+TEST(PtyConsole, AScriptOnStandardInputTouchesNoTerminal) {
+    TempDir dir;
+    write_file(dir.file("keys"), worked_example::kRun1Input);
+    PtyOptions options;
+    options.program = "/bin/sh";
+    PtySession session(dir.path(), {"-c", std::string("exec '") + ZORFE_BINARY + "' 3 12 <keys"},
+                       25, 80, options);
+    EXPECT_EQ(session.wait_exit(), 0) << session.screen_text();
+    EXPECT_EQ(session.output().find('\x1b'), std::string::npos) << session.output();
+    EXPECT_FALSE(session.alternate_screen());
+    EXPECT_NE(session.output().find("zorfe: ROUND012.T03: level 1 recorded"), std::string::npos)
+        << session.output();
+    EXPECT_EQ(read_file(dir.file("ROUND012.T03")), worked_example::kAfterRun1);
 }
 
 TEST(PtyConsole, RefusingEndsWithStatusOneAndTouchesNoFile) {
