@@ -35,6 +35,9 @@ echo "package: $package"
 dpkg-deb --field "$package" Package Version Maintainer Depends
 [[ $(dpkg-deb --field "$package" Maintainer) == *"<$address>" ]] ||
   { echo "the package's maintainer is not at $address"; exit 1; }
+# zorfe --serve loads the HTTP server library at run time, where dpkg-shlibdeps cannot see it.
+[[ $(dpkg-deb --field "$package" Depends) =~ (^|, )libmicrohttpd12(,| |$) ]] ||
+  { echo "the package does not depend on libmicrohttpd12"; exit 1; }
 
 lintian_ok=yes
 report=$(lintian --fail-on error,warning --suppress-tags "$allowed_tags" "$package" 2>&1) ||

@@ -62,11 +62,11 @@ uint64_t level_fingerprint(const LevelResult& result, int nodes) {
 RoundIdentity::RoundIdentity(const std::string& path, const RoundState& header, bool repeats)
     : round_number(round_number_in_name(path, true)),
       tournament(header.tournament_number),
-      nodes_(std::clamp<int>(header.nodes_per_level, 0, kMaxNodes)),
+      nodes_(nodes_in_use(header)),
       newest_(repeats ? kSlots : 0),
       ring_(repeats ? kRing : 0) {
     entrants = mixed(0, static_cast<uint64_t>(header.nodes_per_level));
-    for (int e = 0; e < std::clamp<int>(header.entrant_count, 0, kMaxEntrants); ++e)
+    for (int e = 0; e < entrants_in_use(header); ++e)
         for (char c : name_text(header.entrants[e]))
             entrants = mixed(entrants, static_cast<uint8_t>(c));
 }

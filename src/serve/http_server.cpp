@@ -1,6 +1,5 @@
 #include "http_server.h"
 
-#include <microhttpd.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,9 +9,17 @@
 #include <utility>
 
 #include "live_script.h"
+#include "microhttpd_library.h"
 
 namespace zorfe {
 namespace {
+
+// The library's functions, once HttpServer::start has loaded it: nothing here is reached
+// before (every answer is made, and every callback comes, after it).
+const MicrohttpdLibrary& mhd() {
+    std::string unused;
+    return *microhttpd(unused);
+}
 
 // The policy of every answer: nothing but the page's own style, script and stream.
 constexpr const char* kPagePolicy =
@@ -23,17 +30,17 @@ constexpr const char* kOtherPolicy = "default-src 'none'; frame-ancestors 'none'
 // The headers every answer carries; a document is checked again on each use, so that an
 // open page never shows standings older than the server's.
 void add_common_headers(MHD_Response* response, const char* policy) {
-    MHD_add_response_header(response, "Cache-Control", "no-cache");
-    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
-    MHD_add_response_header(response, "Content-Security-Policy", policy);
+    mhd().add_response_header(response, "Cache-Control", "no-cache");
+    mhd().add_response_header(response, "X-Content-Type-Options", "nosniff");
+    mhd().add_response_header(response, "Referrer-Policy", "no-referrer");
+    mhd().add_response_header(response, "Content-Security-Policy", policy);
 }
 
 MHD_Response* text_response(std::string_view body, const char* type, const char* policy) {
-    MHD_Response* response = MHD_create_response_from_buffer(
+    MHD_Response* response = mhd().create_response_from_buffer(
         body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return nullptr;
-    MHD_add_response_header(response, "Content-Type", type);
+    mhd().add_response_header(response, "Content-Type", type);
     add_common_headers(response, policy);
     return response;
 }
@@ -43,7 +50,7 @@ struct Response {
     Response() = default;
     explicit Response(MHD_Response* made) : response(made) {}
     ~Response() {
-        if (response) MHD_destroy_response(response);
+        if (response) mhd().destroy_response(response);
     }
     Response(const Response&) = delete;
     Response& operator=(const Response&) = delete;
@@ -60,7 +67,7 @@ std::shared_ptr<Served> make_served(const Documents& documents) {
     served->etag = "\"" + documents.version + "\"";
     auto with_etag = [&](const Document& document, const char* policy) {
         MHD_Response* response = text_response(document.body, document.type, policy);
-        if (response) MHD_add_response_header(response, "ETag", served->etag.c_str());
+        if (response) mhd().add_response_header(response, "ETag", served->etag.c_str());
         return response;
     };
     served->page.response = with_etag(documents.page, kPagePolicy);
@@ -68,9 +75,9 @@ std::shared_ptr<Served> make_served(const Documents& documents) {
     served->csv.response = with_etag(documents.csv, kOtherPolicy);
     served->text.response = with_etag(documents.text, kOtherPolicy);
     served->not_modified.response =
-        MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+        mhd().create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
     if (served->not_modified.response) {
-        MHD_add_response_header(served->not_modified.response, "ETag", served->etag.c_str());
+        mhd().add_response_header(served->not_modified.response, "ETag", served->etag.c_str());
         add_common_headers(served->not_modified.response, kOtherPolicy);
     }
     return served;
@@ -142,7 +149,7 @@ struct HttpServer::Impl {
         // are answered on the next call, once the library knows the request is whole and
         // the connection may stay open for the next.
         if (verb != MHD_HTTP_METHOD_GET && !head)
-            return MHD_queue_response(
+            return mhd().queue_response(
                 connection,
                 path_named(url) == Path::none ? MHD_HTTP_NOT_FOUND : MHD_HTTP_METHOD_NOT_ALLOWED,
                 path_named(url) == Path::none ? impl.closing_missing.response
@@ -154,11 +161,11 @@ struct HttpServer::Impl {
         }
         const Path path = path_named(url);
         if (path == Path::none)
-            return MHD_queue_response(connection, MHD_HTTP_NOT_FOUND, impl.missing.response);
+            return mhd().queue_response(connection, MHD_HTTP_NOT_FOUND, impl.missing.response);
         if (path == Path::script)
-            return MHD_queue_response(connection, MHD_HTTP_OK, impl.script.response);
+            return mhd().queue_response(connection, MHD_HTTP_OK, impl.script.response);
         if (path == Path::events)
-            return head ? MHD_queue_response(connection, MHD_HTTP_OK, impl.events_head.response)
+            return head ? mhd().queue_response(connection, MHD_HTTP_OK, impl.events_head.response)
                         : impl.open_stream(connection);
         std::shared_ptr<Served> served;
         {
@@ -166,15 +173,16 @@ struct HttpServer::Impl {
             served = impl.served;
         }
         if (!served) return MHD_NO;
-        if (matches_etag(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match"),
-                         served->etag))
-            return MHD_queue_response(connection, MHD_HTTP_NOT_MODIFIED,
-                                      served->not_modified.response);
+        if (matches_etag(
+                mhd().lookup_connection_value(connection, MHD_HEADER_KIND, "If-None-Match"),
+                served->etag))
+            return mhd().queue_response(connection, MHD_HTTP_NOT_MODIFIED,
+                                        served->not_modified.response);
         const Response& document = path == Path::page   ? served->page
                                    : path == Path::json ? served->json
                                    : path == Path::csv  ? served->csv
                                                         : served->text;
-        return MHD_queue_response(connection, MHD_HTTP_OK, document.response);
+        return mhd().queue_response(connection, MHD_HTTP_OK, document.response);
     }
 
     // Paths are compared as sent: no client needs to encode the few there are, and a path
@@ -187,22 +195,22 @@ struct HttpServer::Impl {
         auto* stream = new Stream;
         stream->server = this;
         stream->connection = connection;
-        MHD_Response* response = MHD_create_response_from_callback(
+        MHD_Response* response = mhd().create_response_from_callback(
             MHD_SIZE_UNKNOWN, 1024, &Impl::stream_bytes, stream, &Impl::stream_closed);
         if (!response) {
             delete stream;
             return MHD_NO;
         }
-        MHD_add_response_header(response, "Content-Type", "text/event-stream");
+        mhd().add_response_header(response, "Content-Type", "text/event-stream");
         add_common_headers(response, kOtherPolicy);
         // A proxy that gathers answers before passing them on would hold the events back.
-        MHD_add_response_header(response, "X-Accel-Buffering", "no");
+        mhd().add_response_header(response, "X-Accel-Buffering", "no");
         {
             std::lock_guard<std::mutex> hold(streams_lock);
             streams.insert(stream);
         }
-        const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
-        MHD_destroy_response(response);  // freed, with the stream, once the connection ends
+        const MHD_Result queued = mhd().queue_response(connection, MHD_HTTP_OK, response);
+        mhd().destroy_response(response);  // freed, with the stream, once the connection ends
         return queued;
     }
 
@@ -229,7 +237,7 @@ struct HttpServer::Impl {
             stream.keep_alive = false;
             if (stream.pending.empty()) {
                 stream.suspended = true;
-                MHD_suspend_connection(stream.connection);
+                mhd().suspend_connection(stream.connection);
                 return 0;
             }
         }
@@ -253,7 +261,7 @@ struct HttpServer::Impl {
         for (Stream* stream : streams) {
             if (!stream->suspended) continue;
             stream->suspended = false;
-            MHD_resume_connection(stream->connection);
+            mhd().resume_connection(stream->connection);
         }
     }
 };
@@ -264,6 +272,7 @@ HttpServer::~HttpServer() { stop(); }
 
 bool HttpServer::start(int listen_fd, const ServerLimits& limits, std::string& error) {
     Impl& impl = *impl_;
+    if (!microhttpd(error)) return false;
     impl.listen_fd = listen_fd;
     impl.missing.response = text_response("Not found\n", "text/plain; charset=utf-8", kOtherPolicy);
     impl.not_allowed.response =
@@ -278,11 +287,11 @@ bool HttpServer::start(int listen_fd, const ServerLimits& limits, std::string& e
         error = "cannot make the answers";
         return false;
     }
-    MHD_add_response_header(impl.not_allowed.response, "Allow", "GET, HEAD");
+    mhd().add_response_header(impl.not_allowed.response, "Allow", "GET, HEAD");
     // Whatever body the request comes with is not waited for.
-    MHD_add_response_header(impl.not_allowed.response, "Connection", "close");
-    MHD_add_response_header(impl.closing_missing.response, "Connection", "close");
-    impl.daemon = MHD_start_daemon(
+    mhd().add_response_header(impl.not_allowed.response, "Connection", "close");
+    mhd().add_response_header(impl.closing_missing.response, "Connection", "close");
+    impl.daemon = mhd().start_daemon(
         MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_TURBO, 0, nullptr,
         nullptr, &Impl::answer, &impl, MHD_OPTION_LISTEN_SOCKET, listen_fd,
         MHD_OPTION_THREAD_POOL_SIZE, limits.threads, MHD_OPTION_CONNECTION_LIMIT,
@@ -321,8 +330,8 @@ void HttpServer::stop() {
         impl.stopping = true;
         impl.wake_streams();
     }
-    const MHD_socket listening = MHD_quiesce_daemon(impl.daemon);
-    MHD_stop_daemon(impl.daemon);
+    const MHD_socket listening = mhd().quiesce_daemon(impl.daemon);
+    mhd().stop_daemon(impl.daemon);
     impl.daemon = nullptr;
     if (listening != MHD_INVALID_SOCKET) close(listening);
 }
