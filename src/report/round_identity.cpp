@@ -63,8 +63,8 @@ RoundIdentity::RoundIdentity(const std::string& path, const RoundState& header, 
     : round_number(round_number_in_name(path, true)),
       tournament(header.tournament_number),
       nodes_(nodes_in_use(header)),
-      recent_(repeats ? kSlots : 0),
-      order_(repeats ? kRecentRuns + 1 : 0) {
+      newest_(repeats ? kSlots : 0),
+      ring_(repeats ? kRing : 0) {
     entrants = mixed(0, static_cast<uint64_t>(header.nodes_per_level));
     for (int e = 0; e < entrants_in_use(header); ++e)
         for (char c : name_text(header.entrants[e]))
@@ -76,50 +76,32 @@ std::size_t RoundIdentity::slot_of(uint64_t print) {
     return static_cast<std::size_t>((print * 0x9E3779B97F4A7C15u) >> 52) & (kSlots - 1);
 }
 
-// Takes the fingerprint out of the table, moving back each later one of its run of slots
-// that may stand nearer its own slot, so that no search stops short of it.
-void RoundIdentity::forget(uint64_t print) {
-    std::size_t hole = slot_of(print);
-    while (recent_[hole].print != print || recent_[hole].run == 0) hole = (hole + 1) & (kSlots - 1);
-    for (std::size_t next = (hole + 1) & (kSlots - 1); recent_[next].run != 0;
-         next = (next + 1) & (kSlots - 1)) {
-        const std::size_t home = slot_of(recent_[next].print);
-        // Whether `home` lies cyclically in (hole, next]: then the entry stays.
-        const bool stays = hole < next ? home > hole && home <= next : home > hole || home <= next;
-        if (stays) continue;
-        recent_[hole] = recent_[next];
-        hole = next;
-    }
-    recent_[hole] = {};
-}
-
 void RoundIdentity::add(const StoredLevel& level) {
     const bool first = first_levels.size() < kKnownLevels;
-    if (!first && recent_.empty()) return;
+    if (!first && newest_.empty()) return;
     const uint64_t print = level_fingerprint(level.result, nodes_);
     if (first) first_levels.push_back(print);
-    if (recent_.empty() || level.run <= 0) return;
-    // Levels of runs before the window leave first.
-    while (kept_ == order_.size() || (kept_ > 0 && order_[oldest_].run < level.run - kRecentRuns)) {
-        forget(order_[oldest_].print);
-        oldest_ = (oldest_ + 1) % order_.size();
-        --kept_;
-    }
-    std::size_t at = slot_of(print);
-    for (; recent_[at].run != 0; at = (at + 1) & (kSlots - 1)) {
-        if (recent_[at].print == print) {
-            repeated.push_back({level.line, level.run, recent_[at].run});
+    if (newest_.empty() || level.run <= 0) return;
+    // Levels of runs before the window leave first, oldest first.
+    while (next_ - oldest_ == kMostKept ||
+           (next_ != oldest_ && ring_[oldest_ % kRing].run < level.run - kRecentRuns))
+        ++oldest_;
+    const std::size_t slot = slot_of(print);
+    for (uint32_t at = newest_[slot]; at > oldest_;) {
+        const Recent& kept = ring_[(at - 1) % kRing];
+        if (kept.print == print) {
+            repeated.push_back({level.line, level.run, kept.run});
             return;
         }
+        at = kept.before;
     }
-    recent_[at] = {print, level.run};
-    order_[(oldest_ + kept_) % order_.size()] = {print, level.run};
-    ++kept_;
+    ring_[next_ % kRing] = {print, level.run, newest_[slot]};
+    newest_[slot] = ++next_;
 }
 
 void RoundIdentity::forget_levels() {
-    recent_ = {};
-    order_ = {};
+    newest_ = {};
+    ring_ = {};
 }
 
 bool same_round(const RoundIdentity& a, const RoundIdentity& b) {

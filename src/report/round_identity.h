@@ -57,21 +57,25 @@ public:
     std::vector<RepeatedLevel> repeated;
 
 private:
-    // The recent levels' fingerprints and runs: in the order kept (a ring, oldest first),
-    // and in an open-addressed table of fixed size, at most a quarter full, that a level
-    // leaves when it is no longer recent.
+    // The recent levels, in a ring in the order kept (each with its number in that order),
+    // and per slot of a small table the number of the last level kept whose fingerprint
+    // falls there, each level pointing on to the one kept before it in its slot. A search
+    // walks a slot's levels from the newest and stops at the first no longer kept: a level
+    // leaves by the oldest's number moving on, with nothing to take out of the table.
     struct Recent {
         uint64_t print = 0;
-        int run = 0;  // 0: an empty slot
+        int run = 0;
+        uint32_t before = 0;  // 1 + the number of the one kept before it in its slot, or 0
     };
     static constexpr std::size_t kSlots = 4 * kRecentRuns;  // 2^10
+    static constexpr std::size_t kRing = 2 * kRecentRuns;   // room for the kept, and more
+    static constexpr std::size_t kMostKept = kRecentRuns + 1;
     static std::size_t slot_of(uint64_t print);
-    void forget(uint64_t print);
 
     int nodes_ = 0;
-    std::vector<Recent> recent_;  // the table
-    std::vector<Recent> order_;   // the ring
-    std::size_t oldest_ = 0, kept_ = 0;
+    std::vector<uint32_t> newest_;  // the table: 1 + a level's number, or 0
+    std::vector<Recent> ring_;
+    uint32_t oldest_ = 0, next_ = 0;  // the numbers of the oldest level kept and the next
 };
 
 // Whether two files of one tournament hold the same round: the same round number in their
