@@ -177,7 +177,7 @@ SessionEnd write_level(RoundFile& file, const RoundFile::RunInFile& in_file,
     }
     // A second organiser entering the same sheet is told of it; the level stays recorded.
     std::string recorded = level_name(level) + " recorded";
-    for (const RepeatedLevel& repeated : repeated_levels(file.path()))
+    for (const RepeatedLevel& repeated : repeated_levels_at_end(file.path(), level))
         if (repeated.level == level) recorded += "; it has " + same_results_text(repeated.earlier);
     return {exit_status::kDone, file_message(file, recorded), 0};
 }

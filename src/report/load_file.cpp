@@ -1,9 +1,12 @@
 #include "load_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "base/descriptor.h"
 #include "base/file_io.h"
+#include "roundfile/level_block.h"
 #include "roundfile/round_file_open.h"
 
 namespace zorfe {
@@ -34,6 +37,37 @@ private:
     bool too_large_ = false;
 };
 
+// Bytes already in memory, handed out as read(2) would hand them out.
+class BytesSource : public ByteSource {
+public:
+    explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+    std::ptrdiff_t read_some(char* buffer, std::size_t size) override {
+        const std::size_t n = std::min(size, bytes_.size() - taken_);
+        std::memcpy(buffer, bytes_.data() + taken_, n);
+        taken_ += n;
+        return static_cast<std::ptrdiff_t>(n);
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t taken_ = 0;
+};
+
+// Takes nothing: for a reading that only wants what the scan says.
+struct NothingKept : RoundHandler {};
+
+// Where the first level block in `bytes` starts, `bytes` being a stretch of a round file's
+// body from anywhere in it: the first line after an empty line (a block's lines are never
+// empty, and only blocks and separators stand in the body), or npos.
+std::size_t first_block_start(std::string_view bytes) {
+    for (std::size_t at = bytes.find("\r\n\r\n"); at != std::string_view::npos;
+         at = bytes.find("\r\n\r\n", at + 2)) {
+        const std::size_t next = at + 4;
+        if (next < bytes.size() && bytes[next] != '\r') return next;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 ReadRoundFile read_round_file(const std::string& path, RoundHandler& handler) {
@@ -55,6 +89,52 @@ ReadRoundFile read_round_file(const std::string& path, RoundHandler& handler) {
                          : "cannot be read: " + file_io::reason(file.scan.read_error);
         return file;
     }
+    file.readable = true;
+    return file;
+}
+
+ReadRoundFile read_round_file_end(const std::string& path, RoundHandler& handler, int runs) {
+    ReadRoundFile file;
+    const OpenedRoundFile opened = open_round_file(path, RoundAccess::read);
+    if (opened.fd < 0) {
+        file.error = opened.error;
+        return file;
+    }
+    const Descriptor fd(opened.fd);
+    file.device = opened.look.st_dev;
+    file.inode = opened.look.st_ino;
+    const auto size = static_cast<std::size_t>(opened.look.st_size);
+    // The header first, through the reader, for where it ends: it is far shorter than this.
+    constexpr std::size_t kHeaderRoom = 4096;
+    std::string bytes;
+    if (const int error = file_io::pread_onto(fd.get(), bytes, std::min(size, kHeaderRoom), 0)) {
+        file.error = "cannot be read: " + file_io::reason(error);
+        return file;
+    }
+    BytesSource start_of_file(bytes);
+    NothingKept nothing;
+    const std::size_t header_bytes = read_round(start_of_file, nothing).header_bytes;
+    if (header_bytes == 0 || header_bytes > bytes.size()) {
+        // No header that ends where it should: the whole reading says what is wrong.
+        return read_round_file(path, handler);
+    }
+    bytes.resize(header_bytes);
+    const std::size_t wanted = static_cast<std::size_t>(std::max(runs, 0)) * kLongestRunBytes;
+    const std::size_t from = size - header_bytes > wanted ? size - wanted : header_bytes;
+    std::string end;
+    if (const int error =
+            file_io::pread_onto(fd.get(), end, size - from, static_cast<off_t>(from))) {
+        file.error = "cannot be read: " + file_io::reason(error);
+        return file;
+    }
+    std::size_t skip = 0;
+    if (from > header_bytes) {
+        skip = first_block_start(end);
+        if (skip == std::string_view::npos) skip = end.size();
+    }
+    bytes.append(end, skip);
+    BytesSource header_and_end(bytes);
+    file.scan = read_round(header_and_end, handler);
     file.readable = true;
     return file;
 }

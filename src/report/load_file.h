@@ -27,6 +27,13 @@ struct ReadRoundFile {
 // header, levels and problems handed to `handler` in file order as they are read.
 ReadRoundFile read_round_file(const std::string& path, RoundHandler& handler);
 
+// The same reading, of the file's header and of its end only: from the first level block
+// among the bytes that its last `runs` runs can take at most (kLongestRunBytes each), so
+// that its cost does not grow with the file. What the scan and the handler are told is
+// counted from that block, as if the file began with it: its runs are the runs read (the
+// file's last ones), its levels numbered from 1. For a caller that wants the latest levels.
+ReadRoundFile read_round_file_end(const std::string& path, RoundHandler& handler, int runs);
+
 // A season is a few dozen files, each read through its own buffer: they are read side by
 // side on up to this many threads.
 constexpr unsigned kMaxReaders = 8;

@@ -121,7 +121,7 @@ std::string same_round_text(const std::string& earlier, int tournament) {
            round_files_pattern(tournament) + " takes the round files alone";
 }
 
-std::vector<RepeatedLevel> repeated_levels(const std::string& path) {
+std::vector<RepeatedLevel> repeated_levels_at_end(const std::string& path, int last_run) {
     struct Finder : RoundHandler {
         explicit Finder(const std::string& path_of_file) : path(path_of_file) {}
         void header(const RoundState& header) override {
@@ -131,9 +131,16 @@ std::vector<RepeatedLevel> repeated_levels(const std::string& path) {
         const std::string& path;
         RoundIdentity identity;
     } finder(path);
-    const ReadRoundFile file = read_round_file(path, finder);
-    if (!file.readable || !file.scan.ok()) return {};
-    return finder.identity.repeated;
+    // The last level, and the runs before it that it is compared with.
+    const ReadRoundFile file = read_round_file_end(path, finder, kRecentRuns + 1);
+    if (!file.readable || file.scan.read_error != 0) return {};
+    const int left_out = last_run - file.scan.runs;  // the runs ahead of those read
+    std::vector<RepeatedLevel> repeated = finder.identity.repeated;
+    for (RepeatedLevel& level : repeated) {
+        level.level += left_out;
+        level.earlier += left_out;
+    }
+    return repeated;
 }
 
 std::string same_results_text(int earlier) {

@@ -87,9 +87,11 @@ bool same_round(const RoundIdentity& a, const RoundIdentity& b);
 // takes the tournament's round files alone.
 std::string same_round_text(const std::string& earlier, int tournament);
 
-// Reads the round file through the one reader and gives the levels whose results equal an
-// earlier level's (none when the file cannot be read or is damaged).
-std::vector<RepeatedLevel> repeated_levels(const std::string& path);
+// The levels among the round file's last runs whose results equal an earlier level's
+// within kRecentRuns runs before it, numbered as in the file, whose last run is
+// `last_run`: read from the header and the end of the file only, so that a run's closing
+// line costs the same on a file of any length. None when the file cannot be read.
+std::vector<RepeatedLevel> repeated_levels_at_end(const std::string& path, int last_run);
 
 // "the results of level 3 (a sheet entered twice?)".
 std::string same_results_text(int earlier);

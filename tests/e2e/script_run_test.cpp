@@ -393,5 +393,45 @@ TEST(ScriptRun, HelpAndVersion) {
     EXPECT_EQ(version.out.rfind("zorfe ", 0), 0u);
 }
 
+// A run that records the results of a level of the 256 runs before it says so in its
+// closing line, with that level's number, however long the file (it reads only the file's
+// end for this) and whatever abandoned runs stand between; one further back is not named.
+TEST(ScriptRun, TheClosingLineNamesTheRecentLevelWhoseResultsItRepeats) {
+    // Levels that differ from each other and from the worked example's second level,
+    // which the run records again.
+    auto other_level = [](int run) {
+        return std::to_string(100 + run % 30000) + "\r\n2 1 7 6 1 6\r\n0 4 0 4 2 3\r\n\r\n";
+    };
+    const struct {
+        int runs;       // in the file before the run
+        int again;      // the run whose level it repeats
+        int abandoned;  // every this many runs one is abandoned (0: none)
+        bool named;
+    } cases[] = {
+        {4, 2, 0, true},       {300, 45, 0, true},     {300, 44, 0, false},
+        {2000, 1745, 7, true}, {2000, 1744, 7, false}, {2000, 1999, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.runs) + " runs, again " + std::to_string(c.again));
+        TempDir dir;
+        std::string bytes = header(c.runs);
+        for (int run = 1; run <= c.runs; ++run) {
+            if (run > 1) bytes += worked_example::kSeparator;
+            if (run == c.again)
+                bytes += worked_example::kBlock2;
+            else if (c.abandoned == 0 || run % c.abandoned != 0)
+                bytes += other_level(run);
+        }
+        write_file(dir.file("ROUND012.T03"), bytes);
+        const RunResult run = run_zorfe(dir.path(), {"3", "12"}, kSecondLevel);
+        EXPECT_EQ(run.status, 0) << run.err;
+        const std::string recorded =
+            "zorfe: ROUND012.T03: level " + std::to_string(c.runs + 1) + " recorded";
+        EXPECT_EQ(run.err, c.named ? recorded + "; it has the results of level " +
+                                         std::to_string(c.again) + " (a sheet entered twice?)\n"
+                                   : recorded + "\n");
+    }
+}
+
 }  // namespace
 }  // namespace zorfe::test
