@@ -12,6 +12,9 @@ namespace {
 
 // The most levels a file can hold and still be counted up by a run.
 constexpr int kLevels = 32766;
+// The shorter file's: more runs than a run reads back from the end of the file to tell of
+// a repeated level, so that that fixed cost falls out with start-up.
+constexpr int kShortLevels = 512;
 
 struct Counts {
     long long run = 0, check = 0;
@@ -41,10 +44,10 @@ AppendReading measure_append_reading(const std::string& binary) {
     AppendReading out;
     out.levels = kLevels;
     const std::string long_file = two_node_round(kLevels, kLevels);
-    const std::string short_file = two_node_round(1, 1);
+    const std::string short_file = two_node_round(kShortLevels, kShortLevels);
     out.bytes = long_file.size();
     const auto many = count_on(binary, long_file, kLevels);
-    const auto one = count_on(binary, short_file, 1);
+    const auto one = count_on(binary, short_file, kShortLevels);
     if (!many || !one) return out;
     const auto bytes = static_cast<double>(long_file.size() - short_file.size());
     out.run_per_byte = static_cast<double>(many->run - one->run) / bytes;
