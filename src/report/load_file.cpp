@@ -68,11 +68,13 @@ std::size_t first_block_start(std::string_view bytes) {
     return std::string_view::npos;
 }
 
-}  // namespace
+std::string cannot_be_read(int error) { return "cannot be read: " + file_io::reason(error); }
 
-ReadRoundFile read_round_file(const std::string& path, RoundHandler& handler) {
+// Opens the file as every reader opens a round file, without a lock, so that no report
+// holds up a run, and hands it to `read(fd, look, file)`, which reads it into `file`.
+template <typename Read>
+ReadRoundFile read_opened(const std::string& path, Read&& read) {
     ReadRoundFile file;
-    // Read as every reader reads a round file: no lock, so that no report holds up a run.
     const OpenedRoundFile opened = open_round_file(path, RoundAccess::read);
     if (opened.fd < 0) {
         file.error = opened.error;
@@ -81,62 +83,63 @@ ReadRoundFile read_round_file(const std::string& path, RoundHandler& handler) {
     const Descriptor fd(opened.fd);
     file.device = opened.look.st_dev;
     file.inode = opened.look.st_ino;
-    FileSource source(fd.get());
-    file.scan = read_round(source, handler);
-    if (file.scan.read_error != 0) {
-        file.error = source.too_large()
-                         ? too_large_for_a_round_file()
-                         : "cannot be read: " + file_io::reason(file.scan.read_error);
-        return file;
-    }
-    file.readable = true;
+    read(fd.get(), opened.look, file);
     return file;
 }
 
+}  // namespace
+
+ReadRoundFile read_round_file(const std::string& path, RoundHandler& handler) {
+    return read_opened(path, [&](int fd, const struct stat&, ReadRoundFile& file) {
+        FileSource source(fd);
+        file.scan = read_round(source, handler);
+        if (file.scan.read_error != 0) {
+            file.error = source.too_large() ? too_large_for_a_round_file()
+                                            : cannot_be_read(file.scan.read_error);
+            return;
+        }
+        file.readable = true;
+    });
+}
+
 ReadRoundFile read_round_file_end(const std::string& path, RoundHandler& handler, int runs) {
-    ReadRoundFile file;
-    const OpenedRoundFile opened = open_round_file(path, RoundAccess::read);
-    if (opened.fd < 0) {
-        file.error = opened.error;
-        return file;
-    }
-    const Descriptor fd(opened.fd);
-    file.device = opened.look.st_dev;
-    file.inode = opened.look.st_ino;
-    const auto size = static_cast<std::size_t>(opened.look.st_size);
-    // The header first, through the reader, for where it ends: it is far shorter than this.
-    constexpr std::size_t kHeaderRoom = 4096;
-    std::string bytes;
-    if (const int error = file_io::pread_onto(fd.get(), bytes, std::min(size, kHeaderRoom), 0)) {
-        file.error = "cannot be read: " + file_io::reason(error);
-        return file;
-    }
-    BytesSource start_of_file(bytes);
-    NothingKept nothing;
-    const std::size_t header_bytes = read_round(start_of_file, nothing).header_bytes;
-    if (header_bytes == 0 || header_bytes > bytes.size()) {
-        // No header that ends where it should: the whole reading says what is wrong.
-        return read_round_file(path, handler);
-    }
-    bytes.resize(header_bytes);
-    const std::size_t wanted = static_cast<std::size_t>(std::max(runs, 0)) * kLongestRunBytes;
-    const std::size_t from = size - header_bytes > wanted ? size - wanted : header_bytes;
-    std::string end;
-    if (const int error =
-            file_io::pread_onto(fd.get(), end, size - from, static_cast<off_t>(from))) {
-        file.error = "cannot be read: " + file_io::reason(error);
-        return file;
-    }
-    std::size_t skip = 0;
-    if (from > header_bytes) {
-        skip = first_block_start(end);
-        if (skip == std::string_view::npos) skip = end.size();
-    }
-    bytes.append(end, skip);
-    BytesSource header_and_end(bytes);
-    file.scan = read_round(header_and_end, handler);
-    file.readable = true;
-    return file;
+    bool whole = false;  // no header that ends where it should: the whole reading says why
+    ReadRoundFile end_read = read_opened(path, [&](int fd, const struct stat& look,
+                                                   ReadRoundFile& file) {
+        const auto size = static_cast<std::size_t>(look.st_size);
+        // The header first, through the reader, for where it ends: far shorter than this.
+        constexpr std::size_t kHeaderRoom = 4096;
+        std::string bytes;
+        if (const int error = file_io::pread_onto(fd, bytes, std::min(size, kHeaderRoom), 0)) {
+            file.error = cannot_be_read(error);
+            return;
+        }
+        BytesSource start_of_file(bytes);
+        NothingKept nothing;
+        const std::size_t header_bytes = read_round(start_of_file, nothing).header_bytes;
+        if (header_bytes == 0 || header_bytes > bytes.size()) {
+            whole = true;
+            return;
+        }
+        bytes.resize(header_bytes);
+        const std::size_t wanted = static_cast<std::size_t>(std::max(runs, 0)) * kLongestRunBytes;
+        const std::size_t from = size - header_bytes > wanted ? size - wanted : header_bytes;
+        std::string end;
+        if (const int error = file_io::pread_onto(fd, end, size - from, static_cast<off_t>(from))) {
+            file.error = cannot_be_read(error);
+            return;
+        }
+        std::size_t skip = 0;
+        if (from > header_bytes) {
+            skip = first_block_start(end);
+            if (skip == std::string_view::npos) skip = end.size();
+        }
+        bytes.append(end, skip);
+        BytesSource header_and_end(bytes);
+        file.scan = read_round(header_and_end, handler);
+        file.readable = true;
+    });
+    return whole ? read_round_file(path, handler) : end_read;
 }
 
 }  // namespace zorfe
