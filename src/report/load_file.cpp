@@ -68,6 +68,11 @@ std::size_t first_block_start(std::string_view bytes) {
     return std::string_view::npos;
 }
 
+// A reader's buffer for `bytes` bytes held in memory: room for them all, within the usual.
+std::size_t buffer_for(std::size_t bytes) {
+    return std::clamp<std::size_t>(bytes + 1, 16, kReadBufferBytes);
+}
+
 std::string cannot_be_read(int error) { return "cannot be read: " + file_io::reason(error); }
 
 // Opens the file as every reader opens a round file, without a lock, so that no report
@@ -116,7 +121,10 @@ ReadRoundFile read_round_file_end(const std::string& path, RoundHandler& handler
         }
         BytesSource start_of_file(bytes);
         NothingKept nothing;
-        const std::size_t header_bytes = read_round(start_of_file, nothing).header_bytes;
+        // Buffers no larger than the bytes: zeroing the reader's usual one would cost a short
+        // file's run more than the reading.
+        const std::size_t header_bytes =
+            read_round(start_of_file, nothing, {}, buffer_for(bytes.size())).header_bytes;
         if (header_bytes == 0 || header_bytes > bytes.size()) {
             whole = true;
             return;
@@ -136,7 +144,7 @@ ReadRoundFile read_round_file_end(const std::string& path, RoundHandler& handler
         }
         bytes.append(end, skip);
         BytesSource header_and_end(bytes);
-        file.scan = read_round(header_and_end, handler);
+        file.scan = read_round(header_and_end, handler, {}, buffer_for(bytes.size()));
         file.readable = true;
     });
     return whole ? read_round_file(path, handler) : end_read;
