@@ -12,9 +12,10 @@ namespace {
 
 // The most levels a file can hold and still be counted up by a run.
 constexpr int kLevels = 32766;
-// The shorter file's: more runs than a run reads back from the end of the file to tell of
-// a repeated level, so that that fixed cost falls out with start-up.
-constexpr int kShortLevels = 512;
+// The shorter file's: longer than the end of a file that a run reads back to tell of a
+// repeated level (the bytes that 257 of the longest runs can take), so that that fixed cost
+// falls out with start-up.
+constexpr int kShortLevels = 1024;
 
 struct Counts {
     long long run = 0, check = 0;

@@ -393,7 +393,7 @@ std::string append_reading_table(const AppendReading& figures) {
         thousands(figures.levels) + " levels, " +
         number(static_cast<double>(figures.bytes) / 1e6, 2) +
         " MB, and `zorfe --check` reads the same file; each figure is the count on that file "
-        "less the count on a file of 512 levels, over the bytes between them, so that what "
+        "less the count on a file of 1,024 levels, over the bytes between them, so that what "
         "costs the same on any longer file falls out: start-up, the level's own work, and the "
         "look at the last 257 runs for a level entered twice):\n\n"
         "| | instructions a byte | target | |\n|---|---:|---|---|\n";
