@@ -10,12 +10,7 @@ source "$1"
 cases=$(realpath "$2")
 zorfe=$(realpath "$3")
 
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-cd "$folder"
-printf '3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n' >ROUND012.T03
-touch ROUND013.T03 ROUND012.T03.level5 notes.txt damaged -- -dash.T03 ROUND-x.T03
-mkdir league
+source "$(dirname "$0")/completion_folder.sh"
 
 failures=0
 for option in $("$zorfe" --help | grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u); do

@@ -9,12 +9,7 @@ set -uo pipefail
 command -v zsh >/dev/null || { echo "zsh is not installed (scripts/install-deps.sh --tests)"; exit 1; }
 completion=$(realpath "$1")
 cases=$(realpath "$2")
-folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
-cd "$folder"
-printf '3 4 ALPHA BRAVO CHARLIE DELTA \r\n1 2\r\n\r\n' >ROUND012.T03
-touch ROUND013.T03 ROUND012.T03.level5 notes.txt damaged -- -dash.T03 ROUND-x.T03
-mkdir league
+source "$(dirname "$0")/completion_folder.sh"
 
 zsh -f -c '
 setopt extendedglob
